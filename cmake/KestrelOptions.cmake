@@ -1,0 +1,60 @@
+# One interface target carries the language level, warnings and hygiene for every target.
+add_library(kd_options INTERFACE)
+target_compile_features(kd_options INTERFACE cxx_std_20)
+target_compile_options(kd_options INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+    -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough -Wformat=2)
+if(KD_WERROR)
+    target_compile_options(kd_options INTERFACE -Werror)
+endif()
+if(KD_SANITIZE)
+    target_compile_options(kd_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+    target_link_options(kd_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# kd_layer(<target> [DEPS ...]): a static library of every source in the calling folder
+# (recursively), so adding a file to a layer needs no CMake edit.
+function(kd_layer target)
+    cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    foreach(ex ${ARG_EXCLUDE})
+        list(FILTER sources EXCLUDE REGEX "${ex}")
+    endforeach()
+    if(NOT sources)
+        # A layer that has no code yet still links as an empty interface.
+        add_library(${target} INTERFACE)
+        target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+        target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+        return()
+    endif()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE kd_options)
+endfunction()
+
+# kd_test(<target> [GUI] DEPS ...): one test program of every *_test.cpp in the calling folder.
+function(kd_test target)
+    cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} kd_options GTest::gmock)
+    if(ARG_GUI)
+        target_link_libraries(${target} PRIVATE kd_test_gui_main)
+    else()
+        target_link_libraries(${target} PRIVATE GTest::gtest_main)
+    endif()
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KD_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                   TIMEOUT 300)
+endfunction()
+
+find_package(GTest REQUIRED)
+include(GoogleTest)

@@ -1,0 +1,2 @@
+// Kestrel Deck: the developer console of the licensing service.
+int main() { return 0; }
