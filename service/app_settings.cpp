@@ -1,0 +1,20 @@
+#include "service/app_settings.h"
+
+namespace kd {
+
+AppSettings& appSettings() {
+    static AppSettings settings;
+    return settings;
+}
+
+std::string& signingSecret() {
+    static std::string secret;
+    return secret;
+}
+
+Session& session() {
+    static Session current;
+    return current;
+}
+
+}  // namespace kd

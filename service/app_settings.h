@@ -1,0 +1,38 @@
+#pragma once
+// The start-up settings record and the logged-in session. Filled on the UI thread at start-up
+// (settings) and by a successful login (session); plain data so every layer can read it.
+
+#include <string>
+
+namespace kd {
+
+struct AppSettings {
+    std::string programDir;  // folder of the program file, no trailing slash
+    std::string configPath;  // programDir + "/config.ini"
+    std::string viewsDir;    // programDir + "/views/" (ends with a slash)
+    std::string appName = "Kestrel Deck";
+    std::string windowTitle = "开发者后台管理系统";
+    std::string apiBaseUrl;  // absolute, ends with "/"
+    std::string clientVersion = "2022.9.20";
+    int startPage = 1;  // 1 opens "login", anything else "back"
+    std::string tokenKey = "token";
+    std::string statusKey = "status";
+    int successCode = 200;
+    int sessionInvalidCode = 1001;
+    std::string messageKey = "msg";
+    std::string dataKey = "data";
+};
+
+AppSettings& appSettings();
+
+// The request-signing secret: a setting beside AppSettings. Never shown or logged.
+std::string& signingSecret();
+
+struct Session {
+    std::string userName;
+    std::string token;
+};
+
+Session& session();
+
+}  // namespace kd
