@@ -1,0 +1,36 @@
+#include "service/json/json_node.h"
+
+#include <new>
+
+namespace kd {
+
+char* JsonText::prepare(std::size_t size) {
+    if (size <= inlineCapacity) {
+        reset();
+        m_bytes[15] = static_cast<unsigned char>(size);
+        return reinterpret_cast<char*>(m_bytes);
+    }
+    char* p = static_cast<char*>(::operator new(size));
+    const auto n = static_cast<std::uint32_t>(size);
+    std::memcpy(m_bytes, &p, sizeof p);
+    std::memcpy(m_bytes + 8, &n, sizeof n);
+    m_bytes[12] = m_bytes[13] = m_bytes[14] = 0;
+    m_bytes[15] = heapTag;
+    return p;
+}
+
+void JsonText::assign(std::string_view text) {
+    char* p = prepare(text.size());
+    if (!text.empty()) {
+        std::memcpy(p, text.data(), text.size());
+    }
+}
+
+void JsonText::free() noexcept {
+    if (isHeap()) {
+        ::operator delete(heapPointer());
+    }
+    reset();
+}
+
+}  // namespace kd
