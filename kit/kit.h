@@ -21,6 +21,25 @@ namespace kd::kit {
 using Handle = std::int64_t;  // 0 means none
 
 // Event numbers, as the pages know them.
+//
+// Delivery: every handler registered for the event runs, in registration order, after the
+// handlers of ElementMessage (which get `message` = the event's number). A handler that sets
+// `handled` stops the handlers after it and the kit's own processing (a swallowed key does not
+// reach the edit, a swallowed character is not typed, a swallowed ComboPopup opens no list).
+//  - ButtonClick: after a user click (or click()); check and radio buttons have already
+//    flipped their state. Plain buttons never flip their checked look by themselves.
+//  - KeyDown: wparam = key code: letters and digits are their upper-case ASCII code ('C' = 67),
+//    and Enter 13, Escape 27, Tab 9, Backspace 8, Delete 46, Space 32, arrows 37-40,
+//    Page Up/Down 33/34, End 35, Home 36, F1-F12 112-123; lparam = 1 when Ctrl is held.
+//  - CharInput: wparam = the Unicode code point typed; handled swallows it.
+//  - MouseWheel: wparam = signed wheel delta (120 per notch, positive = away from the user).
+//  - LeftButtonDown/LeftButtonUp/RightButtonUp/LeftDoubleClick: lparam = x | (y << 32) in
+//    the element's coordinates.
+//  - EditChanged: raised when the user changes an edit's text, not by setText/insertText.
+//  - ComboSelected: wparam = the row the user picked (not raised by comboSelect).
+//  - ComboPopup: before the drop list opens.
+//  - ListItemCreated: on the list box, row = the row just built (see list boxes below).
+//  - Paint is never raised: the look comes from the kit's style sheet.
 enum class Event : int {
     ElementMessage = 1,  // every element event, raised before its own number (see EventArgs)
     Paint = 2,
@@ -40,13 +59,13 @@ enum class Event : int {
 };
 
 struct EventArgs {
-    Handle element = 0;       // the element the handler is registered on
+    Handle element = 0;  // the element the handler is registered on
     Event event = Event::ElementMessage;
     int message = 0;          // ElementMessage: the number of the event being delivered
     std::int64_t wparam = 0;  // KeyDown/CharInput: key code or character; ComboSelected: item
     std::int64_t lparam = 0;
-    int row = -1;             // ListItemCreated: the row index whose template was just built
-    bool handled = false;     // set by a handler to stop the kit's own processing
+    int row = -1;          // ListItemCreated: the row index whose template was just built
+    bool handled = false;  // set by a handler to stop the kit's own processing
 };
 using Handler = std::function<void(EventArgs&)>;
 
@@ -62,17 +81,24 @@ struct Rect {
 // --- start and loop --------------------------------------------------------------------
 void init(int& argc, char** argv);  // once, before any other call; makes the UI thread
 void shutdown();                    // last; drops every element
-int runLoop();                      // until the main window closes (or quitLoop)
+// Runs until the main window closes (or quitLoop). The main window is the first top-level
+// window loaded that is still open when the loop starts; closing any top-level window
+// destroys it. Hand-backs queued before the loop starts are served once it runs.
+int runLoop();
 void quitLoop();
 bool loopEnded();  // true once runLoop has returned: hand-backs are then dropped
+// Tests only: serve hand-backs again after a runLoop has returned.
+void resetLoopEnded();
 bool isUiThread();
 void processEvents();  // one pass of pending events (nested waits)
 // A nested loop until `done()` is true, checking every `pollMs` milliseconds.
 void waitUntil(const std::function<bool()>& done, int pollMs = 10);
 
 // Runs fn on the UI thread and returns its result after it has run; at once when called on
-// the UI thread. When the loop has ended (or never started and no UI thread exists), fn is
-// dropped and 0 is returned.
+// the UI thread. A worker's call is served by the running loop or by any nested wait
+// (waitUntil, processEvents). When the loop has ended (or the kit was never started, or it is
+// shut down), fn is dropped and 0 is returned; a worker waiting when the loop ends is released
+// with 0.
 std::intptr_t callOnUiThread(const std::function<std::intptr_t()>& fn);
 
 // --- layouts and names -----------------------------------------------------------------
@@ -97,9 +123,9 @@ void setFocus(Handle h);
 bool hasFocus(Handle h);
 void setTopmost(Handle h, bool topmost);
 void redraw(Handle h);
-void adjustLayout(Handle h);  // element or window
-void move(Handle h, int x, int y);  // position in the parent's coordinates
-Rect rect(Handle h);                // in the parent's coordinates
+void adjustLayout(Handle h);                    // element or window
+void move(Handle h, int x, int y);              // position in the parent's coordinates
+Rect rect(Handle h);                            // in the parent's coordinates
 void setSize(Handle h, int width, int height);  // a negative value keeps that side
 void setHeight(Handle h, int height);
 Handle parent(Handle h);
@@ -108,7 +134,7 @@ Handle childAt(Handle h, int index);
 int childCount(Handle h);
 int id(Handle h);
 std::string name(Handle h);
-void setTextColor(Handle h, std::uint32_t argb);
+void setTextColor(Handle h, std::uint32_t argb);  // 0xAARRGGBB; alpha 0 counts as opaque
 void setToolTip(Handle h, std::string_view text);
 std::string toolTip(Handle h);
 void setTransparent(Handle h, bool transparent);
@@ -116,7 +142,8 @@ void setPadding(Handle h, int left, int top, int right, int bottom);
 void setBorderSize(Handle h, int left, int top, int right, int bottom);
 void setStyleSheet(Handle h, std::string_view qss);  // look only
 
-// Text of any element that shows one: button, edit, shape text, combo (its edit), window title.
+// Text of any element that shows one: button, edit, shape text, combo (its edit), window title,
+// code editor. Always shown as plain text, never as markup.
 void setText(Handle h, std::string_view text);
 std::string text(Handle h);
 
@@ -130,6 +157,27 @@ struct ScreenSize {
     int height = 0;
 };
 ScreenSize primaryScreenSize();
+// Application-modal message with an OK button; works before any window exists.
+void messageBox(std::string_view title, std::string_view text);
+// Tests: when set, messageBox calls this instead of showing anything (empty: show again).
+void setMessageBoxHook(std::function<void(std::string_view title, std::string_view text)> hook);
+// An element's rectangle in its top-level window's coordinates.
+Rect windowClientRect(Handle h);
+// The QWidget* of the window holding the element (as an opaque pointer for platform/ helpers
+// such as dialogs and drop targets); nullptr when the handle is not live.
+void* nativeWidget(Handle h);
+// The Ctrl key is held now (also true while sendInput delivers a key with Ctrl).
+bool isCtrlDown();
+
+// --- input as a user gives it (tests and keyboard shortcuts) ----------------------------------
+// A user click on a button: check/radio buttons flip, then ButtonClick is raised.
+void click(Handle button);
+// Delivers a real input event to the element through the same road as the user's input:
+// LeftButtonDown, LeftButtonUp, RightButtonUp, LeftDoubleClick (lparam = x | y << 32),
+// KeyDown (wparam = key code as above, lparam = 1 for Ctrl held; a printable key also types
+// its character), CharInput (wparam = code point), MouseWheel (wparam = signed delta),
+// FocusLost. Returns true when a handler marked it handled.
+bool sendInput(Handle h, Event e, std::int64_t wparam = 0, std::int64_t lparam = 0);
 
 // --- buttons (push, check, radio) ------------------------------------------------------------
 void setChecked(Handle button, bool checked);
@@ -139,8 +187,10 @@ bool isChecked(Handle button);
 void setReadOnly(Handle edit, bool readOnly);
 void setAutoWrap(Handle edit, bool wrap);
 void setPassword(Handle edit, bool password);
+bool isPassword(Handle edit);
+bool isReadOnly(Handle edit);
 void insertText(Handle edit, std::string_view text);  // at the caret
-int editLength(Handle edit);                           // characters
+int editLength(Handle edit);                          // characters
 int caretRow(Handle edit);
 int caretColumn(Handle edit);
 
@@ -159,11 +209,19 @@ int comboSelected(Handle combo);  // -1 when none
 void comboSelect(Handle combo, int index);
 void comboSetEditable(Handle combo, bool editable);
 void comboSetDropHeight(Handle combo, int height);
+int comboDropHeight(Handle combo);
+void comboSetItemData(Handle combo, int index, std::int64_t data);  // new items 0
+std::int64_t comboItemData(Handle combo, int index);
 
-// --- list boxes with item templates and a table adapter -------------------------------------------
-// A list box builds each visible row from its item template (a layout file whose root's first
-// child is the row) and raises ListItemCreated with the row index whenever it builds one.
-// Rows that scroll out of sight may be dropped and built again later.
+// --- list boxes with item templates and a table adapter
+// ------------------------------------------- A list box builds each visible row from its item
+// template (a layout file whose root's first child is the row; docs/layout-format.md) and raises
+// ListItemCreated with the row index whenever it builds one. Rows that scroll out of sight are
+// dropped and built again later; every build gives the row NEW element handles (the old ones are no
+// longer live), with no handlers or properties, the template's look, and every element with a
+// `bind` attribute showing that column's text as plain text. Handlers must therefore be bound again
+// on each ListItemCreated. Rows are built lazily (after the table changes, when shown or scrolled);
+// listTemplateObject, listRowOf and listRefresh build the pending rows first.
 void listSetItemTemplate(Handle list, const std::string& templatePath);
 void listSetRowHeight(Handle list, int height);
 void listSetRowSpace(Handle list, int space);
@@ -177,8 +235,10 @@ void listDeleteAllRows(Handle list);
 void listSetRowData(Handle list, int row, std::int64_t data);  // kept across rebuilds; new rows 0
 std::int64_t listRowData(Handle list, int row);
 Handle listTemplateObject(Handle list, int row, int templateId);  // 0 when the row is not built
-int listRowOf(Handle list, Handle elementInRow);                   // -1 when not in a row
-void listRefresh(Handle list);  // rebuilds the visible rows from the table
+int listRowOf(Handle list, Handle elementInRow);                  // -1 when not in a row
+void listRefresh(Handle list);                // rebuilds the visible rows from the table
+std::vector<int> listBuiltRows(Handle list);  // the rows built now, in order
+void listScrollToRow(Handle list, int row);
 
 // --- scroll views and scroll bars -----------------------------------------------------------
 void scrollStyle(Handle scrollView);  // the console's thin scroll bars without arrow buttons

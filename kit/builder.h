@@ -1,0 +1,53 @@
+#pragma once
+// Builds elements from a parsed layout tree and registers them.
+
+#include <QButtonGroup>
+#include <QString>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kit/layout_node.h"
+#include "kit/registry.h"
+
+namespace kd::kit::detail {
+
+// One element of a built tree, in build order (parents before children).
+struct BuiltElement {
+    QWidget* widget = nullptr;
+    Kind kind = Kind::Element;
+    const Node* node = nullptr;
+    int parentIndex = -1;  // index in the same list; -1 for the root
+    Handle handle = 0;
+};
+
+struct BuildContext {
+    std::string table;  // the name table for names (empty: names are not registered)
+    QString baseDir;
+    bool registerNames = true;
+    std::map<std::string, QButtonGroup*> radioGroups;
+    std::vector<BuiltElement>* built = nullptr;  // when set, every element is recorded
+};
+
+// Builds `node` (an element tag) as a child of element `parent` (0: top-level window).
+// hostOverride, when set, is the widget the root goes into, outside any box layout.
+Handle buildElement(const Node& node, Handle parent, BuildContext& ctx,
+                    QWidget* hostOverride = nullptr);
+
+// Registers a widget made by buildElement again under a new handle (list rows).
+Handle registerWidget(QWidget* w, Kind kind, Handle parent, const std::string& table,
+                      const std::string& name, int id);
+
+// Puts back the look and state the layout gave the element (rebuilt list rows).
+void resetFromNode(QWidget* w, Kind kind, const Node& node, const QString& baseDir);
+
+// The widget children go into (a scroll view's content), or the element's own widget.
+QWidget* containerOf(const ElementRec& r);
+
+// Attribute helpers shared with the element functions.
+std::string textAttr(const Node& n);
+QString resolvePath(const QString& path, const QString& baseDir);
+bool setElementText(ElementRec& r, const QString& text);
+
+}  // namespace kd::kit::detail

@@ -1,0 +1,1026 @@
+// The element functions of kit.h: layouts, names, events, properties and every element kind.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QWheelEvent>
+
+#include <deque>
+
+#include "kit/builder.h"
+#include "kit/event_filter.h"
+#include "kit/kit.h"
+#include "kit/kit_combo.h"
+#include "kit/kit_highlighter.h"
+#include "kit/kit_picture.h"
+#include "kit/list_box.h"
+#include "kit/registry.h"
+#include "kit/silent.h"
+#include "kit/style.h"
+
+namespace kd::kit {
+
+using detail::ElementRec;
+using detail::Kind;
+using detail::qs;
+using detail::rec;
+using detail::reg;
+using detail::ss;
+
+namespace {
+
+bool g_lastHandled = false;  // set by raise(): lets sendInput report "handled"
+bool g_simulatedCtrl = false;
+std::function<void(std::string_view, std::string_view)> g_messageHook;
+
+Handle buildFrom(const std::shared_ptr<const detail::LayoutDoc>& doc, Handle parent) {
+    if (!doc) {
+        return 0;
+    }
+    if (parent != 0 && !reg().isLive(parent)) {
+        return 0;
+    }
+    const detail::Node* content = nullptr;
+    if (doc->root.tag == "layout") {
+        for (const detail::Node& c : doc->root.children) {
+            if (c.tag != "item") {
+                content = &c;
+                break;
+            }
+        }
+    } else {
+        content = &doc->root;
+    }
+    if (content == nullptr) {
+        return 0;
+    }
+    detail::BuildContext ctx;
+    ctx.table = doc->name;
+    ctx.baseDir = doc->baseDir;
+    const Handle h = detail::buildElement(*content, parent, ctx);
+    if (h != 0 && parent == 0) {
+        if (QWidget* w = reg().widget(h)) {
+            w->setAttribute(Qt::WA_DeleteOnClose, true);
+        }
+    }
+    return h;
+}
+
+QString composeStyle(const ElementRec& r) {
+    QString css = r.baseStyle;
+    if (!r.extraStyle.isEmpty()) {
+        css += QLatin1Char('\n') + r.extraStyle;
+    }
+    if (r.textColor) {
+        const std::uint32_t c = *r.textColor;
+        int a = static_cast<int>((c >> 24) & 0xFF);
+        if (a == 0)
+            a = 255;
+        css += QStringLiteral("\ncolor: rgba(%1, %2, %3, %4);")
+                   .arg((c >> 16) & 0xFF)
+                   .arg((c >> 8) & 0xFF)
+                   .arg(c & 0xFF)
+                   .arg(a);
+    }
+    if (!r.borderStyle.isEmpty())
+        css += QLatin1Char('\n') + r.borderStyle;
+    if (r.transparent)
+        css += QStringLiteral("\nbackground: transparent;");
+    return css;
+}
+
+QWidget* mouseTarget(const ElementRec& r) {
+    if (auto* sa = qobject_cast<QAbstractScrollArea*>(r.widget)) {
+        return sa->viewport();
+    }
+    return r.widget;
+}
+
+bool managedByLayout(QWidget* w) {
+    QWidget* p = w->parentWidget();
+    return p != nullptr && p->layout() != nullptr && p->layout()->indexOf(w) >= 0;
+}
+
+QAbstractScrollArea* scrollAreaOf(const ElementRec& r) {
+    if (auto* c = qobject_cast<QComboBox*>(r.widget)) {
+        return c->view();
+    }
+    return qobject_cast<QAbstractScrollArea*>(r.widget);
+}
+
+}  // namespace
+
+namespace detail {
+
+bool raise(Handle h, EventArgs args) {
+    ElementRec* r = rec(h);
+    if (r == nullptr) {
+        return false;
+    }
+    std::vector<std::shared_ptr<Handler>> message;
+    std::vector<std::shared_ptr<Handler>> own;
+    for (const HandlerEntry& e : r->handlers) {
+        if (e.event == Event::ElementMessage && args.event != Event::ElementMessage) {
+            message.push_back(e.fn);
+        } else if (e.event == args.event) {
+            own.push_back(e.fn);
+        }
+    }
+    if (message.empty() && own.empty()) {
+        return false;
+    }
+    args.element = h;
+    if (!message.empty()) {
+        EventArgs m = args;
+        m.event = Event::ElementMessage;
+        m.message = static_cast<int>(args.event);
+        for (const auto& fn : message) {
+            (*fn)(m);
+            if (m.handled) {
+                g_lastHandled = true;
+                return true;
+            }
+            if (!reg().isLive(h)) {
+                return true;
+            }
+        }
+    }
+    args.message = static_cast<int>(args.event);
+    for (const auto& fn : own) {
+        (*fn)(args);
+        if (args.handled) {
+            g_lastHandled = true;
+            return true;
+        }
+        if (!reg().isLive(h)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void applyStyle(ElementRec& r) {
+    const QString css = composeStyle(r);
+    if (r.widget->styleSheet() != css) {
+        r.widget->setStyleSheet(css);
+    }
+}
+
+}  // namespace detail
+
+// --- layouts and names -------------------------------------------------------------------
+
+Handle loadLayout(const std::string& filePath, Handle parent) {
+    return buildFrom(detail::layoutFile(qs(filePath)), parent);
+}
+
+Handle loadLayoutFromText(std::string_view utf8Xml, Handle parent) {
+    return buildFrom(detail::parseLayout(utf8Xml, QCoreApplication::applicationDirPath()), parent);
+}
+
+Handle byName(std::string_view path) {
+    return reg().byName(path);
+}
+
+bool isLive(Handle h) {
+    return reg().isLive(h);
+}
+
+// --- events and properties -------------------------------------------------------------------
+
+void onEvent(Handle h, Event e, Handler handler) {
+    if (ElementRec* r = rec(h); r != nullptr && handler) {
+        r->handlers.push_back({e, std::make_shared<Handler>(std::move(handler))});
+    }
+}
+
+void setProperty(Handle h, std::string_view name, std::string_view value) {
+    if (ElementRec* r = rec(h)) {
+        r->props[std::string(name)] = std::string(value);
+    }
+}
+
+std::string property(Handle h, std::string_view name) {
+    if (ElementRec* r = rec(h)) {
+        auto it = r->props.find(name);
+        if (it != r->props.end()) {
+            return it->second;
+        }
+    }
+    return {};
+}
+
+// --- elements ----------------------------------------------------------------------------------
+
+void destroy(Handle h) {
+    ElementRec* r = rec(h);
+    if (r == nullptr) {
+        return;
+    }
+    QWidget* w = r->widget;
+    reg().remove(h);
+    // Deleted later: the element may be the one whose handler is running now.
+    w->hide();
+    if (QWidget* p = w->parentWidget(); p != nullptr && p->layout() != nullptr) {
+        p->layout()->removeWidget(w);
+    }
+    w->deleteLater();
+}
+
+void show(Handle h, bool visible) {
+    if (ElementRec* r = rec(h)) {
+        r->widget->setVisible(visible);
+    }
+}
+
+bool isShown(Handle h) {
+    ElementRec* r = rec(h);
+    return r != nullptr && !r->widget->isHidden();
+}
+
+void enable(Handle h, bool enabled) {
+    if (ElementRec* r = rec(h)) {
+        r->widget->setEnabled(enabled);
+    }
+}
+
+bool isEnabled(Handle h) {
+    ElementRec* r = rec(h);
+    return r != nullptr && r->widget->isEnabled();
+}
+
+void setFocus(Handle h) {
+    if (ElementRec* r = rec(h)) {
+        r->widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool hasFocus(Handle h) {
+    ElementRec* r = rec(h);
+    return r != nullptr && r->widget->hasFocus();
+}
+
+void setTopmost(Handle h, bool topmost) {
+    if (ElementRec* r = rec(h)) {
+        r->topmost = topmost;
+        r->widget->setProperty("kdTopmost", topmost);
+        if (topmost) {
+            r->widget->raise();
+            if (QWidget* p = r->widget->parentWidget()) {
+                p->installEventFilter(detail::EventFilter::instance());
+            }
+        }
+    }
+}
+
+void redraw(Handle h) {
+    if (ElementRec* r = rec(h)) {
+        r->widget->update();
+    }
+}
+
+void adjustLayout(Handle h) {
+    if (ElementRec* r = rec(h)) {
+        QWidget* c = detail::containerOf(*r);
+        if (c->layout() != nullptr) {
+            c->layout()->invalidate();
+            c->layout()->activate();
+        }
+        r->widget->updateGeometry();
+        if (auto* list = dynamic_cast<detail::KitListBox*>(r->widget)) {
+            list->ensureBuilt();
+        }
+        detail::placeOverlays(r->widget);
+    }
+}
+
+void move(Handle h, int x, int y) {
+    if (ElementRec* r = rec(h)) {
+        r->widget->move(x, y);
+    }
+}
+
+Rect rect(Handle h) {
+    ElementRec* r = rec(h);
+    if (r == nullptr) {
+        return {};
+    }
+    const QRect g = r->widget->geometry();
+    return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+}
+
+void setSize(Handle h, int width, int height) {
+    ElementRec* r = rec(h);
+    if (r == nullptr) {
+        return;
+    }
+    QWidget* w = r->widget;
+    if (managedByLayout(w)) {
+        if (width >= 0)
+            w->setFixedWidth(width);
+        if (height >= 0)
+            w->setFixedHeight(height);
+    } else {
+        w->resize(width >= 0 ? width : w->width(), height >= 0 ? height : w->height());
+        if (w->property("kdOverlay").isValid()) {
+            w->setProperty("kdOverlaySized", true);
+            if (QWidget* p = w->parentWidget())
+                detail::placeOverlays(p);
+        }
+    }
+}
+
+void setHeight(Handle h, int height) {
+    setSize(h, -1, height);
+}
+
+Handle parent(Handle h) {
+    ElementRec* r = rec(h);
+    return r ? r->parent : 0;
+}
+
+Handle childById(Handle h, int id) {
+    ElementRec* r = rec(h);
+    if (r == nullptr) {
+        return 0;
+    }
+    std::deque<Handle> queue(r->children.begin(), r->children.end());
+    while (!queue.empty()) {
+        const Handle c = queue.front();
+        queue.pop_front();
+        ElementRec* cr = rec(c);
+        if (cr == nullptr) {
+            continue;
+        }
+        if (cr->id == id) {
+            return c;
+        }
+        queue.insert(queue.end(), cr->children.begin(), cr->children.end());
+    }
+    return 0;
+}
+
+Handle childAt(Handle h, int index) {
+    ElementRec* r = rec(h);
+    if (r == nullptr || index < 0 || index >= static_cast<int>(r->children.size())) {
+        return 0;
+    }
+    return r->children[static_cast<size_t>(index)];
+}
+
+int childCount(Handle h) {
+    ElementRec* r = rec(h);
+    return r ? static_cast<int>(r->children.size()) : 0;
+}
+
+int id(Handle h) {
+    ElementRec* r = rec(h);
+    return r ? r->id : 0;
+}
+
+std::string name(Handle h) {
+    ElementRec* r = rec(h);
+    return r ? r->name : std::string();
+}
+
+void setTextColor(Handle h, std::uint32_t argb) {
+    if (ElementRec* r = rec(h)) {
+        r->textColor = argb;
+        detail::applyStyle(*r);
+    }
+}
+
+void setToolTip(Handle h, std::string_view text) {
+    if (ElementRec* r = rec(h)) {
+        r->widget->setToolTip(qs(text));
+    }
+}
+
+std::string toolTip(Handle h) {
+    ElementRec* r = rec(h);
+    return r ? ss(r->widget->toolTip()) : std::string();
+}
+
+void setTransparent(Handle h, bool transparent) {
+    if (ElementRec* r = rec(h)) {
+        r->transparent = transparent;
+        r->widget->setAutoFillBackground(!transparent && r->widget->autoFillBackground());
+        detail::applyStyle(*r);
+    }
+}
+
+void setPadding(Handle h, int left, int top, int right, int bottom) {
+    ElementRec* r = rec(h);
+    if (r == nullptr) {
+        return;
+    }
+    QWidget* c = detail::containerOf(*r);
+    if (c->layout() != nullptr) {
+        c->layout()->setContentsMargins(left, top, right, bottom);
+    } else {
+        r->widget->setContentsMargins(left, top, right, bottom);
+    }
+}
+
+void setBorderSize(Handle h, int left, int top, int right, int bottom) {
+    if (ElementRec* r = rec(h)) {
+        r->borderStyle = QStringLiteral(
+                             "border-style: solid; border-color: #E3E6EB; "
+                             "border-width: %1px %2px %3px %4px;")
+                             .arg(top)
+                             .arg(right)
+                             .arg(bottom)
+                             .arg(left);
+        detail::applyStyle(*r);
+    }
+}
+
+void setStyleSheet(Handle h, std::string_view qssText) {
+    if (ElementRec* r = rec(h)) {
+        r->extraStyle = qs(qssText);
+        detail::applyStyle(*r);
+    }
+}
+
+void setText(Handle h, std::string_view text) {
+    if (ElementRec* r = rec(h)) {
+        detail::setElementText(*r, qs(text));
+    }
+}
+
+std::string text(Handle h) {
+    ElementRec* r = rec(h);
+    if (r == nullptr) {
+        return {};
+    }
+    switch (r->kind) {
+        case Kind::Button:
+        case Kind::Check:
+        case Kind::Radio:
+            return ss(static_cast<QAbstractButton*>(r->widget)->text());
+        case Kind::Edit:
+            return ss(static_cast<QLineEdit*>(r->widget)->text());
+        case Kind::MultiEdit:
+        case Kind::Editor:
+            return ss(static_cast<QPlainTextEdit*>(r->widget)->toPlainText());
+        case Kind::Text:
+            return ss(static_cast<QLabel*>(r->widget)->text());
+        case Kind::Combo:
+            return ss(static_cast<QComboBox*>(r->widget)->currentText());
+        case Kind::Window:
+            return ss(r->widget->windowTitle());
+        default:
+            return {};
+    }
+}
+
+// --- windows ---------------------------------------------------------------------------------
+
+void setMinimumSize(Handle window, int width, int height) {
+    if (ElementRec* r = rec(window)) {
+        r->widget->setMinimumSize(width, height);
+    }
+}
+
+void setWindowTitle(Handle window, std::string_view title) {
+    if (ElementRec* r = rec(window)) {
+        r->widget->window()->setWindowTitle(qs(title));
+    }
+}
+
+void showWindow(Handle window) {
+    if (ElementRec* r = rec(window)) {
+        r->widget->show();
+        if (r->widget->isWindow()) {
+            r->widget->raise();
+            r->widget->activateWindow();
+        }
+    }
+}
+
+void maximize(Handle window) {
+    if (ElementRec* r = rec(window)) {
+        r->widget->window()->showMaximized();
+    }
+}
+
+ScreenSize primaryScreenSize() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (s == nullptr) {
+        return {};
+    }
+    return {s->size().width(), s->size().height()};
+}
+
+void messageBox(std::string_view title, std::string_view text) {
+    if (g_messageHook) {
+        g_messageHook(title, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void setMessageBoxHook(std::function<void(std::string_view, std::string_view)> hook) {
+    g_messageHook = std::move(hook);
+}
+
+Rect windowClientRect(Handle h) {
+    ElementRec* r = rec(h);
+    if (r == nullptr) {
+        return {};
+    }
+    const QPoint p = r->widget->mapTo(r->widget->window(), QPoint(0, 0));
+    return {p.x(), p.y(), p.x() + r->widget->width(), p.y() + r->widget->height()};
+}
+
+void* nativeWidget(Handle h) {
+    ElementRec* r = rec(h);
+    return r ? static_cast<void*>(r->widget->window()) : nullptr;
+}
+
+bool isCtrlDown() {
+    return g_simulatedCtrl ||
+           QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+// --- input -----------------------------------------------------------------------------------
+
+void click(Handle button) {
+    if (ElementRec* r = rec(button)) {
+        if (auto* b = qobject_cast<QAbstractButton*>(r->widget)) {
+            b->click();
+        }
+    }
+}
+
+bool sendInput(Handle h, Event e, std::int64_t wparam, std::int64_t lparam) {
+    ElementRec* r = rec(h);
+    if (r == nullptr) {
+        return false;
+    }
+    g_lastHandled = false;
+    QWidget* target = mouseTarget(*r);
+    QPointF pos(static_cast<int>(lparam & 0xFFFFFFFF), static_cast<int>(lparam >> 32));
+    if (lparam == 0) {
+        pos = QPointF(target->width() / 2.0, target->height() / 2.0);
+    }
+    const QPointF global = target->mapToGlobal(pos);
+    auto mouse = [&](QEvent::Type type, Qt::MouseButton button) {
+        QMouseEvent ev(type, pos, global, button,
+                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &ev);
+    };
+    switch (e) {
+        case Event::LeftButtonDown:
+            mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+            break;
+        case Event::LeftButtonUp:
+            mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
+            break;
+        case Event::RightButtonUp:
+            mouse(QEvent::MouseButtonRelease, Qt::RightButton);
+            break;
+        case Event::LeftDoubleClick:
+            mouse(QEvent::MouseButtonDblClick, Qt::LeftButton);
+            break;
+        case Event::KeyDown: {
+            const bool ctrl = (lparam & 1) != 0;
+            const int key = detail::qtKeyOf(static_cast<int>(wparam));
+            QString txt;
+            if (!ctrl && wparam >= 'A' && wparam <= 'Z') {
+                txt = QChar(static_cast<char16_t>(wparam - 'A' + 'a'));
+            } else if (!ctrl && ((wparam >= '0' && wparam <= '9') || wparam == ' ')) {
+                txt = QChar(static_cast<char16_t>(wparam));
+            }
+            QKeyEvent ev(QEvent::KeyPress, key, ctrl ? Qt::ControlModifier : Qt::NoModifier, txt);
+            g_simulatedCtrl = ctrl;
+            QCoreApplication::sendEvent(r->widget, &ev);
+            g_simulatedCtrl = false;
+            break;
+        }
+        case Event::CharInput: {
+            const char32_t cp = static_cast<char32_t>(wparam);
+            QKeyEvent ev(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                         QString::fromUcs4(&cp, 1));
+            QCoreApplication::sendEvent(r->widget, &ev);
+            break;
+        }
+        case Event::MouseWheel: {
+            QWheelEvent ev(pos, global, QPoint(), QPoint(0, static_cast<int>(wparam)), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(target, &ev);
+            break;
+        }
+        case Event::FocusLost: {
+            QFocusEvent ev(QEvent::FocusOut, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(r->widget, &ev);
+            break;
+        }
+        default: {
+            EventArgs a;
+            a.event = e;
+            a.wparam = wparam;
+            a.lparam = lparam;
+            return detail::raise(h, a);
+        }
+    }
+    return g_lastHandled;
+}
+
+// --- buttons -----------------------------------------------------------------------------------
+
+void setChecked(Handle button, bool checked) {
+    if (ElementRec* r = rec(button)) {
+        if (auto* b = qobject_cast<QAbstractButton*>(r->widget)) {
+            b->setChecked(checked);
+        }
+    }
+}
+
+bool isChecked(Handle button) {
+    ElementRec* r = rec(button);
+    if (r == nullptr) {
+        return false;
+    }
+    auto* b = qobject_cast<QAbstractButton*>(r->widget);
+    return b != nullptr && b->isChecked();
+}
+
+// --- edits ------------------------------------------------------------------------------------
+
+void setReadOnly(Handle edit, bool readOnly) {
+    if (ElementRec* r = rec(edit)) {
+        if (auto* e = qobject_cast<QLineEdit*>(r->widget)) {
+            e->setReadOnly(readOnly);
+        } else if (auto* pe = qobject_cast<QPlainTextEdit*>(r->widget)) {
+            pe->setReadOnly(readOnly);
+        }
+        r->widget->style()->unpolish(r->widget);
+        r->widget->style()->polish(r->widget);
+    }
+}
+
+bool isReadOnly(Handle edit) {
+    ElementRec* r = rec(edit);
+    if (r == nullptr) {
+        return false;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(r->widget))
+        return e->isReadOnly();
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(r->widget))
+        return pe->isReadOnly();
+    return false;
+}
+
+void setAutoWrap(Handle edit, bool wrap) {
+    if (ElementRec* r = rec(edit)) {
+        if (auto* pe = qobject_cast<QPlainTextEdit*>(r->widget)) {
+            pe->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        }
+    }
+}
+
+void setPassword(Handle edit, bool password) {
+    if (ElementRec* r = rec(edit)) {
+        if (auto* e = qobject_cast<QLineEdit*>(r->widget)) {
+            e->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+        }
+    }
+}
+
+bool isPassword(Handle edit) {
+    ElementRec* r = rec(edit);
+    if (r == nullptr) {
+        return false;
+    }
+    auto* e = qobject_cast<QLineEdit*>(r->widget);
+    return e != nullptr && e->echoMode() == QLineEdit::Password;
+}
+
+void insertText(Handle edit, std::string_view text) {
+    ElementRec* r = rec(edit);
+    if (r == nullptr) {
+        return;
+    }
+    detail::Silent quiet;
+    if (auto* e = qobject_cast<QLineEdit*>(r->widget)) {
+        e->insert(qs(text));
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(r->widget)) {
+        pe->insertPlainText(qs(text));
+    }
+}
+
+int editLength(Handle edit) {
+    ElementRec* r = rec(edit);
+    if (r == nullptr) {
+        return 0;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(r->widget)) {
+        return static_cast<int>(e->text().size());
+    }
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(r->widget)) {
+        return static_cast<int>(pe->toPlainText().size());
+    }
+    return 0;
+}
+
+int caretRow(Handle edit) {
+    ElementRec* r = rec(edit);
+    if (r == nullptr) {
+        return 0;
+    }
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(r->widget)) {
+        return pe->textCursor().blockNumber();
+    }
+    return 0;
+}
+
+int caretColumn(Handle edit) {
+    ElementRec* r = rec(edit);
+    if (r == nullptr) {
+        return 0;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(r->widget)) {
+        return e->cursorPosition();
+    }
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(r->widget)) {
+        return pe->textCursor().positionInBlock();
+    }
+    return 0;
+}
+
+// --- shape text and pictures ---------------------------------------------------------------
+
+void setLayoutWidth(Handle shapeText, int width) {
+    ElementRec* r = rec(shapeText);
+    if (r == nullptr) {
+        return;
+    }
+    auto* l = qobject_cast<QLabel*>(r->widget);
+    if (width > 0) {
+        r->widget->setFixedWidth(width);
+        if (l)
+            l->setWordWrap(true);
+    } else {
+        r->widget->setMinimumWidth(0);
+        r->widget->setMaximumWidth(QWIDGETSIZE_MAX);
+        if (l)
+            l->setWordWrap(false);
+    }
+}
+
+bool setImageFile(Handle picture, const std::string& filePath) {
+    ElementRec* r = rec(picture);
+    auto* p = r ? dynamic_cast<detail::KitPicture*>(r->widget) : nullptr;
+    return p != nullptr && p->loadFile(detail::resolvePath(qs(filePath), QString()));
+}
+
+bool setImageData(Handle picture, const std::string& bytes) {
+    ElementRec* r = rec(picture);
+    auto* p = r ? dynamic_cast<detail::KitPicture*>(r->widget) : nullptr;
+    return p != nullptr &&
+           p->loadData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+void setQrImage(Handle picture, const std::vector<std::vector<bool>>& modules) {
+    ElementRec* r = rec(picture);
+    if (auto* p = r ? dynamic_cast<detail::KitPicture*>(r->widget) : nullptr) {
+        p->setModules(modules);
+    }
+}
+
+// --- combo boxes ---------------------------------------------------------------------------
+
+namespace {
+QComboBox* comboOf(Handle h) {
+    ElementRec* r = rec(h);
+    return r ? qobject_cast<QComboBox*>(r->widget) : nullptr;
+}
+}  // namespace
+
+int comboAddItem(Handle combo, std::string_view caption) {
+    QComboBox* c = comboOf(combo);
+    if (c == nullptr) {
+        return -1;
+    }
+    detail::Silent quiet;
+    c->addItem(qs(caption), QVariant::fromValue<qlonglong>(0));
+    return c->count() - 1;
+}
+
+void comboClear(Handle combo) {
+    if (QComboBox* c = comboOf(combo)) {
+        detail::Silent quiet;
+        c->clear();
+    }
+}
+
+int comboCount(Handle combo) {
+    QComboBox* c = comboOf(combo);
+    return c ? c->count() : 0;
+}
+
+std::string comboItemText(Handle combo, int index) {
+    QComboBox* c = comboOf(combo);
+    return c && index >= 0 && index < c->count() ? ss(c->itemText(index)) : std::string();
+}
+
+int comboSelected(Handle combo) {
+    QComboBox* c = comboOf(combo);
+    return c ? c->currentIndex() : -1;
+}
+
+void comboSelect(Handle combo, int index) {
+    if (QComboBox* c = comboOf(combo); c != nullptr && index >= -1 && index < c->count()) {
+        detail::Silent quiet;
+        c->setCurrentIndex(index);
+    }
+}
+
+void comboSetEditable(Handle combo, bool editable) {
+    ElementRec* r = rec(combo);
+    QComboBox* c = comboOf(combo);
+    if (c == nullptr) {
+        return;
+    }
+    c->setEditable(editable);
+    if (editable && c->lineEdit() != nullptr) {
+        reg().alias(c->lineEdit(), r->handle);
+        c->lineEdit()->installEventFilter(detail::EventFilter::instance());
+    }
+}
+
+void comboSetDropHeight(Handle combo, int height) {
+    ElementRec* r = rec(combo);
+    if (auto* c = r ? dynamic_cast<detail::KitCombo*>(r->widget) : nullptr) {
+        c->setDropHeight(height);
+    }
+}
+
+int comboDropHeight(Handle combo) {
+    ElementRec* r = rec(combo);
+    auto* c = r ? dynamic_cast<detail::KitCombo*>(r->widget) : nullptr;
+    return c ? c->dropHeight() : 0;
+}
+
+void comboSetItemData(Handle combo, int index, std::int64_t data) {
+    if (QComboBox* c = comboOf(combo); c != nullptr && index >= 0 && index < c->count()) {
+        c->setItemData(index, QVariant::fromValue<qlonglong>(data));
+    }
+}
+
+std::int64_t comboItemData(Handle combo, int index) {
+    QComboBox* c = comboOf(combo);
+    if (c == nullptr || index < 0 || index >= c->count()) {
+        return 0;
+    }
+    return c->itemData(index).toLongLong();
+}
+
+// --- list boxes --------------------------------------------------------------------------------
+
+namespace {
+detail::KitListBox* listOf(Handle h) {
+    ElementRec* r = rec(h);
+    return r ? dynamic_cast<detail::KitListBox*>(r->widget) : nullptr;
+}
+}  // namespace
+
+void listSetItemTemplate(Handle list, const std::string& templatePath) {
+    if (auto* l = listOf(list))
+        l->setTemplatePath(qs(templatePath));
+}
+void listSetRowHeight(Handle list, int height) {
+    if (auto* l = listOf(list))
+        l->setRowHeight(height);
+}
+void listSetRowSpace(Handle list, int space) {
+    if (auto* l = listOf(list))
+        l->setRowSpace(space);
+}
+void listSetColumns(Handle list, const std::vector<std::string>& columns) {
+    if (auto* l = listOf(list))
+        l->setColumns(columns);
+}
+int listColumnCount(Handle list) {
+    auto* l = listOf(list);
+    return l ? l->columnCount() : 0;
+}
+int listAddRow(Handle list) {
+    auto* l = listOf(list);
+    return l ? l->addRow() : -1;
+}
+void listSetCell(Handle list, int row, int column, std::string_view text) {
+    if (auto* l = listOf(list))
+        l->setCell(row, column, text);
+}
+std::string listCell(Handle list, int row, int column) {
+    auto* l = listOf(list);
+    return l ? l->cell(row, column) : std::string();
+}
+int listRowCount(Handle list) {
+    auto* l = listOf(list);
+    return l ? l->rowCount() : 0;
+}
+void listDeleteAllRows(Handle list) {
+    if (auto* l = listOf(list))
+        l->deleteAllRows();
+}
+void listSetRowData(Handle list, int row, std::int64_t data) {
+    if (auto* l = listOf(list))
+        l->setRowData(row, data);
+}
+std::int64_t listRowData(Handle list, int row) {
+    auto* l = listOf(list);
+    return l ? l->rowData(row) : 0;
+}
+Handle listTemplateObject(Handle list, int row, int templateId) {
+    auto* l = listOf(list);
+    return l ? l->templateObject(row, templateId) : 0;
+}
+int listRowOf(Handle list, Handle elementInRow) {
+    auto* l = listOf(list);
+    return l ? l->rowOf(elementInRow) : -1;
+}
+void listRefresh(Handle list) {
+    if (auto* l = listOf(list))
+        l->refresh();
+}
+std::vector<int> listBuiltRows(Handle list) {
+    auto* l = listOf(list);
+    return l ? l->builtRows() : std::vector<int>();
+}
+void listScrollToRow(Handle list, int row) {
+    if (auto* l = listOf(list))
+        l->scrollToRow(row);
+}
+
+// --- scroll views ----------------------------------------------------------------------------
+
+void scrollStyle(Handle scrollView) {
+    ElementRec* r = rec(scrollView);
+    if (r == nullptr) {
+        return;
+    }
+    if (QAbstractScrollArea* a = scrollAreaOf(*r)) {
+        a->verticalScrollBar()->setStyleSheet(detail::thinScrollBarStyle());
+        a->horizontalScrollBar()->setStyleSheet(detail::thinScrollBarStyle());
+    }
+}
+
+void scrollToTop(Handle scrollView) {
+    ElementRec* r = rec(scrollView);
+    if (r == nullptr) {
+        return;
+    }
+    if (QAbstractScrollArea* a = scrollAreaOf(*r)) {
+        a->verticalScrollBar()->setValue(0);
+    }
+}
+
+// --- code editor -----------------------------------------------------------------------------
+
+namespace {
+detail::KitHighlighter* highlighterOf(Handle h) {
+    ElementRec* r = rec(h);
+    if (r == nullptr || r->kind != Kind::Editor) {
+        return nullptr;
+    }
+    return dynamic_cast<detail::KitHighlighter*>(
+        r->widget->property("kdHighlighter").value<QObject*>());
+}
+QColor colorOf(std::uint32_t argb) {
+    int a = static_cast<int>((argb >> 24) & 0xFF);
+    return QColor(static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+                  static_cast<int>(argb & 0xFF), a == 0 ? 255 : a);
+}
+}  // namespace
+
+void editorAddKeyword(Handle editor, std::string_view word, std::uint32_t argb) {
+    if (auto* hl = highlighterOf(editor))
+        hl->addKeyword(qs(word), colorOf(argb));
+}
+
+void editorSetHighlight(Handle editor, std::string_view kind, std::uint32_t argb) {
+    if (auto* hl = highlighterOf(editor))
+        hl->setKindColor(qs(kind), colorOf(argb));
+}
+
+}  // namespace kd::kit

@@ -1,0 +1,193 @@
+#include "kit/event_filter.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "kit/registry.h"
+
+namespace kd::kit::detail {
+namespace {
+
+struct KeyPair {
+    int qt;
+    int code;
+};
+constexpr KeyPair kKeys[] = {
+    {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},    {Qt::Key_Escape, 27},  {Qt::Key_Tab, 9},
+    {Qt::Key_Backtab, 9}, {Qt::Key_Backspace, 8}, {Qt::Key_Delete, 46},  {Qt::Key_Space, 32},
+    {Qt::Key_Left, 37},   {Qt::Key_Up, 38},       {Qt::Key_Right, 39},   {Qt::Key_Down, 40},
+    {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},     {Qt::Key_Home, 36},
+    {Qt::Key_Insert, 45}, {Qt::Key_Shift, 16},    {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},
+};
+
+std::int64_t packPos(QObject* watched, Handle h, const QPointF& local) {
+    QPoint p = local.toPoint();
+    QWidget* from = qobject_cast<QWidget*>(watched);
+    QWidget* to = reg().widget(h);
+    if (from != nullptr && to != nullptr && from != to) {
+        p = from->mapTo(to->window(), p);
+        p = to->mapFrom(to->window(), p);
+    }
+    return static_cast<std::int64_t>(static_cast<std::uint32_t>(p.x())) |
+           (static_cast<std::int64_t>(static_cast<std::uint32_t>(p.y())) << 32);
+}
+
+bool raiseSimple(Handle h, Event e, std::int64_t w, std::int64_t l) {
+    EventArgs a;
+    a.event = e;
+    a.wparam = w;
+    a.lparam = l;
+    return raise(h, a);
+}
+
+}  // namespace
+
+int keyCodeOf(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
+        return qtKey;
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) {
+        return 112 + (qtKey - Qt::Key_F1);
+    }
+    for (const auto& k : kKeys) {
+        if (k.qt == qtKey) {
+            return k.code;
+        }
+    }
+    return qtKey;
+}
+
+int qtKeyOf(int keyCode) {
+    if ((keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= '0' && keyCode <= '9')) {
+        return keyCode;
+    }
+    if (keyCode >= 112 && keyCode <= 123) {
+        return Qt::Key_F1 + (keyCode - 112);
+    }
+    for (const auto& k : kKeys) {
+        if (k.code == keyCode) {
+            return k.qt;
+        }
+    }
+    return keyCode;
+}
+
+void placeOverlays(QWidget* w) {
+    for (QObject* o : w->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (c == nullptr) {
+            continue;
+        }
+        const QVariant mode = c->property("kdOverlay");
+        if (mode.isValid()) {
+            if (mode.toString() == QLatin1String("center")) {
+                QSize s = c->size();
+                if (c->property("kdOverlaySized").toBool() == false) {
+                    s = c->sizeHint().expandedTo(c->minimumSize()).boundedTo(c->maximumSize());
+                }
+                s = s.boundedTo(w->size());
+                c->setGeometry((w->width() - s.width()) / 2, (w->height() - s.height()) / 2,
+                               s.width(), s.height());
+            } else {
+                c->setGeometry(w->rect());
+            }
+        }
+    }
+    for (QObject* o : w->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (c != nullptr && c->property("kdTopmost").toBool()) {
+            c->raise();
+        }
+    }
+}
+
+EventFilter* EventFilter::instance() {
+    static EventFilter* f = new EventFilter();
+    return f;
+}
+
+bool EventFilter::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::LayoutRequest:
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                placeOverlays(w);
+            }
+            return false;
+        case QEvent::ChildAdded: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w != nullptr) {
+                for (QObject* o : w->children()) {
+                    auto* c = qobject_cast<QWidget*>(o);
+                    if (c != nullptr && c->property("kdTopmost").toBool()) {
+                        c->raise();
+                    }
+                }
+            }
+            return false;
+        }
+        default:
+            break;
+    }
+    const Handle h = reg().handleOf(watched);
+    if (h == 0) {
+        return false;
+    }
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton) {
+                return raiseSimple(h, Event::LeftButtonDown, 0,
+                                   packPos(watched, h, me->position()));
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton) {
+                return raiseSimple(h, Event::LeftButtonUp, 0, packPos(watched, h, me->position()));
+            }
+            if (me->button() == Qt::RightButton) {
+                return raiseSimple(h, Event::RightButtonUp, 0, packPos(watched, h, me->position()));
+            }
+            return false;
+        }
+        case QEvent::MouseButtonDblClick: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton) {
+                return raiseSimple(h, Event::LeftDoubleClick, 0,
+                                   packPos(watched, h, me->position()));
+            }
+            return false;
+        }
+        case QEvent::FocusOut:
+            raiseSimple(h, Event::FocusLost, 0, 0);
+            return false;
+        case QEvent::KeyPress: {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            const bool ctrl = ke->modifiers().testFlag(Qt::ControlModifier);
+            if (raiseSimple(h, Event::KeyDown, keyCodeOf(ke->key()), ctrl ? 1 : 0)) {
+                return true;
+            }
+            const QString text = ke->text();
+            if (!text.isEmpty() && text.at(0).isPrint() && reg().isLive(h)) {
+                const char32_t cp = text.toUcs4().value(0);
+                if (raiseSimple(h, Event::CharInput, static_cast<std::int64_t>(cp), 0)) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        case QEvent::Wheel: {
+            auto* we = static_cast<QWheelEvent*>(event);
+            return raiseSimple(h, Event::MouseWheel, we->angleDelta().y(), 0);
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace kd::kit::detail

@@ -1,0 +1,377 @@
+#include "kit/list_box.h"
+
+#include <QAbstractButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kd::kit::detail {
+
+KitListBox::KitListBox(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAttribute(Qt::WA_StyledBackground, true);
+}
+
+KitListBox::~KitListBox() = default;
+
+Handle KitListBox::selfHandle() const {
+    return reg().handleOf(this);
+}
+
+void KitListBox::setTemplatePath(const QString& path) {
+    dropAllInstances();
+    m_template = layoutFile(path);
+    m_rowNode = nullptr;
+    if (m_template) {
+        for (const Node& c : m_template->root.children) {
+            if (c.tag != "item") {
+                m_rowNode = &c;
+                break;
+            }
+        }
+        if (m_template->root.tag != "layout") {
+            m_rowNode = &m_template->root;
+        }
+    }
+    m_dirty = true;
+    schedule();
+}
+
+void KitListBox::setRowHeight(int h) {
+    m_rowHeight = h > 0 ? h : 40;
+    schedule();
+}
+
+void KitListBox::setRowSpace(int s) {
+    m_rowSpace = std::max(0, s);
+    schedule();
+}
+
+void KitListBox::setColumns(const std::vector<std::string>& columns) {
+    m_columns = columns;
+    m_cells.clear();
+    m_data.clear();
+    m_dirty = true;
+    schedule();
+}
+
+int KitListBox::addRow() {
+    m_cells.emplace_back(m_columns.size());
+    m_data.push_back(0);
+    schedule();
+    return static_cast<int>(m_cells.size()) - 1;
+}
+
+void KitListBox::setCell(int row, int column, std::string_view text) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) {
+        return;
+    }
+    auto& cell = m_cells[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    cell.assign(text);
+    if (m_dirty) {
+        return;
+    }
+    for (auto& inst : m_active) {
+        if (inst->row == row) {
+            bindTexts(*inst, row);
+        }
+    }
+}
+
+std::string KitListBox::cell(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) {
+        return {};
+    }
+    return m_cells[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+void KitListBox::deleteAllRows() {
+    m_cells.clear();
+    m_data.clear();
+    m_dirty = true;
+    schedule();
+}
+
+void KitListBox::setRowData(int row, std::int64_t value) {
+    if (row >= 0 && row < rowCount()) {
+        m_data[static_cast<size_t>(row)] = value;
+    }
+}
+
+std::int64_t KitListBox::rowData(int row) const {
+    return row >= 0 && row < rowCount() ? m_data[static_cast<size_t>(row)] : 0;
+}
+
+Handle KitListBox::templateObject(int row, int id) {
+    ensureBuilt();
+    for (auto& inst : m_active) {
+        if (inst->row != row) {
+            continue;
+        }
+        for (const BuiltElement& e : inst->elems) {
+            const ElementRec* r = rec(e.handle);
+            if (r != nullptr && r->id == id) {
+                return e.handle;
+            }
+        }
+    }
+    return 0;
+}
+
+int KitListBox::rowOf(Handle element) {
+    ensureBuilt();
+    const Handle self = selfHandle();
+    Handle h = element;
+    while (h != 0) {
+        const ElementRec* r = rec(h);
+        if (r == nullptr) {
+            return -1;
+        }
+        if (r->parent == self) {
+            for (auto& inst : m_active) {
+                if (!inst->elems.empty() && inst->elems.front().handle == h) {
+                    return inst->row;
+                }
+            }
+            return -1;
+        }
+        h = r->parent;
+    }
+    return -1;
+}
+
+void KitListBox::refresh() {
+    m_dirty = true;
+    m_due = true;
+    ensureBuilt();
+}
+
+std::vector<int> KitListBox::builtRows() {
+    ensureBuilt();
+    std::vector<int> rows;
+    for (auto& inst : m_active) {
+        rows.push_back(inst->row);
+    }
+    return rows;
+}
+
+void KitListBox::scrollToRow(int row) {
+    ensureBuilt();
+    verticalScrollBar()->setValue(std::max(0, row) * (m_rowHeight + m_rowSpace));
+    ensureBuilt();
+}
+
+void KitListBox::schedule() {
+    m_due = true;
+    if (m_scheduled) {
+        return;
+    }
+    m_scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scheduled = false;
+        ensureBuilt();
+    });
+}
+
+void KitListBox::ensureBuilt() {
+    if (m_due && !m_building) {
+        layoutRows();
+    }
+}
+
+void KitListBox::updateScrollRange() {
+    const int pitch = m_rowHeight + m_rowSpace;
+    const int total = rowCount() * pitch;
+    QScrollBar* bar = verticalScrollBar();
+    const int view = viewport()->height();
+    bar->setRange(0, std::max(0, total - view));
+    bar->setPageStep(std::max(1, view));
+    bar->setSingleStep(std::max(1, m_rowHeight / 2));
+}
+
+std::unique_ptr<KitListBox::RowInstance> KitListBox::takeInstance() {
+    if (!m_pool.empty()) {
+        auto inst = std::move(m_pool.back());
+        m_pool.pop_back();
+        return inst;
+    }
+    auto inst = std::make_unique<RowInstance>();
+    if (m_rowNode == nullptr || m_template == nullptr) {
+        return inst;
+    }
+    BuildContext ctx;
+    ctx.baseDir = m_template->baseDir;
+    ctx.registerNames = false;
+    ctx.built = &inst->elems;
+    const Handle root = buildElement(*m_rowNode, selfHandle(), ctx, viewport());
+    if (root == 0) {
+        inst->elems.clear();
+        return inst;
+    }
+    QWidget* w = inst->elems.front().widget;
+    w->setProperty("kdRow", true);
+    w->setAttribute(Qt::WA_StyledBackground, true);
+    return inst;
+}
+
+void KitListBox::release(std::unique_ptr<RowInstance> inst) {
+    if (!inst->elems.empty()) {
+        reg().remove(inst->elems.front().handle);
+        for (BuiltElement& e : inst->elems) {
+            e.handle = 0;
+        }
+        inst->elems.front().widget->hide();
+    }
+    inst->row = -1;
+    m_pool.push_back(std::move(inst));
+}
+
+void KitListBox::bindTexts(RowInstance& inst, int row) {
+    for (BuiltElement& e : inst.elems) {
+        const std::string* col = e.node->find("bind");
+        if (col == nullptr) {
+            continue;
+        }
+        for (size_t c = 0; c < m_columns.size(); ++c) {
+            if (m_columns[c] == *col) {
+                if (ElementRec* r = rec(e.handle)) {
+                    const QString text = qs(m_cells[static_cast<size_t>(row)][c]);
+                    setElementText(*r, text);
+                }
+                break;
+            }
+        }
+    }
+}
+
+void KitListBox::bind(RowInstance& inst, int row, bool fresh) {
+    inst.row = row;
+    if (inst.elems.empty()) {
+        return;
+    }
+    if (!fresh) {
+        // A recycled row: new handles and the template's own state again.
+        const Handle self = selfHandle();
+        for (BuiltElement& e : inst.elems) {
+            const Handle parent =
+                e.parentIndex < 0 ? self : inst.elems[static_cast<size_t>(e.parentIndex)].handle;
+            e.handle = registerWidget(e.widget, e.kind, parent, std::string(), std::string(),
+                                      e.node->find("id") ? qs(e.node->attr("id")).toInt() : 0);
+            resetFromNode(e.widget, e.kind, *e.node, m_template ? m_template->baseDir : QString());
+            if (e.parentIndex >= 0) {
+                e.widget->setVisible(e.node->attr("visible", "true") != "false");
+            }
+        }
+    }
+    bindTexts(inst, row);
+}
+
+void KitListBox::dropAllInstances() {
+    for (auto& inst : m_active) {
+        if (!inst->elems.empty()) {
+            reg().remove(inst->elems.front().handle);
+            delete inst->elems.front().widget;
+        }
+    }
+    for (auto& inst : m_pool) {
+        if (!inst->elems.empty()) {
+            delete inst->elems.front().widget;
+        }
+    }
+    m_active.clear();
+    m_pool.clear();
+}
+
+void KitListBox::layoutRows() {
+    m_building = true;
+    m_due = false;
+    updateScrollRange();
+    const int pitch = m_rowHeight + m_rowSpace;
+    int viewH = viewport()->height();
+    if (!isVisible()) {
+        viewH = std::max(viewH, 400);  // not laid out yet: build a first screen
+    }
+    const int top = verticalScrollBar()->value();
+    int first = pitch > 0 ? top / pitch : 0;
+    int last = pitch > 0 ? (top + viewH - 1) / pitch : -1;
+    last = std::min(last, rowCount() - 1);
+    first = std::max(0, first);
+
+    // Drop rows that are out of sight (or all of them when the table changed).
+    std::vector<std::unique_ptr<RowInstance>> keep;
+    for (auto& inst : m_active) {
+        if (m_dirty || inst->row < first || inst->row > last) {
+            release(std::move(inst));
+        } else {
+            keep.push_back(std::move(inst));
+        }
+    }
+    m_active = std::move(keep);
+    m_dirty = false;
+
+    std::vector<int> created;
+    for (int r = first; r <= last; ++r) {
+        const bool have = std::any_of(m_active.begin(), m_active.end(),
+                                      [r](const auto& i) { return i->row == r; });
+        if (have) {
+            continue;
+        }
+        const bool fresh = m_pool.empty();
+        auto inst = takeInstance();
+        bind(*inst, r, fresh);
+        m_active.push_back(std::move(inst));
+        created.push_back(r);
+    }
+    std::sort(m_active.begin(), m_active.end(),
+              [](const auto& a, const auto& b) { return a->row < b->row; });
+    const int width = viewport()->width();
+    for (auto& inst : m_active) {
+        if (inst->elems.empty()) {
+            continue;
+        }
+        QWidget* w = inst->elems.front().widget;
+        w->setGeometry(0, inst->row * pitch - top, width, m_rowHeight);
+        if (!w->isVisibleTo(viewport())) {
+            w->show();
+        }
+    }
+    m_building = false;
+
+    const Handle self = selfHandle();
+    for (int r : created) {
+        if (!reg().isLive(self)) {
+            return;
+        }
+        EventArgs a;
+        a.event = Event::ListItemCreated;
+        a.row = r;
+        a.wparam = r;
+        detail::raise(self, a);
+    }
+}
+
+void KitListBox::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    m_due = true;
+    ensureBuilt();
+}
+
+void KitListBox::showEvent(QShowEvent* e) {
+    QAbstractScrollArea::showEvent(e);
+    m_due = true;
+    ensureBuilt();
+}
+
+void KitListBox::scrollContentsBy(int, int) {
+    m_due = true;
+    ensureBuilt();
+}
+
+bool KitListBox::viewportEvent(QEvent* e) {
+    return QAbstractScrollArea::viewportEvent(e);
+}
+
+}  // namespace kd::kit::detail

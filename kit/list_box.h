@@ -1,0 +1,82 @@
+#pragma once
+// The list box: a table of texts shown through an item template, one row element per visible
+// row. Row elements are built lazily and their widgets are recycled; every build registers
+// them under new handles, so handles of a dropped row are never live again.
+
+#include <QAbstractScrollArea>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/builder.h"
+#include "kit/layout_node.h"
+
+namespace kd::kit::detail {
+
+class KitListBox final : public QAbstractScrollArea {
+public:
+    explicit KitListBox(QWidget* parent = nullptr);
+    ~KitListBox() override;
+
+    void setTemplatePath(const QString& path);
+    void setRowHeight(int h);
+    void setRowSpace(int s);
+    int rowHeight() const { return m_rowHeight; }
+
+    void setColumns(const std::vector<std::string>& columns);
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+    int addRow();
+    void setCell(int row, int column, std::string_view text);
+    std::string cell(int row, int column) const;
+    int rowCount() const { return static_cast<int>(m_cells.size()); }
+    void deleteAllRows();
+    void setRowData(int row, std::int64_t value);
+    std::int64_t rowData(int row) const;
+
+    Handle templateObject(int row, int id);
+    int rowOf(Handle element);
+    void refresh();
+    std::vector<int> builtRows();
+    void scrollToRow(int row);
+    // Builds the rows that are due now (after table changes or scrolling).
+    void ensureBuilt();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* e) override;
+
+private:
+    struct RowInstance {
+        std::vector<BuiltElement> elems;
+        int row = -1;
+    };
+    void schedule();
+    void layoutRows();
+    void updateScrollRange();
+    std::unique_ptr<RowInstance> takeInstance();
+    void release(std::unique_ptr<RowInstance> inst);
+    void bind(RowInstance& inst, int row, bool fresh);
+    void bindTexts(RowInstance& inst, int row);
+    Handle selfHandle() const;
+    void dropAllInstances();
+
+    std::shared_ptr<const LayoutDoc> m_template;
+    const Node* m_rowNode = nullptr;
+    std::vector<std::string> m_columns;
+    std::vector<std::vector<std::string>> m_cells;
+    std::vector<std::int64_t> m_data;
+    std::vector<std::unique_ptr<RowInstance>> m_active;  // sorted by row
+    std::vector<std::unique_ptr<RowInstance>> m_pool;
+    int m_rowHeight = 40;
+    int m_rowSpace = 0;
+    bool m_dirty = true;  // every built row must be bound again
+    bool m_due = false;   // a build pass is pending
+    bool m_scheduled = false;
+    bool m_building = false;
+};
+
+}  // namespace kd::kit::detail

@@ -1,0 +1,103 @@
+#include "kit/style.h"
+
+namespace kd::kit::detail {
+
+// Colours: page #F4F6F9, surface #FFFFFF, line #E3E6EB, text #1F2329, muted #6B7280,
+// accent #2F6FED (hover #2558C8), danger #E5484D.
+const QString& kitStyleSheet() {
+    static const QString qss = QStringLiteral(R"(
+* { font-family: "Noto Sans CJK SC"; }
+QWidget { color: #1F2329; }
+QWidget[kdKind="window"] { background: #F4F6F9; }
+QWidget[class~="surface"], QWidget[class~="card"] {
+    background: #FFFFFF; border: 1px solid #E3E6EB; border-radius: 8px; }
+QWidget[class~="bar"] { background: #FFFFFF; border-bottom: 1px solid #E3E6EB; }
+QWidget[class~="side"] { background: #1F2A3C; }
+QWidget[class~="side"] QPushButton { color: #C9D1DE; background: transparent; border: none;
+    text-align: left; padding: 8px 16px; border-radius: 6px; }
+QWidget[class~="side"] QPushButton:hover { background: #2B3950; color: #FFFFFF; }
+QWidget[class~="side"] QPushButton:checked { background: #2F6FED; color: #FFFFFF; }
+QWidget[class~="mask"] { background: rgba(15, 23, 42, 90); }
+QWidget[class~="toast"] { background: rgba(31, 35, 41, 225); border-radius: 8px; }
+QWidget[class~="toast"] QLabel { color: #FFFFFF; }
+QWidget[class~="dialog"] { background: #FFFFFF; border: 1px solid #E3E6EB; border-radius: 10px; }
+
+QLabel[class~="title"] { font-size: 18px; font-weight: 600; }
+QLabel[class~="subtitle"] { font-size: 15px; font-weight: 600; }
+QLabel[class~="muted"] { color: #6B7280; }
+QLabel[class~="error"] { color: #E5484D; }
+
+QPushButton {
+    background: #FFFFFF; border: 1px solid #D5DAE1; border-radius: 6px;
+    padding: 5px 14px; min-height: 20px; }
+QPushButton:hover { border-color: #2F6FED; color: #2F6FED; }
+QPushButton:pressed { background: #EEF3FE; }
+QPushButton:disabled { color: #A8AFBA; background: #F4F6F9; border-color: #E3E6EB; }
+QPushButton:checked { background: #EEF3FE; border-color: #2F6FED; color: #2F6FED; }
+QPushButton[class~="primary"] { background: #2F6FED; border-color: #2F6FED; color: #FFFFFF; }
+QPushButton[class~="primary"]:hover { background: #2558C8; border-color: #2558C8; }
+QPushButton[class~="primary"]:disabled { background: #9DB8F3; border-color: #9DB8F3; }
+QPushButton[class~="danger"] { color: #E5484D; border-color: #F3B8BA; }
+QPushButton[class~="danger"]:hover { background: #FDECEC; }
+QPushButton[class~="link"] { background: transparent; border: none; color: #2F6FED;
+    padding: 2px 4px; }
+QPushButton[class~="link"]:hover { text-decoration: underline; }
+QPushButton[class~="flat"] { background: transparent; border: none; }
+QPushButton[class~="flat"]:hover { background: #EEF1F5; color: #1F2329; }
+QPushButton[class~="cell"] { background: transparent; border: none; border-radius: 0;
+    text-align: left; padding: 0 5px; color: #1F2329; }
+QPushButton[class~="cell"]:checked { background: #DCE7FD; color: #1F2329; }
+QPushButton[class~="tick"] { background: #FFFFFF; border: 1px solid #C7CDD6; border-radius: 3px;
+    padding: 0; min-height: 0; min-width: 0; max-width: 14px; max-height: 14px; }
+QPushButton[class~="tick"]:checked { background: #2F6FED; border-color: #2F6FED; }
+
+QLineEdit, QPlainTextEdit, QTextEdit, QComboBox {
+    background: #FFFFFF; border: 1px solid #D5DAE1; border-radius: 6px;
+    padding: 4px 8px; selection-background-color: #2F6FED; }
+QLineEdit { min-height: 20px; }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus { border-color: #2F6FED; }
+QLineEdit:read-only, QPlainTextEdit[readOnly="true"] { background: #F7F8FA; }
+QLineEdit:disabled, QComboBox:disabled { background: #F4F6F9; color: #A8AFBA; }
+QComboBox { min-height: 20px; padding-right: 20px; }
+QComboBox::drop-down { border: none; width: 20px; }
+QComboBox QAbstractItemView { background: #FFFFFF; border: 1px solid #E3E6EB;
+    selection-background-color: #EEF3FE; selection-color: #1F2329; outline: none; }
+
+QCheckBox, QRadioButton { spacing: 6px; background: transparent; }
+
+QWidget[kdKind="list"] { background: #FFFFFF; border: none; }
+QWidget[kdRow="true"] { background: #FFFFFF; border-bottom: 1px solid #EEF0F3; }
+QWidget[kdRow="true"]:hover { background: #F5F8FE; }
+QScrollArea { border: none; background: transparent; }
+QScrollArea > QWidget > QWidget { background: transparent; }
+
+QToolTip { background: #1F2329; color: #FFFFFF; border: none; padding: 4px 8px; }
+
+QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
+QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }
+QScrollBar::handle:vertical { background: rgba(221, 222, 224, 200); min-height: 24px;
+    border-radius: 3px; margin: 2px; }
+QScrollBar::handle:horizontal { background: rgba(221, 222, 224, 200); min-width: 24px;
+    border-radius: 3px; margin: 2px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: rgba(199, 201, 204, 200); }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+)");
+    return qss;
+}
+
+const QString& thinScrollBarStyle() {
+    static const QString qss = QStringLiteral(R"(
+QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }
+QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }
+QScrollBar::handle { background: rgba(221, 222, 224, 200); border-radius: 2px; margin: 2px; }
+QScrollBar::handle:vertical { min-height: 20px; }
+QScrollBar::handle:horizontal { min-width: 20px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: rgba(199, 201, 204, 200); }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+)");
+    return qss;
+}
+
+}  // namespace kd::kit::detail
