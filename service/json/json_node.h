@@ -39,6 +39,7 @@ public:
     void free() noexcept;                // frees and empties
     // Makes room for size bytes (old text freed first) and returns where to write them.
     char* prepare(std::size_t size);
+    void shrink(std::size_t size) noexcept;  // to a size not above the current one
 
 private:
     static constexpr unsigned char heapTag = 0x80;

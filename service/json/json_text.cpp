@@ -26,6 +26,15 @@ void JsonText::assign(std::string_view text) {
     }
 }
 
+void JsonText::shrink(std::size_t size) noexcept {
+    if (isHeap()) {
+        const auto n = static_cast<std::uint32_t>(size);
+        std::memcpy(m_bytes + 8, &n, sizeof n);
+    } else {
+        m_bytes[15] = static_cast<unsigned char>(size);
+    }
+}
+
 void JsonText::free() noexcept {
     if (isHeap()) {
         ::operator delete(heapPointer());
