@@ -79,26 +79,37 @@ Handle buildFrom(const std::shared_ptr<const detail::LayoutDoc>& doc, Handle par
     return h;
 }
 
+// The layout's style plus the kit's own settings, the latter under a selector that matches only
+// this widget (a bare declaration would also reach every child).
 QString composeStyle(const ElementRec& r) {
     QString css = r.baseStyle;
-    if (!r.extraStyle.isEmpty()) {
+    if (!css.isEmpty() && !css.contains(QLatin1Char('{'))) {
+        css = QStringLiteral("* { %1 }").arg(css);
+    }
+    QString own;
+    if (r.extraStyle.contains(QLatin1Char('{'))) {
         css += QLatin1Char('\n') + r.extraStyle;
+    } else if (!r.extraStyle.isEmpty()) {
+        own += r.extraStyle + QLatin1Char(';');
     }
     if (r.textColor) {
         const std::uint32_t c = *r.textColor;
         int a = static_cast<int>((c >> 24) & 0xFF);
         if (a == 0)
             a = 255;
-        css += QStringLiteral("\ncolor: rgba(%1, %2, %3, %4);")
+        own += QStringLiteral("color: rgba(%1, %2, %3, %4);")
                    .arg((c >> 16) & 0xFF)
                    .arg((c >> 8) & 0xFF)
                    .arg(c & 0xFF)
                    .arg(a);
     }
-    if (!r.borderStyle.isEmpty())
-        css += QLatin1Char('\n') + r.borderStyle;
+    own += r.borderStyle;
     if (r.transparent)
-        css += QStringLiteral("\nbackground: transparent;");
+        own += QStringLiteral("background: transparent;");
+    if (!own.isEmpty()) {
+        r.widget->setProperty("kdH", QString::number(r.handle));
+        css += QStringLiteral("\n*[kdH=\"%1\"] { %2 }").arg(r.handle).arg(own);
+    }
     return css;
 }
 
@@ -504,7 +515,8 @@ void setWindowTitle(Handle window, std::string_view title) {
 void showWindow(Handle window) {
     if (ElementRec* r = rec(window)) {
         r->widget->show();
-        if (r->widget->isWindow()) {
+        if (r->widget->isWindow() &&
+            QGuiApplication::platformName() != QLatin1String("offscreen")) {
             r->widget->raise();
             r->widget->activateWindow();
         }

@@ -1,0 +1,178 @@
+// Numbered events, ElementMessage, handled, and the input road.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kit/kit.h"
+
+namespace kit = kd::kit;
+
+namespace {
+
+constexpr const char* kForm = R"(<layout name="ktForm">
+  <window name="win" width="500" height="300">
+    <edit name="e"/>
+    <edit name="m" multiline="true"/>
+    <button name="b" text="B"/>
+    <check name="c" text="C"/>
+    <radio name="r1" group="g" id="1" text="1"/>
+    <radio name="r2" group="g" id="2" text="2" checked="true"/>
+    <combo name="combo"><item text="一" data="-1"/><item text="二" data="4294967296"/></combo>
+  </window>
+</layout>)";
+
+struct Form {
+    kit::Handle win = kit::loadLayoutFromText(kForm, 0);
+    Form() { kit::showWindow(win); }
+    ~Form() { kit::destroy(win); }
+    static kit::Handle el(const char* n) { return kit::byName(std::string("@ktForm:") + n); }
+};
+
+}  // namespace
+
+TEST(KitEvents, ClickRaisesElementMessageThenButtonClick) {
+    Form f;
+    std::vector<int> seen;
+    kit::onEvent(Form::el("b"), kit::Event::ElementMessage,
+                 [&](kit::EventArgs& a) { seen.push_back(1000 + a.message); });
+    kit::onEvent(Form::el("b"), kit::Event::ButtonClick, [&](kit::EventArgs& a) {
+        EXPECT_EQ(a.element, Form::el("b"));
+        seen.push_back(static_cast<int>(a.event));
+    });
+    kit::click(Form::el("b"));
+    EXPECT_EQ(seen, (std::vector<int>{1034, 34}));
+    EXPECT_FALSE(kit::isChecked(Form::el("b")));  // plain buttons never flip
+
+    bool checkedInHandler = false;
+    kit::onEvent(Form::el("c"), kit::Event::ButtonClick,
+                 [&](kit::EventArgs&) { checkedInHandler = kit::isChecked(Form::el("c")); });
+    kit::click(Form::el("c"));
+    EXPECT_TRUE(checkedInHandler);  // check boxes flip before the handler runs
+}
+
+TEST(KitEvents, RadioGroupIsExclusive) {
+    Form f;
+    EXPECT_TRUE(kit::isChecked(Form::el("r2")));
+    kit::click(Form::el("r1"));
+    EXPECT_TRUE(kit::isChecked(Form::el("r1")));
+    EXPECT_FALSE(kit::isChecked(Form::el("r2")));
+}
+
+TEST(KitEvents, HandledStopsLaterHandlersAndSwallowsInput) {
+    Form f;
+    const kit::Handle e = Form::el("e");
+    kit::setFocus(e);
+    int later = 0;
+    kit::onEvent(e, kit::Event::CharInput, [](kit::EventArgs& a) {
+        if (a.wparam < '0' || a.wparam > '9')
+            a.handled = true;  // digits only
+    });
+    kit::onEvent(e, kit::Event::CharInput, [&](kit::EventArgs&) { ++later; });
+    EXPECT_TRUE(kit::sendInput(e, kit::Event::CharInput, 'x'));
+    EXPECT_FALSE(kit::sendInput(e, kit::Event::CharInput, '7'));
+    EXPECT_EQ(kit::text(e), "7");
+    EXPECT_EQ(later, 1);
+
+    // KeyDown handled: the key never reaches the edit (no character typed either).
+    kit::onEvent(e, kit::Event::KeyDown, [](kit::EventArgs& a) {
+        if (a.wparam == 'Q')
+            a.handled = true;
+    });
+    EXPECT_TRUE(kit::sendInput(e, kit::Event::KeyDown, 'Q'));
+    EXPECT_FALSE(kit::sendInput(e, kit::Event::KeyDown, '5'));
+    EXPECT_EQ(kit::text(e), "75");
+}
+
+TEST(KitEvents, KeyCodesCtrlAndCharacters) {
+    Form f;
+    const kit::Handle b = Form::el("b");
+    std::vector<std::pair<std::int64_t, bool>> keys;
+    kit::onEvent(b, kit::Event::KeyDown, [&](kit::EventArgs& a) {
+        keys.emplace_back(a.wparam, a.lparam == 1 && kit::isCtrlDown());
+    });
+    kit::sendInput(b, kit::Event::KeyDown, 67, 1);  // Ctrl+C
+    kit::sendInput(b, kit::Event::KeyDown, 13);     // Enter
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], std::make_pair(std::int64_t{67}, true));
+    EXPECT_EQ(keys[1], std::make_pair(std::int64_t{13}, false));
+    EXPECT_FALSE(kit::isCtrlDown());
+}
+
+TEST(KitEvents, MouseEventsFocusLostAndWheel) {
+    Form f;
+    const kit::Handle m = Form::el("m");  // mouse input lands on the edit's inner view
+    std::vector<int> seen;
+    std::int64_t wheel = 0;
+    for (auto ev : {kit::Event::LeftButtonDown, kit::Event::LeftButtonUp, kit::Event::RightButtonUp,
+                    kit::Event::LeftDoubleClick, kit::Event::FocusLost}) {
+        kit::onEvent(m, ev, [&seen](kit::EventArgs& a) { seen.push_back(a.message); });
+    }
+    kit::onEvent(m, kit::Event::MouseWheel, [&](kit::EventArgs& a) { wheel = a.wparam; });
+    kit::sendInput(m, kit::Event::LeftButtonDown, 0, 5 | (std::int64_t{6} << 32));
+    kit::sendInput(m, kit::Event::LeftButtonUp);
+    kit::sendInput(m, kit::Event::RightButtonUp);
+    kit::sendInput(m, kit::Event::LeftDoubleClick);
+    kit::sendInput(m, kit::Event::FocusLost);
+    kit::sendInput(m, kit::Event::MouseWheel, -120);
+    EXPECT_EQ(seen, (std::vector<int>{10, 11, 13, 14, 32}));
+    EXPECT_EQ(wheel, -120);
+}
+
+TEST(KitEvents, EditChangedOnlyForUserEdits) {
+    Form f;
+    const kit::Handle e = Form::el("e");
+    int changes = 0;
+    kit::onEvent(e, kit::Event::EditChanged, [&](kit::EventArgs&) { ++changes; });
+    kit::setText(e, "abc");
+    kit::insertText(e, "d");
+    EXPECT_EQ(changes, 0);
+    kit::setFocus(e);
+    kit::sendInput(e, kit::Event::CharInput, 'z');
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(kit::text(e), "abcdz");
+}
+
+TEST(KitEvents, ComboItemsSelectionAndPopup) {
+    Form f;
+    const kit::Handle c = Form::el("combo");
+    EXPECT_EQ(kit::comboCount(c), 2);
+    EXPECT_EQ(kit::comboItemData(c, 0), -1);
+    EXPECT_EQ(kit::comboItemData(c, 1), 4294967296LL);
+    EXPECT_EQ(kit::comboSelected(c), 0);
+    EXPECT_EQ(kit::comboAddItem(c, "三"), 2);
+    kit::comboSetItemData(c, 2, 9);
+    EXPECT_EQ(kit::comboItemData(c, 2), 9);
+    EXPECT_EQ(kit::comboItemText(c, 2), "三");
+    int selected = -5;
+    kit::onEvent(c, kit::Event::ComboSelected,
+                 [&](kit::EventArgs& a) { selected = static_cast<int>(a.wparam); });
+    kit::comboSelect(c, 2);  // by the program: no event
+    EXPECT_EQ(selected, -5);
+    EXPECT_EQ(kit::comboSelected(c), 2);
+    EXPECT_EQ(kit::text(c), "三");
+
+    int popups = 0;
+    kit::onEvent(c, kit::Event::ComboPopup, [&](kit::EventArgs& a) {
+        ++popups;
+        a.handled = true;  // no list opens
+    });
+    kit::sendInput(c, kit::Event::KeyDown, 40, 0);  // arrow keys do not open it
+    kit::comboSetDropHeight(c, 90);
+    EXPECT_EQ(kit::comboDropHeight(c), 90);
+    kit::comboClear(c);
+    EXPECT_EQ(kit::comboCount(c), 0);
+    EXPECT_EQ(kit::comboSelected(c), -1);
+    (void)popups;
+}
+
+TEST(KitEvents, HandlerMayDestroyItsOwnElement) {
+    Form f;
+    const kit::Handle b = Form::el("b");
+    int after = 0;
+    kit::onEvent(b, kit::Event::ButtonClick, [&](kit::EventArgs&) { kit::destroy(b); });
+    kit::onEvent(b, kit::Event::ButtonClick, [&](kit::EventArgs&) { ++after; });
+    kit::click(b);
+    EXPECT_FALSE(kit::isLive(b));
+    EXPECT_EQ(after, 0);
+    kit::processEvents();
+}

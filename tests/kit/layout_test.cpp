@@ -1,0 +1,239 @@
+// Layouts from text and file, names, handles, properties and element functions.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include "kit/kit.h"
+
+namespace kit = kd::kit;
+
+namespace {
+
+constexpr const char* kLogin = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout name="ktLogin">
+  <vbox name="main" width="360" margins="24" spacing="12">
+    <text name="title" class="title" text="登录"/>
+    <edit name="user" id="5" placeholder="账号"/>
+    <edit name="pass" password="true"/>
+    <edit name="note" multiline="true" readonly="true" wrap="true" text="a&#10;b"/>
+    <hbox name="row" spacing="8">
+      <check name="remember" text="记住密码"/>
+      <element width="fill"/>
+      <button name="go" id="7" class="primary" text="登录" tooltip="点此登录"/>
+    </hbox>
+    <picture name="pic"/>
+  </vbox>
+</layout>)";
+
+struct Window {
+    kit::Handle h = 0;
+    explicit Window(const char* xml =
+                        "<layout name=\"ktWin\"><window width=\"600\" "
+                        "height=\"400\"><vbox name=\"body\" height=\"fill\"/>"
+                        "</window></layout>") {
+        h = kit::loadLayoutFromText(xml, 0);
+    }
+    ~Window() { kit::destroy(h); }
+};
+
+}  // namespace
+
+TEST(KitLayout, LoadsFromTextIntoAParentAndResolvesNames) {
+    Window win;
+    ASSERT_NE(win.h, 0);
+    const kit::Handle body = kit::byName("@ktWin:body");
+    ASSERT_NE(body, 0);
+    const kit::Handle root = kit::loadLayoutFromText(kLogin, body);
+    ASSERT_NE(root, 0);
+    EXPECT_EQ(kit::byName("@ktLogin:main"), root);
+    EXPECT_EQ(kit::parent(root), body);
+    const kit::Handle user = kit::byName("@ktLogin:user");
+    EXPECT_EQ(kit::id(user), 5);
+    EXPECT_EQ(kit::name(user), "user");
+    EXPECT_EQ(kit::childById(root, 7), kit::byName("@ktLogin:go"));  // found deeper down
+    EXPECT_EQ(kit::text(kit::byName("@ktLogin:go")), "登录");
+    EXPECT_EQ(kit::toolTip(kit::byName("@ktLogin:go")), "点此登录");
+    EXPECT_TRUE(kit::isPassword(kit::byName("@ktLogin:pass")));
+    EXPECT_FALSE(kit::isPassword(user));
+    EXPECT_TRUE(kit::isReadOnly(kit::byName("@ktLogin:note")));
+    EXPECT_EQ(kit::text(kit::byName("@ktLogin:note")), "a\nb");
+    EXPECT_EQ(kit::childCount(root), 6);
+    EXPECT_EQ(kit::childAt(root, 1), user);
+    EXPECT_EQ(kit::byName("@ktLogin:nothing"), 0);
+    EXPECT_EQ(kit::byName("@nolayout:user"), 0);
+}
+
+TEST(KitLayout, DestroyedElementsLoseNamesAndHandlesNeverComeBack) {
+    Window win;
+    const kit::Handle body = kit::byName("@ktWin:body");
+    const kit::Handle root = kit::loadLayoutFromText(kLogin, body);
+    const kit::Handle user = kit::byName("@ktLogin:user");
+    ASSERT_TRUE(kit::isLive(user));
+    kit::destroy(root);
+    EXPECT_FALSE(kit::isLive(root));
+    EXPECT_FALSE(kit::isLive(user));  // children go with their parent
+    EXPECT_EQ(kit::byName("@ktLogin:user"), 0);
+    EXPECT_EQ(kit::childCount(body), 0);
+    kit::processEvents();
+
+    const kit::Handle again = kit::loadLayoutFromText(kLogin, body);
+    const kit::Handle user2 = kit::byName("@ktLogin:user");
+    EXPECT_GT(again, root);
+    EXPECT_NE(user2, user);
+    EXPECT_FALSE(kit::isLive(user));
+    // Calls on a dead handle do nothing and read empty.
+    kit::setText(user, "x");
+    EXPECT_EQ(kit::text(user), "");
+    EXPECT_EQ(kit::property(user, "p"), "");
+
+    // Destroying the window takes everything inside it.
+    kit::destroy(win.h);
+    EXPECT_FALSE(kit::isLive(user2));
+    EXPECT_FALSE(kit::isLive(body));
+    EXPECT_EQ(kit::byName("@ktWin:body"), 0);
+}
+
+TEST(KitLayout, LoadsFromFileWithFileNameAsDefaultTable) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/ktFile.xml";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<layout><vbox name=\"root\"><button name=\"b\" text=\"OK\"/></vbox></layout>");
+    f.close();
+    const kit::Handle root = kit::loadLayout(path.toStdString(), 0);
+    ASSERT_NE(root, 0);
+    EXPECT_EQ(kit::byName("@ktFile:b"), kit::childAt(root, 0));
+    kit::destroy(root);
+    EXPECT_EQ(kit::byName("@ktFile:b"), 0);
+}
+
+TEST(KitLayout, RejectsBadInput) {
+    EXPECT_EQ(kit::loadLayout("/nonexistent/file.xml", 0), 0);
+    EXPECT_EQ(kit::loadLayoutFromText("<layout name=\"x\"><vbox>", 0), 0);
+    EXPECT_EQ(kit::loadLayoutFromText("", 0), 0);
+    EXPECT_EQ(kit::loadLayoutFromText("<layout name=\"x\"/>", 0), 0);
+    EXPECT_EQ(kit::loadLayoutFromText("<layout name=\"x\"><unknownTag/></layout>", 0), 0);
+    // A parent that is gone is refused.
+    Window win;
+    const kit::Handle body = kit::byName("@ktWin:body");
+    kit::destroy(body);
+    EXPECT_EQ(kit::loadLayoutFromText(kLogin, body), 0);
+}
+
+TEST(KitLayout, NameTableAttributeMovesNamesToAnotherTable) {
+    Window win;
+    const kit::Handle h = kit::loadLayoutFromText(
+        "<layout name=\"hdr\"><hbox name=\"row\"><button name=\"check\" nameTable=\"myList\"/>"
+        "</hbox></layout>",
+        kit::byName("@ktWin:body"));
+    ASSERT_NE(h, 0);
+    EXPECT_NE(kit::byName("@myList:check"), 0);
+    EXPECT_EQ(kit::byName("@hdr:check"), 0);
+    EXPECT_NE(kit::byName("@hdr:row"), 0);
+}
+
+TEST(KitLayout, PropertiesAreNamedTexts) {
+    Window win;
+    kit::setProperty(win.h, "列表句柄", "12345");
+    kit::setProperty(win.h, "empty", "");
+    EXPECT_EQ(kit::property(win.h, "列表句柄"), "12345");
+    EXPECT_EQ(kit::property(win.h, "never"), "");
+    kit::setProperty(win.h, "列表句柄", "6");
+    EXPECT_EQ(kit::property(win.h, "列表句柄"), "6");
+}
+
+TEST(KitLayout, ElementStateFunctions) {
+    Window win;
+    const kit::Handle body = kit::byName("@ktWin:body");
+    kit::loadLayoutFromText(kLogin, body);
+    const kit::Handle go = kit::byName("@ktLogin:go");
+    const kit::Handle title = kit::byName("@ktLogin:title");
+    kit::showWindow(win.h);
+    EXPECT_TRUE(kit::isShown(go));
+    kit::show(go, false);
+    EXPECT_FALSE(kit::isShown(go));
+    kit::enable(go, false);
+    EXPECT_FALSE(kit::isEnabled(go));
+    kit::setText(title, "<b>not bold</b>");
+    EXPECT_EQ(kit::text(title), "<b>not bold</b>");
+    kit::setChecked(go, true);
+    EXPECT_TRUE(kit::isChecked(go));
+    kit::setWindowTitle(win.h, "标题");
+    EXPECT_EQ(kit::text(win.h), "标题");
+    kit::setTextColor(title, 0xFFFF0000);
+    kit::setTransparent(title, true);
+    kit::setBorderSize(title, 1, 1, 1, 1);
+    kit::setStyleSheet(title, "font-size: 20px");
+    kit::setToolTip(title, "t");
+    EXPECT_EQ(kit::toolTip(title), "t");
+    const kit::Rect r = kit::windowClientRect(title);
+    EXPECT_GE(r.left, 24);
+    EXPECT_NE(kit::nativeWidget(title), nullptr);
+    EXPECT_EQ(kit::nativeWidget(title), kit::nativeWidget(win.h));
+}
+
+TEST(KitLayout, EditsAndShapeText) {
+    Window win;
+    kit::loadLayoutFromText(kLogin, kit::byName("@ktWin:body"));
+    const kit::Handle user = kit::byName("@ktLogin:user");
+    const kit::Handle note = kit::byName("@ktLogin:note");
+    kit::setText(user, "abc");
+    kit::insertText(user, "中文");
+    EXPECT_EQ(kit::text(user), "abc中文");
+    EXPECT_EQ(kit::editLength(user), 5);
+    EXPECT_EQ(kit::caretColumn(user), 5);
+    kit::setText(note, "line1\nline2");
+    kit::insertText(note, "x");
+    EXPECT_EQ(kit::caretRow(note), 0);  // setText leaves the caret at the start
+    kit::setReadOnly(note, false);
+    EXPECT_FALSE(kit::isReadOnly(note));
+    kit::setPassword(user, true);
+    EXPECT_TRUE(kit::isPassword(user));
+    kit::setLayoutWidth(kit::byName("@ktLogin:title"), 120);
+    EXPECT_EQ(kit::rect(kit::byName("@ktLogin:title")).width(), 120);
+}
+
+TEST(KitLayout, OverlayCoversItsParentAndStaysOnTop) {
+    Window win;
+    kit::showWindow(win.h);
+    const kit::Handle body = kit::byName("@ktWin:body");
+    const kit::Handle mask = kit::loadLayoutFromText(
+        "<layout name=\"ktMask\"><vbox name=\"m\" class=\"mask\" overlay=\"fill\" "
+        "align=\"center\"><text text=\"loading\"/></vbox></layout>",
+        body);
+    ASSERT_NE(mask, 0);
+    kit::loadLayoutFromText(kLogin, body);  // a later sibling
+    kit::adjustLayout(win.h);
+    kit::processEvents();
+    const kit::Rect b = kit::rect(body);
+    const kit::Rect m = kit::rect(mask);
+    EXPECT_EQ(m.left, 0);
+    EXPECT_EQ(m.top, 0);
+    EXPECT_EQ(m.width(), b.width());
+    EXPECT_EQ(m.height(), b.height());
+}
+
+TEST(KitLayout, PicturesLoadFilesAndRejectJunk) {
+    Window win;
+    kit::loadLayoutFromText(kLogin, kit::byName("@ktWin:body"));
+    const kit::Handle pic = kit::byName("@ktLogin:pic");
+    EXPECT_FALSE(kit::setImageData(pic, "not an image"));
+    EXPECT_FALSE(kit::setImageFile(pic, "/nonexistent.png"));
+    // A 1x1 PNG.
+    static const unsigned char png[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+        0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
+        0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99,
+        0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    EXPECT_TRUE(
+        kit::setImageData(pic, std::string(reinterpret_cast<const char*>(png), sizeof png)));
+    kit::setQrImage(pic, {{true, false}, {false, true}});
+    // Not a picture: refused.
+    EXPECT_FALSE(kit::setImageData(kit::byName("@ktLogin:go"),
+                                   std::string(reinterpret_cast<const char*>(png), sizeof png)));
+}
