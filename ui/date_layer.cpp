@@ -1,0 +1,427 @@
+#include "ui/date_layer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "service/app_settings.h"
+#include "ui/element_basics.h"
+#include "ui/row_data.h"
+
+namespace kd {
+
+namespace {
+
+std::function<DateTime()>& clockOverride() {
+    static std::function<DateTime()> clock;
+    return clock;
+}
+
+// Reads up to maxDigits decimal digits at pos; -1 when there are none.
+int readNumber(std::string_view text, std::size_t& pos, int maxDigits) {
+    int value = 0;
+    int digits = 0;
+    while (pos < text.size() && digits < maxDigits && text[pos] >= '0' && text[pos] <= '9') {
+        value = value * 10 + (text[pos] - '0');
+        ++pos;
+        ++digits;
+    }
+    return digits == 0 ? -1 : value;
+}
+
+bool startsWith(std::string_view text, std::size_t pos, std::string_view what) {
+    return text.substr(pos, what.size()) == what;
+}
+
+// Skips one separator after a part: "-", ".", "/", ":", the part's unit, or (after the day)
+// a space.
+void skipSeparator(std::string_view text, std::size_t& pos, std::string_view unit,
+                   bool spaceAllowed) {
+    if (pos >= text.size()) {
+        return;
+    }
+    const char ch = text[pos];
+    if (ch == '-' || ch == '.' || ch == '/' || ch == ':' || (spaceAllowed && ch == ' ')) {
+        ++pos;
+    } else if (!unit.empty() && startsWith(text, pos, unit)) {
+        pos += unit.size();
+    }
+}
+
+// The time column's layout: element name, range, suffix.
+struct Column {
+    const char* name;
+    int DateTime::*field;
+    int minimum;
+    int maximum;  // the day's maximum depends on the month
+    const char* suffix;
+};
+constexpr Column kColumns[] = {
+    {"y", &DateTime::year, 100, 9999, "年"}, {"m", &DateTime::month, 1, 12, "月"},
+    {"d", &DateTime::day, 1, 31, "日"},      {"h", &DateTime::hour, 0, 23, "时"},
+    {"min", &DateTime::minute, 0, 59, "分"}, {"s", &DateTime::second, 0, 59, "秒"},
+};
+
+struct LayerState {
+    kit::Handle root = 0;
+    DateTime startTime;
+};
+LayerState& layer() {
+    static LayerState state;
+    return state;
+}
+
+kit::Handle layerElement(std::string_view name) {
+    return elementByName(std::string("@layerDate:") + std::string(name));
+}
+
+bool live(kit::Handle h) {
+    return h != 0 && kit::isLive(h);
+}
+
+std::string stripSuffix(const std::string& text, std::string_view suffix) {
+    if (text.size() >= suffix.size() &&
+        std::string_view(text).substr(text.size() - suffix.size()) == suffix) {
+        return text.substr(0, text.size() - suffix.size());
+    }
+    return text;
+}
+
+int shownNumber(kit::Handle column, int childId, std::string_view suffix) {
+    const kit::Handle b = kit::childById(column, childId);
+    if (!live(b)) {
+        return 0;
+    }
+    return static_cast<int>(leadingInt64(stripSuffix(kit::text(b), suffix)));
+}
+
+void setColumnTexts(kit::Handle column, int previous, int current, int next,
+                    std::string_view suffix) {
+    if (!live(column)) {
+        return;
+    }
+    const int ids[] = {1, 2, 3};
+    const std::string texts[] = {std::to_string(previous),
+                                 std::to_string(current) + std::string(suffix),
+                                 std::to_string(next)};
+    for (int i = 0; i < 3; ++i) {
+        const kit::Handle b = kit::childById(column, ids[i]);
+        if (live(b)) {
+            kit::setText(b, texts[i]);
+            kit::redraw(b);
+        }
+    }
+}
+
+void fillDateColumns(const DateTime& t) {
+    for (const Column& c : kColumns) {
+        const int maximum = c.field == &DateTime::day ? daysInMonth(t.year, t.month) : c.maximum;
+        const int v = t.*c.field;
+        const int previous = v - 1 < c.minimum ? maximum : v - 1;
+        const int next = v + 1 > maximum ? c.minimum : v + 1;
+        setColumnTexts(layerElement(c.name), previous, v, next, c.suffix);
+    }
+    const kit::Handle div = layerElement("div");
+    if (live(div)) {
+        kit::redraw(div);
+    }
+}
+
+// The value the six columns show (not necessarily a valid date between steps).
+DateTime columnsValue() {
+    DateTime t;
+    for (const Column& c : kColumns) {
+        t.*c.field = shownNumber(layerElement(c.name), 2, c.suffix);
+    }
+    return t;
+}
+
+// The columns' value read through the text rule, as the layer's confirm writes it.
+DateTime dateLayerValue() {
+    const DateTime c = columnsValue();
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%d-%d-%d %d:%d:%d", c.year, c.month, c.day, c.hour,
+                  c.minute, c.second);
+    return textToDateTime(buffer);
+}
+
+void stepDateColumn(kit::Handle column, int maximum, int minimum, int direction,
+                    std::string_view suffix) {
+    const int p = shownNumber(column, 1, suffix);
+    const int c = shownNumber(column, 2, suffix);
+    const int n = shownNumber(column, 3, suffix);
+    if (direction == 0) {
+        setColumnTexts(column, p > minimum ? p - 1 : maximum, p, c, suffix);
+    } else {
+        setColumnTexts(column, c, n, n < maximum ? n + 1 : minimum, suffix);
+    }
+}
+
+void clampDayColumn() {
+    const DateTime shown = columnsValue();
+    const int last = daysInMonth(shown.year, shown.month);
+    int d = shown.day;
+    if (d > last) {
+        d = last;
+    }
+    setColumnTexts(layerElement("d"), d - 1 < 1 ? last : d - 1, d, d + 1 > last ? 1 : d + 1, "日");
+}
+
+void writeLayerText(const DateTime& t) {
+    const kit::Handle edit = layerElement("time");
+    if (live(edit)) {
+        setEditText(edit, timeToText(t));
+    }
+}
+
+void closeLayer() {
+    LayerState& s = layer();
+    if (live(s.root)) {
+        kit::destroy(s.root);
+        redrawMainWindow();
+    }
+    s.root = 0;
+}
+
+void applyDateLayer(kit::Handle element) {
+    const kit::Handle target =
+        static_cast<kit::Handle>(leadingInt64(kit::property(layer().root, "句柄")));
+    if (element == layerElement("now")) {
+        if (live(target)) {
+            setEditText(target, timeToText(currentDateTime()));
+        }
+    } else if (element == layerElement("oper")) {
+        if (live(target)) {
+            setEditText(target, timeToText(dateLayerValue()));
+        }
+    } else if (element != layerElement("cancel")) {
+        return;
+    }
+    closeLayer();
+}
+
+void onDateTextChanged(kit::Handle edit) {
+    const std::string text = getEditText(edit);
+    fillDateColumns(text.empty() ? layer().startTime : textToDateTime(text));
+}
+
+}  // namespace
+
+kit::Rect rectInWindow(kit::Handle element) {
+    kit::Rect r = kit::rect(element);
+    for (kit::Handle p = kit::parent(element); p != 0 && kit::parent(p) != 0; p = kit::parent(p)) {
+        const kit::Rect pr = kit::rect(p);
+        r.left += pr.left;
+        r.right += pr.left;
+        r.top += pr.top;
+        r.bottom += pr.top;
+    }
+    return r;
+}
+
+void placePanelUnder(kit::Handle panel, kit::Handle anchor) {
+    if (!live(panel) || !live(anchor)) {
+        return;
+    }
+    const kit::Rect r = rectInWindow(anchor);
+    const kit::Handle parent = kit::parent(panel);
+    const kit::Rect origin =
+        parent != 0 && kit::parent(parent) != 0 ? rectInWindow(parent) : kit::Rect{};
+    // Left-aligned with the anchor, 4 px below it, in the panel's parent's coordinates.
+    kit::move(panel, r.left - origin.left, r.bottom + 4 - origin.top);
+}
+
+bool clickOutsidePanel(kit::Handle root, kit::Handle panel, std::int64_t lparam) {
+    if (!live(root) || !live(panel)) {
+        return false;
+    }
+    const auto x = static_cast<std::int32_t>(lparam & 0xFFFFFFFF);
+    const auto y = static_cast<std::int32_t>(lparam >> 32);
+    const kit::Rect r = rectInWindow(panel);
+    const kit::Rect origin = rectInWindow(root);
+    const int px = x + origin.left;
+    const int py = y + origin.top;
+    return px < r.left || px >= r.right || py < r.top || py >= r.bottom;
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) {
+        return 0;
+    }
+    if (month == 2) {
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return leap ? 29 : 28;
+    }
+    return kDays[month - 1];
+}
+
+bool isValidDateTime(const DateTime& t) {
+    return t.year >= 100 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+           t.day <= daysInMonth(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
+           t.minute <= 59 && t.second >= 0 && t.second <= 59;
+}
+
+std::optional<DateTime> parseDateTime(std::string_view text) {
+    struct Part {
+        int DateTime::*field;
+        int maxDigits;
+        std::string_view unit;
+        bool spaceAllowed;
+    };
+    static constexpr Part kParts[] = {
+        {&DateTime::year, 4, "年", false},   {&DateTime::month, 2, "月", false},
+        {&DateTime::day, 2, "日", true},     {&DateTime::hour, 2, "时", false},
+        {&DateTime::minute, 2, "分", false}, {&DateTime::second, 2, "秒", false},
+    };
+    DateTime t{0, 0, 0, 0, 0, 0};
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < std::size(kParts); ++i) {
+        const Part& part = kParts[i];
+        if (pos >= text.size()) {
+            break;  // parts missing at the end are 0
+        }
+        const int value = readNumber(text, pos, part.maxDigits);
+        if (value < 0) {
+            return std::nullopt;
+        }
+        t.*part.field = value;
+        if (i + 1 < std::size(kParts)) {
+            skipSeparator(text, pos, part.unit, part.spaceAllowed);
+        } else if (startsWith(text, pos, part.unit)) {
+            pos += part.unit.size();
+        }
+    }
+    if (pos != text.size() || !isValidDateTime(t)) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+DateTime textToDateTime(std::string_view text) {
+    return parseDateTime(text).value_or(DateTime{});
+}
+
+std::string timeToText(const DateTime& t) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return buffer;
+}
+
+DateTime lastDayOfMonth(const DateTime& t) {
+    return DateTime{t.year, t.month, daysInMonth(t.year, t.month), 0, 0, 0};
+}
+
+DateTime currentDateTime() {
+    if (clockOverride()) {
+        return clockOverride()();
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                    local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+void setDateLayerClock(std::function<DateTime()> clock) {
+    clockOverride() = std::move(clock);
+}
+
+void bindDateLayer(kit::Handle edit, std::string_view text, bool setText) {
+    if (!live(edit)) {
+        return;
+    }
+    kit::setReadOnly(edit, true);
+    kit::onEvent(edit, kit::Event::LeftButtonUp,
+                 [](kit::EventArgs& e) { openDateLayer(e.element); });
+    if (setText) {
+        setEditText(edit, text);
+    }
+}
+
+void openDateLayer(kit::Handle edit) {
+    if (!live(edit) || !kit::hasFocus(edit)) {
+        return;
+    }
+    LayerState& s = layer();
+    closeLayer();
+    const kit::Handle body = elementByName("@main:body");
+    if (body == 0) {
+        return;
+    }
+    s.root = kit::loadLayout(appSettings().viewsDir + "layerDate.xml", body);
+    if (s.root == 0) {
+        return;
+    }
+    redrawMainWindow(true);
+    kit::setProperty(s.root, "句柄", std::to_string(edit));
+    const kit::Handle div = layerElement("div");
+    if (live(div)) {
+        placePanelUnder(div, edit);
+    }
+    // A text that is not a date-time opens at the current time, not at the year 100.
+    const std::string text = getEditText(edit);
+    const std::optional<DateTime> parsed = parseDateTime(text);
+    s.startTime = text.empty() || !parsed ? currentDateTime() : *parsed;
+    fillDateColumns(s.startTime);
+    writeLayerText(s.startTime);
+    redrawMainWindow();
+
+    const kit::Handle root = s.root;
+    kit::onEvent(root, kit::Event::LeftButtonUp, [](kit::EventArgs& e) {
+        if (clickOutsidePanel(e.element, layerElement("div"), e.lparam)) {
+            closeLayer();
+        }
+    });
+    for (const char* name : {"now", "cancel", "oper"}) {
+        const kit::Handle b = layerElement(name);
+        if (live(b)) {
+            kit::onEvent(b, kit::Event::ButtonClick,
+                         [](kit::EventArgs& e) { applyDateLayer(e.element); });
+        }
+    }
+    for (const Column& c : kColumns) {
+        const kit::Handle column = layerElement(c.name);
+        if (live(column)) {
+            kit::onEvent(column, kit::Event::MouseWheel, [](kit::EventArgs& e) {
+                dateLayerWheel(e.element, static_cast<int>(e.wparam));
+            });
+        }
+    }
+    const kit::Handle timeEdit = layerElement("time");
+    if (live(timeEdit)) {
+        kit::onEvent(timeEdit, kit::Event::EditChanged,
+                     [](kit::EventArgs& e) { onDateTextChanged(e.element); });
+    }
+}
+
+kit::Handle dateLayerRoot() {
+    const kit::Handle root = layer().root;
+    return live(root) ? root : 0;
+}
+
+void dateLayerWheel(kit::Handle column, int delta) {
+    if (delta == 0 || !live(column)) {
+        return;
+    }
+    const int direction = delta > 0 ? 0 : 1;
+    for (const Column& c : kColumns) {
+        if (layerElement(c.name) != column) {
+            continue;
+        }
+        int maximum = c.maximum;
+        if (c.field == &DateTime::day) {
+            const DateTime shown = columnsValue();
+            maximum = daysInMonth(shown.year, shown.month);
+        }
+        stepDateColumn(column, maximum, c.minimum, direction, c.suffix);
+        if (c.field == &DateTime::year || c.field == &DateTime::month) {
+            clampDayColumn();
+        }
+        writeLayerText(dateLayerValue());
+        return;
+    }
+}
+
+}  // namespace kd

@@ -1,0 +1,146 @@
+#include "ui/row_data.h"
+
+#include <cassert>
+#include <limits>
+
+#include "service/json/json_document.h"
+#include "ui/list_kit.h"
+
+namespace kd {
+
+namespace {
+
+std::vector<std::string_view> splitWords(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find(' ', start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        if (stop > start) {
+            words.push_back(text.substr(start, stop - start));
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return words;
+}
+
+// The spec's entries resolved to list columns; empty when a key names no column.
+struct ResolvedField {
+    std::string path;  // "[0]." + key
+    int column = 0;
+    bool asText = false;
+};
+
+bool resolveSpec(kit::Handle list, std::string_view spec, std::vector<ResolvedField>& out) {
+    for (const FieldSpecEntry& e : parseFieldSpec(spec)) {
+        const int column = columnIndex(list, e.key);
+        if (column < 0) {
+            // Reading column 0 instead would send another column's value under this key.
+            assert(false && "field spec names a column the list does not have");
+            return false;
+        }
+        out.push_back({"[0]." + e.key, column, e.asText});
+    }
+    return true;
+}
+
+void appendRow(kit::Handle list, int row, const std::vector<ResolvedField>& fields,
+               JsonDocument& request) {
+    JsonDocument object;
+    object.newDocument();
+    for (const ResolvedField& f : fields) {
+        const std::string text = kit::listCell(list, row, f.column);
+        if (f.asText) {
+            object.setText(f.path, text);
+        } else {
+            object.setInt64(f.path, leadingInt64(text));
+        }
+    }
+    request.appendAll("data", object);
+}
+
+bool isList(kit::Handle list) {
+    return list != 0 && kit::isLive(list) && kit::listColumnCount(list) > 0;
+}
+
+}  // namespace
+
+std::vector<FieldSpecEntry> parseFieldSpec(std::string_view spec) {
+    std::vector<FieldSpecEntry> entries;
+    for (const std::string_view word : splitWords(spec)) {
+        FieldSpecEntry e;
+        for (const char ch : word) {
+            if (ch == '-') {
+                e.asText = true;
+            } else {
+                e.key.push_back(ch);
+            }
+        }
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+std::int64_t leadingInt64(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    constexpr std::uint64_t limit = std::numeric_limits<std::int64_t>::max();
+    const std::uint64_t cap = negative ? limit + 1 : limit;
+    std::uint64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const auto digit = static_cast<std::uint64_t>(text[i] - '0');
+        if (value > (cap - digit) / 10) {
+            value = cap;
+            break;
+        }
+        value = value * 10 + digit;
+    }
+    if (negative) {
+        return value == limit + 1 ? std::numeric_limits<std::int64_t>::min()
+                                  : -static_cast<std::int64_t>(value);
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+int addRowToData(kit::Handle list, kit::Handle elementInRow, std::string_view fieldSpec,
+                 JsonDocument& request) {
+    if (!isList(list)) {
+        return 0;
+    }
+    const int row = kit::listRowOf(list, elementInRow);
+    std::vector<ResolvedField> fields;
+    if (row < 0 || !resolveSpec(list, fieldSpec, fields)) {
+        return 0;
+    }
+    appendRow(list, row, fields, request);
+    return request.count("data");
+}
+
+int addCheckedRowsToData(kit::Handle list, std::string_view fieldSpec, JsonDocument& request) {
+    if (!isList(list)) {
+        return 0;
+    }
+    std::vector<ResolvedField> fields;
+    if (!resolveSpec(list, fieldSpec, fields)) {
+        return 0;
+    }
+    const int rows = kit::listRowCount(list);
+    for (int row = 0; row < rows; ++row) {
+        if (kit::listRowData(list, row) == 1) {
+            appendRow(list, row, fields, request);
+        }
+    }
+    return request.count("data");
+}
+
+}  // namespace kd

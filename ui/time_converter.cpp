@@ -1,0 +1,163 @@
+#include "ui/time_converter.h"
+
+#include "service/app_settings.h"
+#include "ui/combo_helpers.h"
+#include "ui/date_layer.h"
+#include "ui/element_basics.h"
+#include "ui/row_data.h"
+
+namespace kd {
+
+namespace {
+
+constexpr TimeConverterUnit kUnits[] = {
+    {0, "年", 525600, 10, " 年 = "},  {1, "月", 43200, 120, " 月 = "},
+    {2, "周", 10080, 520, " 周 = "},  {3, "天", 1440, 3650, " 天 = "},
+    {4, "时", 60, 87600, " 小时 = "},
+};
+
+kit::Handle& layerRoot() {
+    static kit::Handle root = 0;
+    return root;
+}
+
+bool live(kit::Handle h) {
+    return h != 0 && kit::isLive(h);
+}
+
+kit::Handle layerElement(std::string_view name) {
+    return elementByName(std::string("@layerTime:") + std::string(name));
+}
+
+// The minutes for the amount and unit shown ("" for no unit); rewrites the tip.
+std::string computeConverterMinutes() {
+    const TimeConverterUnit* unit = timeConverterUnit(comboSelectedId(layerElement("type")));
+    if (unit == nullptr) {
+        return {};
+    }
+    const std::int64_t amount = leadingInt64(getEditText(layerElement("data")));
+    const kit::Handle tip = layerElement("tip");
+    if (live(tip)) {
+        kit::setText(tip, timeConverterTip(amount, *unit));
+    }
+    const kit::Handle div = layerElement("div");
+    if (live(div)) {
+        kit::redraw(div);
+    }
+    return std::to_string(amount * unit->minutesPerUnit);
+}
+
+// Amount or unit changed: an amount above the unit's largest is replaced by that largest.
+void onConverterInputChanged() {
+    const TimeConverterUnit* unit = timeConverterUnit(comboSelectedId(layerElement("type")));
+    const kit::Handle edit = layerElement("data");
+    if (unit != nullptr) {
+        const std::int64_t amount = leadingInt64(getEditText(edit));
+        if (amount > unit->largestAmount) {
+            setEditText(edit, std::to_string(unit->largestAmount));
+        }
+    }
+    computeConverterMinutes();
+}
+
+void closeLayer() {
+    kit::Handle& root = layerRoot();
+    if (live(root)) {
+        kit::destroy(root);
+        redrawMainWindow();
+    }
+    root = 0;
+}
+
+void applyTimeConverter(kit::Handle element) {
+    if (element == layerElement("oper")) {
+        const auto target =
+            static_cast<kit::Handle>(leadingInt64(kit::property(layerRoot(), "句柄")));
+        if (live(target)) {
+            setEditText(target, computeConverterMinutes());
+        }
+    } else if (element != layerElement("cancel")) {
+        return;
+    }
+    closeLayer();
+}
+
+// Digits, backspace, Ctrl+C and Ctrl+V pass; every other character is swallowed.
+void digitsOnlyCharFilter(kit::EventArgs& e) {
+    const std::int64_t ch = e.wparam;
+    if ((ch >= '0' && ch <= '9') || ch == 8 || ch == 3 || ch == 22) {
+        return;
+    }
+    e.handled = true;
+}
+
+}  // namespace
+
+const TimeConverterUnit* timeConverterUnit(std::int64_t id) {
+    for (const TimeConverterUnit& u : kUnits) {
+        if (u.id == id) {
+            return &u;
+        }
+    }
+    return nullptr;
+}
+
+std::string timeConverterTip(std::int64_t amount, const TimeConverterUnit& unit) {
+    return std::to_string(amount) + unit.tipText + std::to_string(amount * unit.minutesPerUnit) +
+           " 分";
+}
+
+void bindTimeConverterLayer(kit::Handle button, kit::Handle edit) {
+    if (!live(button) || !live(edit)) {
+        return;
+    }
+    kit::setProperty(button, "编辑框", std::to_string(edit));
+    kit::onEvent(button, kit::Event::ButtonClick,
+                 [](kit::EventArgs& e) { openTimeConverterLayer(e.element); });
+}
+
+void openTimeConverterLayer(kit::Handle button) {
+    closeLayer();
+    kit::Handle root = 0;
+    if (!loadView(elementByName("@main:body"), root, "layerTime.xml")) {
+        return;
+    }
+    layerRoot() = root;
+    redrawMainWindow(true);
+    const auto target = static_cast<kit::Handle>(leadingInt64(kit::property(button, "编辑框")));
+    kit::setProperty(root, "句柄", std::to_string(target));
+    placePanelUnder(layerElement("div"), target);
+    redrawMainWindow();
+
+    kit::onEvent(root, kit::Event::LeftButtonUp, [](kit::EventArgs& e) {
+        if (clickOutsidePanel(e.element, layerElement("div"), e.lparam)) {
+            closeLayer();
+        }
+    });
+    for (const char* name : {"cancel", "oper"}) {
+        const kit::Handle b = layerElement(name);
+        if (live(b)) {
+            kit::onEvent(b, kit::Event::ButtonClick,
+                         [](kit::EventArgs& e) { applyTimeConverter(e.element); });
+        }
+    }
+    const kit::Handle amount = layerElement("data");
+    if (live(amount)) {
+        kit::onEvent(amount, kit::Event::CharInput, digitsOnlyCharFilter);
+        kit::onEvent(amount, kit::Event::EditChanged,
+                     [](kit::EventArgs&) { onConverterInputChanged(); });
+    }
+    // Units first, so that selecting the first one does not write the tip on opening.
+    const kit::Handle type = layerElement("type");
+    for (const TimeConverterUnit& u : kUnits) {
+        comboAddItem(type, u.caption, u.id);
+    }
+    registerComboSelectHandler(type, [](int) { onConverterInputChanged(); });
+}
+
+kit::Handle timeConverterRoot() {
+    const kit::Handle root = layerRoot();
+    return live(root) ? root : 0;
+}
+
+}  // namespace kd
