@@ -1,0 +1,39 @@
+#pragma once
+// The road of every API request: callApi (UI thread) starts a worker that signs and sends the
+// request; the reply text comes back to the reply routine on the UI thread, in the order the
+// exchanges finish.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kd {
+
+// Receives the reply text (UTF-8); "请求错误" when the exchange failed or the body was empty.
+// Runs on the UI thread. A routine whose page has gone just returns.
+using ReplyRoutine = std::function<void(std::string replyText)>;
+
+// Runs a routine on the UI thread and waits for it: synchronous, runs at once when called on
+// the UI thread, returns 0 and drops the routine when the UI loop has ended. The app wires it
+// to the kit's call-on-UI-thread; without one, routines run on the calling thread.
+using UiHandBack = std::function<std::intptr_t(const std::function<std::intptr_t()>&)>;
+void setUiHandBack(UiHandBack handBack);
+
+// Runs the routine with the text through the hand-back (used by every worker of the service).
+void handBackReply(const ReplyRoutine& routine, std::string replyText);
+
+// Sends requestJson (compact JSON text) to the API apiName on a new worker thread and returns
+// at once. The routine is always called once: with the reply, or with "请求错误" when the
+// exchange failed or no worker could be started.
+void callApi(std::string apiName, std::string requestJson, ReplyRoutine routine);
+
+// Starts a worker of the service; when no thread can be had, returns false and starts nothing.
+bool startServiceWorker(std::function<void()> body);
+
+// Waits until every worker of the service has ended, at most `limit`; true when none is left.
+// The app calls it at shut-down, after the UI loop has ended.
+bool waitForServiceWorkers(std::chrono::milliseconds limit);
+
+}  // namespace kd

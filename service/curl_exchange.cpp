@@ -1,0 +1,175 @@
+#include "service/curl_exchange.h"
+
+#include "service/http_text.h"
+
+#include <memory>
+#include <mutex>
+
+namespace kd::detail {
+
+namespace {
+
+struct CurlHandleDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct CurlListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+struct ReceiveState {
+    std::string body;
+    std::string statusLine;
+    std::vector<std::string> headerLines;
+};
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* state = static_cast<ReceiveState*>(user);
+    state->body.append(data, size * count);
+    return size * count;
+}
+
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* state = static_cast<ReceiveState*>(user);
+    std::string line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new reply begins (redirect, 100 Continue, proxy tunnel): only the last one counts.
+        state->statusLine = line;
+        state->headerLines.clear();
+        state->body.clear();
+    } else if (!line.empty()) {
+        state->headerLines.push_back(std::move(line));
+    }
+    return size * count;
+}
+
+bool hasLine(const std::vector<std::string>& lines, std::string_view name) {
+    for (const std::string& line : lines) {
+        if (hasHeaderLine(line, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void ensureCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
+                          std::vector<std::string>& headerLines) {
+    ensureCurl();
+    HttpReply reply;
+    std::unique_ptr<CURL, CurlHandleDeleter> handle(curl_easy_init());
+    if (!handle) {
+        return reply;
+    }
+    CURL* curl = handle.get();
+    const bool secure = lowerAscii(exchange.url.substr(0, 8)) == "https://";
+
+    curl_easy_setopt(curl, CURLOPT_URL, exchange.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // An https exchange never continues in the clear.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, exchange.followRedirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (exchange.connectTimeoutSeconds > 0) {
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, exchange.connectTimeoutSeconds);
+    }
+    if (exchange.stallSeconds > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, exchange.stallSeconds);
+    }
+    if (exchange.share != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_SHARE, exchange.share);
+    }
+    if (exchange.cookieEngine) {
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    }
+    if (!exchange.proxy.empty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, exchange.proxy.c_str());
+        if (!exchange.proxyUser.empty()) {
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, exchange.proxyUser.c_str());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, exchange.proxyPassword.c_str());
+            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        }
+    } else {
+        // Environment proxies do not apply: no proxy means a direct connection.
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    }
+    if (!exchange.serverUser.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, exchange.serverUser.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, exchange.serverPassword.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
+    }
+    if (!exchange.userAgent.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, exchange.userAgent.c_str());
+    }
+
+    const std::string& method = exchange.method;
+    const bool sendsBody = exchange.body != nullptr && method != "GET" && method != "HEAD" &&
+                           (method == "POST" || !exchange.body->empty());
+    if (method == "GET") {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (method != "POST") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    if (sendsBody) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(exchange.body->size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, exchange.body->data());
+    }
+
+    // Only the lines the caller asked for: curl's own Accept, Content-Type and Expect go.
+    std::unique_ptr<curl_slist, CurlListDeleter> headers;
+    auto addLine = [&headers](const std::string& line) {
+        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        if (grown != nullptr) {
+            static_cast<void>(headers.release());
+            headers.reset(grown);
+        }
+    };
+    for (const std::string& line : exchange.headerLines) {
+        addLine(line);
+    }
+    if (!hasLine(exchange.headerLines, "Accept")) {
+        addLine("Accept:");
+    }
+    if (sendsBody && !hasLine(exchange.headerLines, "Content-Type")) {
+        addLine("Content-Type:");
+    }
+    addLine("Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+
+    ReceiveState state;
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+
+    if (curl_easy_perform(curl) != CURLE_OK) {
+        statusLine.clear();
+        headerLines.clear();
+        return reply;
+    }
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    reply.status = static_cast<int>(status);
+    reply.body = std::move(state.body);
+    statusLine = std::move(state.statusLine);
+    headerLines = std::move(state.headerLines);
+    return reply;
+}
+
+}  // namespace kd::detail

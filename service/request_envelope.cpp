@@ -1,0 +1,82 @@
+#include "service/request_envelope.h"
+
+#include "service/app_settings.h"
+#include "service/codecs.h"
+#include "service/http_request.h"
+#include "service/json/json_document.h"
+
+#include <openssl/rand.h>
+
+#include <array>
+#include <cctype>
+#include <chrono>
+
+namespace kd {
+
+std::string timestampText() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+std::string newGuidText() {
+    std::array<unsigned char, 16> bytes{};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) == 1) {
+        bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
+        bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    } else {
+        bytes.fill(0);
+    }
+    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string third = bytesToHex(raw.substr(6, 2));
+    for (char& c : third) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return bytesToHex(raw.substr(0, 4)) + "-" + bytesToHex(raw.substr(4, 2)) + "-" + third + "-" +
+           bytesToHex(raw.substr(8, 2)) + "-" + bytesToHex(raw.substr(10, 6));
+}
+
+std::string requestEnvelopeText(std::string_view requestJson, std::string_view nonce,
+                                std::int64_t timestamp, std::string_view secret) {
+    const std::string data = bytesToHex(requestJson);
+    std::string signInput;
+    signInput.reserve(nonce.size() + secret.size() + 20 + data.size());
+    signInput.append(nonce).append(secret).append(std::to_string(timestamp)).append(data);
+    // The service hashes code page 936 bytes; nonce, digits and hex are ASCII, so only the
+    // secret can differ between the two.
+    const std::string sign = md5Hex(utf8ToGbk(signInput));
+
+    JsonDocument envelope;
+    envelope.newDocument();
+    envelope.setText("nonce", nonce);
+    envelope.setInt64("timestamp", timestamp);
+    envelope.setText("data", data);
+    envelope.setText("sign", sign);
+    return envelope.toJson();
+}
+
+std::string apiUrl(std::string_view apiName) {
+    std::string url = appSettings().apiBaseUrl;
+    url += "user/";
+    url += apiName;
+    return url;
+}
+
+std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson) {
+    return buildSignedRequest(apiName, requestJson, appSettings().apiBaseUrl, signingSecret());
+}
+
+std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson,
+                               std::string_view apiBaseUrl, std::string_view secret) {
+    const auto timestamp = std::stoll(timestampText());
+    HttpRequestOptions options;
+    options.url = std::string(apiBaseUrl) + "user/" + std::string(apiName);
+    options.method = 1;
+    options.bodyText = requestEnvelopeText(requestJson, newGuidText(), timestamp, secret);
+    HttpReply reply = httpRequest(options);
+    if (reply.body.empty()) {
+        return std::string(kRequestErrorText);
+    }
+    return std::move(reply.body);
+}
+
+}  // namespace kd

@@ -1,0 +1,37 @@
+#pragma once
+// The signed envelope that carries every API request, and the pieces it is made of.
+// The signing secret only ever enters the MD5 input: it is never sent, shown or logged.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kd {
+
+// The text a failed or empty exchange turns into; not JSON, so reply routines show their
+// network message.
+inline constexpr std::string_view kRequestErrorText = "请求错误";
+
+// Unix time in whole seconds, as decimal text.
+std::string timestampText();
+
+// A new random GUID as 36 characters: groups 8-4-4-4-12, the third in lower case.
+std::string newGuidText();
+
+// The envelope's text: {"nonce":...,"timestamp":...,"data":...,"sign":...}, compact. "data" is
+// the UTF-8 request as upper-case hex; sign = md5(nonce + secret + timestamp + data).
+std::string requestEnvelopeText(std::string_view requestJson, std::string_view nonce,
+                                std::int64_t timestamp, std::string_view secret);
+
+// apiBaseUrl + "user/" + API name (the name is not encoded).
+std::string apiUrl(std::string_view apiName);
+
+// Signs the request, posts it to the API's address and returns the reply body; "请求错误" when
+// the exchange fails or the body is empty. Blocks: call it on a worker thread.
+std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson);
+
+// The same with the base URL and secret given (the API call copies them on the UI thread).
+std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson,
+                               std::string_view apiBaseUrl, std::string_view secret);
+
+}  // namespace kd

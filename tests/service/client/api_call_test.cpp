@@ -1,0 +1,191 @@
+#include "service/api_call.h"
+#include "service/app_settings.h"
+#include "service/http_request.h"
+#include "service/random_text.h"
+#include "service/reference_cache.h"
+#include "service/reply_status.h"
+#include "service/request_envelope.h"
+#include "tests/service/client/fake_ui_thread.h"
+#include "tests/standin/standin_service.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+
+namespace kd {
+namespace {
+
+using standin::Reply;
+using standin::StandinService;
+using testing::FakeUiThread;
+using testing::ReplyLog;
+
+constexpr const char* kSecret = "api-test-secret";
+
+class ApiCall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(m_service.start(), 0);
+        appSettings().apiBaseUrl = m_service.baseUrl();
+        signingSecret() = kSecret;
+    }
+    void TearDown() override {
+        appSettings().apiBaseUrl.clear();
+        signingSecret().clear();
+    }
+
+    StandinService m_service{kSecret};
+    FakeUiThread m_ui;
+    ReplyLog m_log;
+};
+
+TEST_F(ApiCall, EnvelopeIsSignedAndCarriesTheRequestUnchanged) {
+    const std::string request = "{\"user\":\"张三\",\"note\":\"a \\\"quote\\\"\\nline, 标点。\"}";
+    m_ui.post([&] { callApi("getAppList", request, m_log.routine("list")); });
+    m_log.waitFor(1);
+
+    const auto recorded = m_service.lastRequest("getAppList");
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->path, "/user/getAppList");
+    EXPECT_TRUE(recorded->signValid);
+    EXPECT_EQ(recorded->dataText, request);
+    static const std::regex kForm(
+        R"re(\{"nonce":"[0-9A-F]{8}-[0-9A-F]{4}-[0-9a-f]{4}-[0-9A-F]{4}-[0-9A-F]{12}",)re"
+        R"re("timestamp":[0-9]{10},"data":"([0-9A-F]+)","sign":"[0-9a-f]{32}"\})re");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(recorded->body, match, kForm)) << recorded->body;
+    EXPECT_NE(match[1].str().find("E5BCA0"), std::string::npos);  // 张 as UTF-8
+    EXPECT_EQ(recorded->header("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+TEST(Envelope, SignCoversEveryPartInOrder) {
+    const std::string text = requestEnvelopeText("{}", "N", 1600000000, "S");
+    EXPECT_EQ(text, "{\"nonce\":\"N\",\"timestamp\":1600000000,\"data\":\"7B7D\",\"sign\":\"" +
+                        standin::md5HexOf("NS16000000007B7D") + "\"}");
+    EXPECT_NE(requestEnvelopeText("{}", "N", 1600000000, "T"), text);
+    EXPECT_NE(requestEnvelopeText("{}", "N", 1600000001, "S"), text);
+    EXPECT_NE(requestEnvelopeText("{\"k\":\"中\"}", "N", 1, "S")
+                  .find("\"data\":\"7B226B223A22E4B8AD227D\""),
+              std::string::npos);
+}
+
+TEST(Envelope, NoncesAreFreshGuids) {
+    const std::string a = newGuidText();
+    const std::string b = newGuidText();
+    EXPECT_NE(a, b);
+    static const std::regex kGuid("[0-9A-F]{8}-[0-9A-F]{4}-[0-9a-f]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+    EXPECT_TRUE(std::regex_match(a, kGuid)) << a;
+    EXPECT_EQ(timestampText().size(), 10u);
+}
+
+TEST_F(ApiCall, BadSignIsRefusedByTheService) {
+    signingSecret() = "not-the-secret";
+    m_ui.post([&] { callApi("getAppList", "{}", m_log.routine("list")); });
+    const auto replies = m_log.waitFor(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_FALSE(m_service.lastRequest("getAppList")->signValid);
+    EXPECT_EQ(judgeReplyText(replies[0].text).status, ReplyStatus::failure);
+}
+
+TEST_F(ApiCall, RepliesRunOnTheUiThreadInCompletionOrder) {
+    m_service.reply(
+        "slow",
+        Reply::text(R"({"status":200,"msg":"slow"})").after(std::chrono::milliseconds(800)));
+    m_service.reply("fast", Reply::text(R"({"status":200,"msg":"fast"})"));
+    m_ui.post([&] {
+        callApi("slow", "{}", m_log.routine("slow"));
+        callApi("fast", "{}", m_log.routine("fast"));
+    });
+    const auto replies = m_log.waitFor(2);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].tag, "fast");
+    EXPECT_EQ(replies[1].tag, "slow");
+    EXPECT_EQ(replies[1].text, R"({"status":200,"msg":"slow"})");
+    for (const auto& reply : replies) {
+        EXPECT_EQ(reply.thread, m_ui.id());
+    }
+}
+
+TEST_F(ApiCall, FailedExchangesReachTheRoutineAsRequestError) {
+    m_service.reply("empty", Reply::text(""));
+    m_service.reply("garbage", Reply::text("<html>502</html>").status(502));
+    m_service.reply("dropped", Reply::dropped());
+    m_ui.post([&] {
+        callApi("empty", "{}", m_log.routine("empty"));
+        callApi("garbage", "{}", m_log.routine("garbage"));
+        callApi("dropped", "{}", m_log.routine("dropped"));
+    });
+    auto replies = m_log.waitFor(3);
+    ASSERT_EQ(replies.size(), 3u);
+    std::map<std::string, std::string> byTag;
+    for (const auto& reply : replies) {
+        byTag[reply.tag] = reply.text;
+    }
+    EXPECT_EQ(byTag["empty"], "请求错误");
+    EXPECT_EQ(byTag["garbage"], "<html>502</html>");  // an error page is handed on as it is
+    EXPECT_EQ(byTag["dropped"], "请求错误");
+    EXPECT_EQ(judgeReplyText(byTag["garbage"]).status, ReplyStatus::unreadable);
+    EXPECT_EQ(judgeReplyText(byTag["empty"]).status, ReplyStatus::unreadable);
+
+    appSettings().apiBaseUrl = "http://127.0.0.1:" + std::to_string(testing::refusedPort()) + "/";
+    m_ui.post([&] { callApi("getAppList", "{}", m_log.routine("refused")); });
+    replies = m_log.waitFor(4);
+    ASSERT_EQ(replies.size(), 4u);
+    EXPECT_EQ(replies[3].text, "请求错误");
+}
+
+TEST_F(ApiCall, CaptchaCookieGoesWithTheLogin) {
+    HttpRequestOptions captcha;
+    captcha.url = appSettings().apiBaseUrl + "code/" + randomDigits(16);
+    ASSERT_FALSE(httpRequest(captcha).body.empty());
+    m_ui.post([&] {
+        callApi("login", R"({"user":"dev01","pwd":"x","code":"1234"})", m_log.routine("login"));
+    });
+    m_log.waitFor(1);
+    const auto login = m_service.lastRequest("login");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->header("Cookie"), m_service.captchaCookie());
+}
+
+TEST_F(ApiCall, ReplyAfterTheUiHasEndedIsDropped) {
+    m_service.reply("late", Reply::text("{}").after(std::chrono::milliseconds(300)));
+    m_ui.post([&] { callApi("late", "{}", m_log.routine("late")); });
+    m_ui.stop();
+    EXPECT_TRUE(waitForServiceWorkers(std::chrono::seconds(10)));
+    EXPECT_TRUE(m_log.waitFor(1, std::chrono::milliseconds(50)).empty());
+}
+
+TEST(ReplyStatusJudgement, ClassifiesAndEndsTheSession) {
+    session().token = "tok";
+    cachePut("appGroup", "{}", 3600);
+    struct Case {
+        std::string text;
+        ReplyStatus status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"status":200,"msg":"ok"})", ReplyStatus::success, "ok"},
+        {R"({"status":500,"msg":"服务器错误"})", ReplyStatus::failure, "服务器错误"},
+        {R"({"status":-301,"msg":"x"})", ReplyStatus::failure, "x"},
+        {R"({"msg":"no status"})", ReplyStatus::failure, "no status"},
+        {"请求错误", ReplyStatus::unreadable, ""},
+        {"", ReplyStatus::unreadable, ""},
+    };
+    for (const Case& c : cases) {
+        const ReplyVerdict verdict = judgeReplyText(c.text);
+        EXPECT_EQ(verdict.status, c.status) << c.text;
+        EXPECT_EQ(verdict.message, c.message) << c.text;
+    }
+    EXPECT_EQ(session().token, "tok");  // nothing but 1001 ends the session
+    EXPECT_EQ(cacheGet("appGroup"), "{}");
+
+    const ReplyVerdict invalid = judgeReplyText(R"({"status":1001,"msg":"登录已失效"})");
+    EXPECT_EQ(invalid.status, ReplyStatus::sessionInvalid);
+    EXPECT_EQ(invalid.message, "登录已失效");
+    EXPECT_EQ(session().token, "");
+    EXPECT_EQ(cacheGet("appGroup"), "");
+}
+
+}  // namespace
+}  // namespace kd

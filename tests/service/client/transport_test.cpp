@@ -1,0 +1,254 @@
+#include "service/codecs.h"
+#include "service/http_request.h"
+#include "service/win_http_request.h"
+#include "tests/service/client/fake_ui_thread.h"
+#include "tests/standin/standin_service.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace kd {
+namespace {
+
+using standin::Reply;
+using standin::StandinService;
+
+constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+
+std::vector<std::string> headerNames(const standin::RecordedRequest& request) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : request.headers) {
+        if (name != "Cookie") {  // the shared store may hold cookies of earlier tests
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+class Transport : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(m_service.start(), 0); }
+    std::string url(const std::string& path) const { return m_service.baseUrl() + path; }
+
+    StandinService m_service{"transport-secret"};
+};
+
+TEST_F(Transport, PostSendsExactlyTheConsoleHeaderLines) {
+    HttpRequestOptions options;
+    options.url = url("echo/post");
+    options.method = 1;
+    options.bodyText = std::string(2 * 1024 * 1024, 'x');  // large enough for curl's Expect
+    const HttpReply reply = httpRequest(options);
+    EXPECT_EQ(reply.status, 200);
+
+    const auto request = m_service.lastRequest("echo/post");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->method, "POST");
+    EXPECT_EQ(headerNames(*request),
+              (std::vector<std::string>{"Host", "User-Agent", "Accept", "Referer",
+                                        "Accept-Language", "Content-Type", "Content-Length"}));
+    EXPECT_EQ(request->header("User-Agent"), kUserAgent);
+    EXPECT_EQ(request->header("Accept"), "*/*");
+    EXPECT_EQ(request->header("Referer"), options.url);
+    EXPECT_EQ(request->header("Accept-Language"), "zh-cn");
+    EXPECT_EQ(request->header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request->body, options.bodyText);
+}
+
+TEST_F(Transport, ExtraHeadersReplaceDefaultsAndMethodsMap) {
+    HttpRequestOptions options;
+    options.url = url("echo/get");
+    options.method = 9;  // out of range: GET
+    options.bodyText = "ignored";
+    options.extraHeaders = "accept: text/html\r\nuser-agent: Probe/1.0";
+    httpRequest(options);
+    const auto request = m_service.lastRequest("echo/get");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->method, "GET");
+    EXPECT_EQ(request->body, "");
+    int accepts = 0;
+    int agents = 0;
+    for (const auto& [name, value] : request->headers) {
+        accepts += name == "Accept";
+        agents += name == "User-Agent";
+    }
+    EXPECT_EQ(accepts, 1);
+    EXPECT_EQ(agents, 1);
+    EXPECT_EQ(request->header("Accept"), "text/html");
+    EXPECT_EQ(request->header("User-Agent"), "Probe/1.0");
+    EXPECT_EQ(request->header("Content-Type"), "");  // no POST, no form type
+}
+
+TEST_F(Transport, BinaryGetBodiesSurviveAndTheStoreKeepsTheCaptchaCookie) {
+    HttpRequestOptions get;
+    get.url = url("code/1234567890123456");
+    const HttpReply picture = httpRequest(get);
+    ASSERT_GT(picture.body.size(), 8u);
+    EXPECT_EQ(picture.body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_NE(picture.body.find('\0'), std::string::npos);
+    EXPECT_EQ(picture.rawHeaders.substr(0, 15), "HTTP/1.1 200 OK");
+    const std::string cookie = m_service.captchaCookie();
+    ASSERT_FALSE(cookie.empty());
+    EXPECT_EQ(picture.replyCookies, cookie);
+
+    HttpRequestOptions post;
+    post.url = url("echo/after-captcha");
+    post.method = 1;
+    httpRequest(post);
+    const auto request = m_service.lastRequest("echo/after-captcha");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->header("Cookie"), cookie);
+}
+
+TEST_F(Transport, OwnCookiesLeaveTheStoreOutAndMerge) {
+    HttpRequestOptions get;
+    get.url = url("code/1");
+    httpRequest(get);  // puts a captcha cookie into the shared store
+
+    m_service.reply(
+        "echo/own",
+        Reply::text("ok").header("Set-Cookie", "b=3; path=/").header("Set-Cookie", "c=deleted"));
+    HttpRequestOptions options;
+    options.url = url("echo/own");
+    options.method = 1;
+    options.cookies = "a=1; b=2";
+    const HttpReply reply = httpRequest(options);
+    const auto request = m_service.lastRequest("echo/own");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->header("Cookie"), "a=1; b=2");
+    EXPECT_EQ(reply.replyCookies, "b=3; a=1");
+
+    options.cookies = "";  // present but empty: no Cookie line at all, store still left out
+    httpRequest(options);
+    EXPECT_EQ(m_service.lastRequest("echo/own")->header("Cookie"), "");
+}
+
+TEST_F(Transport, FailuresGiveAnEmptyReply) {
+    HttpRequestOptions refused;
+    refused.url = "http://127.0.0.1:" + std::to_string(testing::refusedPort()) + "/user/x";
+    refused.method = 1;
+    const HttpReply reply = httpRequest(refused);
+    EXPECT_EQ(reply.body, "");
+    EXPECT_EQ(reply.status, 0);
+
+    m_service.reply("echo/drop", Reply::dropped());
+    HttpRequestOptions dropped;
+    dropped.url = url("echo/drop");
+    dropped.method = 1;
+    EXPECT_EQ(httpRequest(dropped).body, "");
+
+    // An error status with a body is a reply like any other.
+    m_service.reply("echo/missing", Reply::text("gone").status(404));
+    HttpRequestOptions missing;
+    missing.url = url("echo/missing");
+    const HttpReply notFound = httpRequest(missing);
+    EXPECT_EQ(notFound.body, "gone");
+    EXPECT_EQ(notFound.status, 404);
+}
+
+TEST(TransportTls, SelfSignedCertificateIsRefused) {
+    standin::SelfSignedServer server;
+    ASSERT_NE(server.start(), 0);
+    HttpRequestOptions first;
+    first.url = server.baseUrl() + "user/login";
+    first.method = 1;
+    first.bodyText = "{}";
+    EXPECT_EQ(httpRequest(first).body, "");
+
+    WinHttpRequestOptions second;
+    second.url = server.baseUrl() + "admin.html";
+    second.method = 1;
+    second.bodyText = "{}";
+    second.timeoutSeconds = 5;
+    const HttpReply reply = winHttpRequest(second);
+    EXPECT_EQ(reply.body, "");
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(Transport, SecondTransportHeaderLinesAndCookies) {
+    WinHttpRequestOptions options;
+    options.url = url("echo/win");
+    options.method = 1;
+    options.bodyText = "payload";
+    const HttpReply reply = winHttpRequest(options);
+    EXPECT_EQ(reply.status, 200);
+    auto request = m_service.lastRequest("echo/win");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(headerNames(*request),
+              (std::vector<std::string>{"Host", "Accept", "Referer", "Accept-Language",
+                                        "User-Agent", "Content-Type", "Content-Length"}));
+    EXPECT_EQ(request->header("User-Agent"), kUserAgent);
+    EXPECT_EQ(request->header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request->body, "payload");
+    EXPECT_EQ(reply.rawHeaders.find("HTTP/"), std::string::npos);  // header lines only
+
+    options.extraHeaders = "Connection: keep-alive\r\nx-trace: 7";
+    options.cookies = "Cookie: sid=5";
+    winHttpRequest(options);
+    request = m_service.lastRequest("echo/win");
+    EXPECT_EQ(request->header("Cookie"), "sid=5");
+    EXPECT_EQ(request->header("X-Trace"), "7");
+    EXPECT_NE(request->header("Connection"), "keep-alive");
+
+    options.extraHeaders.clear();
+    options.cookies = "";  // an empty cookies option still sends the Cookie header
+    winHttpRequest(options);
+    request = m_service.lastRequest("echo/win");
+    bool sawCookie = false;
+    for (const auto& [name, value] : request->headers) {
+        sawCookie |= name == "Cookie" && value.empty();
+    }
+    EXPECT_TRUE(sawCookie);
+}
+
+TEST_F(Transport, SecondTransportReportsStatusHeadersAndCookies) {
+    m_service.reply("echo/status", Reply::text("teapot")
+                                       .status(418)
+                                       .header("Set-Cookie", "a=1; path=/")
+                                       .header("Set-Cookie", "b=2"));
+    WinHttpRequestOptions options;
+    options.url = url("echo/status");
+    const HttpReply reply = winHttpRequest(options);
+    EXPECT_EQ(reply.status, 418);
+    EXPECT_EQ(reply.body, "teapot");
+    EXPECT_EQ(reply.replyCookies, "a=1; b=2");
+    EXPECT_NE(reply.rawHeaders.find("Set-Cookie: b=2"), std::string::npos);
+
+    // Nothing is kept between exchanges.
+    options.url = url("echo/next");
+    winHttpRequest(options);
+    EXPECT_EQ(m_service.lastRequest("echo/next")->header("Cookie"), "");
+}
+
+TEST_F(Transport, SecondTransportTimesOut) {
+    m_service.reply("echo/slow", Reply::text("late").after(std::chrono::seconds(4)));
+    WinHttpRequestOptions options;
+    options.url = url("echo/slow");
+    options.timeoutSeconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const HttpReply reply = winHttpRequest(options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(reply.body, "");
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_LT(took, std::chrono::milliseconds(3500));
+}
+
+TEST_F(Transport, SecondTransportProxyCredentialsGoToTheProxy) {
+    // The stand-in plays the proxy; the target host is never resolved.
+    WinHttpRequestOptions options;
+    options.url = "http://service.invalid/echo/proxied";
+    options.proxy = "127.0.0.1:" + std::to_string(m_service.port());
+    options.proxyUser = "用户";
+    options.proxyPassword = "pw";
+    winHttpRequest(options);
+    const auto request = m_service.lastRequest("echo/proxied");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->header("Proxy-Authorization"),
+              "Basic " + base64Encode(utf8ToGbk("用户:pw")));
+    EXPECT_EQ(request->header("Host"), "service.invalid");
+}
+
+}  // namespace
+}  // namespace kd

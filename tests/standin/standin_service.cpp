@@ -1,0 +1,684 @@
+#include "tests/standin/standin_service.h"
+
+#include <httplib.h>
+#include <iconv.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace kd::standin {
+
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
+    return out;
+}
+
+std::string hexDecode(std::string_view hex) {
+    std::string out;
+    auto value = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    if (hex.size() % 2 != 0) {
+        return {};
+    }
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = value(hex[i]);
+        const int lo = value(hex[i + 1]);
+        if (hi < 0 || lo < 0) {
+            return {};
+        }
+        out.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return out;
+}
+
+std::string base64Decode(std::string_view text) {
+    std::string out;
+    std::string buffer(text.size() / 4 * 3 + 3, '\0');
+    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(buffer.data()),
+                                       reinterpret_cast<const unsigned char*>(text.data()),
+                                       static_cast<int>(text.size()));
+    if (length < 0) {
+        return {};
+    }
+    std::size_t size = static_cast<std::size_t>(length);
+    // EVP_DecodeBlock counts the padding as zero bytes.
+    if (!text.empty() && text.back() == '=')
+        --size;
+    if (text.size() > 1 && text[text.size() - 2] == '=')
+        --size;
+    return buffer.substr(0, size);
+}
+
+nlohmann::ordered_json parseJson(std::string_view text) {
+    return nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
+}
+
+// ---- the recording server --------------------------------------------------------------
+
+// A socket stream that reads each request's header block itself, so the header lines can be
+// read back in the order they came (httplib keeps headers in a sorted map). httplib also caps
+// form-typed bodies at 8 KB, which the service does not: the stream hands httplib a neutral
+// content type in place of the form type the console sends.
+class RecordingStream final : public httplib::Stream {
+public:
+    explicit RecordingStream(int sock) : m_sock(sock) {}
+
+    bool is_readable() const override { return !m_pending.empty() || waitFor(POLLIN, 5000); }
+    bool is_writable() const override { return !m_dead && waitFor(POLLOUT, 5000); }
+    ssize_t read(char* ptr, std::size_t size) override {
+        if (m_dead) {
+            return -1;
+        }
+        if (!m_pending.empty()) {
+            const std::size_t n = std::min(size, m_pending.size());
+            std::copy_n(m_pending.data(), n, ptr);
+            m_pending.erase(0, n);
+            return static_cast<ssize_t>(n);
+        }
+        if (!waitFor(POLLIN, 5000)) {
+            return -1;
+        }
+        return ::recv(m_sock, ptr, size, 0);
+    }
+    ssize_t write(const char* ptr, std::size_t size) override {
+        if (m_dead) {
+            return -1;
+        }
+        return ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 0;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 0;
+    }
+    socket_t socket() const override { return m_sock; }
+
+    bool hasPending() const { return !m_pending.empty(); }
+
+    // Reads up to the end of the next header block; false when the peer sent none.
+    bool readHead() {
+        std::string data = std::move(m_pending);
+        m_pending.clear();
+        std::array<char, 4096> buffer{};
+        std::size_t end = data.find("\r\n\r\n");
+        while (end == std::string::npos) {
+            if (data.size() > 64 * 1024 || !waitFor(POLLIN, 5000)) {
+                return false;
+            }
+            const ssize_t n = ::recv(m_sock, buffer.data(), buffer.size(), 0);
+            if (n <= 0) {
+                return false;
+            }
+            data.append(buffer.data(), static_cast<std::size_t>(n));
+            end = data.find("\r\n\r\n");
+        }
+        m_head = data.substr(0, end);
+        std::string head = m_head;
+        static constexpr std::string_view kForm = "application/x-www-form-urlencoded";
+        const std::string low = lower(head);
+        if (const auto at = low.find(kForm); at != std::string::npos) {
+            head.replace(at, kForm.size(), "application/octet-stream");
+        }
+        m_pending = head + data.substr(end);
+        return true;
+    }
+    const std::string& headerBlock() const { return m_head; }
+    void kill() {
+        m_dead = true;
+        ::shutdown(m_sock, SHUT_RDWR);
+    }
+
+private:
+    bool waitFor(short events, int ms) const {
+        pollfd fd{m_sock, events, 0};
+        return ::poll(&fd, 1, ms) > 0;
+    }
+    int m_sock;
+    std::string m_head;
+    std::string m_pending;
+    bool m_dead = false;
+};
+
+thread_local RecordingStream* t_stream = nullptr;
+
+class RecordingServer final : public httplib::Server {
+private:
+    bool process_and_close_socket(socket_t sock) override {
+        RecordingStream stream(sock);
+        t_stream = &stream;
+        for (int count = 5; count > 0; --count) {
+            // Keep-alive: wait for the next request while the server runs.
+            bool readable = stream.hasPending();
+            for (int waited = 0; !readable && waited < 5000 && svr_sock_ != INVALID_SOCKET;
+                 waited += 100) {
+                pollfd fd{sock, POLLIN, 0};
+                if (::poll(&fd, 1, 100) > 0) {
+                    readable = true;
+                    break;
+                }
+            }
+            if (!readable) {
+                break;
+            }
+            if (!stream.readHead()) {
+                break;
+            }
+            bool closed = false;
+            const bool ok = process_request(stream, count == 1, closed, [](httplib::Request&) {});
+            if (!ok || closed) {
+                break;
+            }
+        }
+        t_stream = nullptr;
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return true;
+    }
+};
+
+// ---- the captcha picture ------------------------------------------------------------------
+
+constexpr std::array<std::array<std::uint8_t, 7>, 10> kDigitFont = {{
+    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E},
+    {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F},
+    {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
+    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02},
+    {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
+    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E},
+    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
+    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E},
+    {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
+}};
+
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+    auto put32 = [&png](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            png.push_back(static_cast<char>((v >> shift) & 0xFF));
+        }
+    };
+    put32(static_cast<std::uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    png += body;
+    put32(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// A grey-scale PNG of the code's digits, 3x scaled.
+std::string captchaPng(const std::string& code) {
+    constexpr int kScale = 3;
+    const int width = static_cast<int>(code.size()) * 6 * kScale + 2 * kScale;
+    const int height = 9 * kScale;
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back('\0');  // no filter
+        for (int x = 0; x < width; ++x) {
+            const int cx = x / kScale - 1;
+            const int cy = y / kScale - 1;
+            bool ink = false;
+            if (cx >= 0 && cy >= 0 && cy < 7) {
+                const std::size_t digit = static_cast<std::size_t>(cx / 6);
+                const int col = cx % 6;
+                if (digit < code.size() && col < 5) {
+                    const auto row = kDigitFont[static_cast<std::size_t>(code[digit] - '0')]
+                                               [static_cast<std::size_t>(cy)];
+                    ink = (row >> (4 - col)) & 1;
+                }
+            }
+            raw.push_back(static_cast<char>(ink ? 0x20 : 0xF0));
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+             reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    for (int v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header.push_back(static_cast<char>((v >> shift) & 0xFF));
+        }
+    }
+    header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+}  // namespace
+
+std::string md5HexOf(std::string_view bytes) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(kHex[digest[i] >> 4]);
+        hex.push_back(kHex[digest[i] & 0x0F]);
+    }
+    return hex;
+}
+
+std::string gbkToUtf8Text(std::string_view gbk) {
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return {};
+    }
+    std::string out(gbk.size() * 3 + 4, '\0');
+    char* in = const_cast<char*>(gbk.data());
+    std::size_t inLeft = gbk.size();
+    char* dst = out.data();
+    std::size_t dstLeft = out.size();
+    iconv(cd, &in, &inLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    out.resize(out.size() - dstLeft);
+    return out;
+}
+
+std::string RecordedRequest::header(std::string_view name) const {
+    const std::string wanted = lower(name);
+    for (const auto& [key, value] : headers) {
+        if (lower(key) == wanted) {
+            return value;
+        }
+    }
+    return {};
+}
+
+class StandinService::Impl {
+public:
+    Impl(std::string secret, std::string fixturesDir)
+        : m_secret(std::move(secret)), m_fixturesDir(std::move(fixturesDir)) {}
+
+    int start(int port) {
+        m_server.set_keep_alive_max_count(100);
+        m_server.set_payload_max_length(64 * 1024 * 1024);
+        m_server.Post(R"(/user/([^/]+))",
+                      [this](const httplib::Request& req, httplib::Response& res) {
+                          handleApi(req, res, req.matches[1].str(), false);
+                      });
+        m_server.Post("/admin.html", [this](const httplib::Request& req, httplib::Response& res) {
+            handleApi(req, res, {}, true);
+        });
+        m_server.Get(R"(/code/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+            handleCaptcha(req, res);
+        });
+        // Transport tests: any method, no envelope; also reached through a proxy, where the
+        // request names the whole URL.
+        const std::string echo = R"((?:https?://[^/]+)?/echo/(.+))";
+        const auto onEcho = [this](const httplib::Request& req, httplib::Response& res) {
+            handleEcho(req, res);
+        };
+        m_server.Get(echo, onEcho);
+        m_server.Post(echo, onEcho);
+        m_server.Put(echo, onEcho);
+        m_server.Delete(echo, onEcho);
+        m_server.Options(echo, onEcho);
+        m_port = port == 0 ? m_server.bind_to_any_port("127.0.0.1")
+                           : (m_server.bind_to_port("127.0.0.1", port) ? port : -1);
+        if (m_port <= 0) {
+            m_port = 0;
+            return 0;
+        }
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        return m_port;
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) {
+            m_server.stop();
+            m_thread.join();
+        }
+    }
+
+    int port() const { return m_port; }
+
+    void setScript(const std::string& api, Script script) {
+        std::lock_guard lock(m_mutex);
+        m_scripts[api] = std::move(script);
+    }
+
+    std::vector<RecordedRequest> requests() const {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+    void clearRequests() {
+        std::lock_guard lock(m_mutex);
+        m_requests.clear();
+    }
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds limit) const {
+        std::unique_lock lock(m_mutex);
+        return m_recorded.wait_for(lock, limit, [&] { return m_requests.size() >= count; });
+    }
+    std::string captchaCookie() const {
+        std::lock_guard lock(m_mutex);
+        return m_captchaCookie;
+    }
+
+private:
+    RecordedRequest record(const httplib::Request& req) const {
+        RecordedRequest rec;
+        rec.method = req.method;
+        rec.path = req.path;
+        rec.body = req.body;
+        if (t_stream != nullptr) {
+            std::istringstream lines(t_stream->headerBlock());
+            std::string line;
+            std::getline(lines, line);  // request line
+            while (std::getline(lines, line)) {
+                if (!line.empty() && line.back() == '\r') {
+                    line.pop_back();
+                }
+                const auto colon = line.find(':');
+                if (colon == std::string::npos) {
+                    continue;
+                }
+                std::string value = line.substr(colon + 1);
+                const auto first = value.find_first_not_of(' ');
+                value = first == std::string::npos ? std::string() : value.substr(first);
+                rec.headers.emplace_back(line.substr(0, colon), value);
+            }
+        }
+        return rec;
+    }
+
+    void decodeApi(RecordedRequest& rec, bool admin) const {
+        rec.envelope = parseJson(rec.body);
+        if (!rec.envelope.is_object()) {
+            return;
+        }
+        const auto text = [&](const char* key) {
+            const auto it = rec.envelope.find(key);
+            return it != rec.envelope.end() && it->is_string() ? it->get<std::string>()
+                                                               : std::string();
+        };
+        const auto ts = rec.envelope.find("timestamp");
+        if (ts == rec.envelope.end() || !ts->is_number_integer()) {
+            return;
+        }
+        const std::string tsText = std::to_string(ts->get<std::int64_t>());
+        const std::string data = text("data");
+        std::string expected;
+        if (admin) {
+            rec.apiName = text("api");
+            expected = md5HexOf(rec.apiName + m_secret + tsText + data);
+            rec.dataText = gbkToUtf8Text(base64Decode(data));
+        } else {
+            expected = md5HexOf(text("nonce") + m_secret + tsText + data);
+            rec.dataText = hexDecode(data);
+        }
+        const std::int64_t skew = ts->get<std::int64_t>() - std::time(nullptr);
+        rec.signValid = text("sign") == expected && skew > -300 && skew < 300;
+        rec.data = parseJson(rec.dataText);
+    }
+
+    Reply fallback(const std::string& api) const {
+        Reply reply;
+        reply.body = R"({"status":200,"msg":"ok","data":[]})";
+        if (m_fixturesDir.empty()) {
+            return reply;
+        }
+        for (const std::string& name : {api + ".json", std::string("_default.json")}) {
+            if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+                continue;
+            }
+            std::ifstream file(m_fixturesDir + "/" + name, std::ios::binary);
+            if (file) {
+                std::ostringstream text;
+                text << file.rdbuf();
+                reply.body = text.str();
+                return reply;
+            }
+        }
+        return reply;
+    }
+
+    void handleApi(const httplib::Request& req, httplib::Response& res, std::string api,
+                   bool admin) {
+        RecordedRequest rec = record(req);
+        rec.apiName = std::move(api);
+        decodeApi(rec, admin);
+        Script script;
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.push_back(rec);
+            const auto it = m_scripts.find(rec.apiName);
+            if (it != m_scripts.end()) {
+                script = it->second;
+            }
+        }
+        m_recorded.notify_all();
+        if (!rec.signValid) {
+            res.status = 403;
+            res.set_content(R"({"status":-1,"msg":"签名校验失败"})",
+                            "application/json; charset=utf-8");
+            return;
+        }
+        const Reply reply = script ? script(rec) : fallback(rec.apiName);
+        send(reply, res);
+    }
+
+    void handleEcho(const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest rec = record(req);
+        rec.apiName = "echo/" + req.matches[1].str();
+        Script script;
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.push_back(rec);
+            const auto it = m_scripts.find(rec.apiName);
+            if (it != m_scripts.end()) {
+                script = it->second;
+            }
+        }
+        m_recorded.notify_all();
+        Reply reply;
+        if (script) {
+            reply = script(rec);
+        }
+        send(reply, res);
+    }
+
+    void handleCaptcha(const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest rec = record(req);
+        rec.apiName = "code";
+        std::string code;
+        std::string cookie;
+        {
+            std::lock_guard lock(m_mutex);
+            std::uniform_int_distribution<int> digit(0, 9);
+            for (int i = 0; i < 4; ++i) {
+                code.push_back(static_cast<char>('0' + digit(m_random)));
+            }
+            cookie = "captcha_session=" + std::to_string(m_random());
+            m_captchaCookie = cookie;
+            m_requests.push_back(rec);
+        }
+        m_recorded.notify_all();
+        res.set_header("Set-Cookie", cookie + "; path=/; HttpOnly");
+        res.set_content(captchaPng(code), "image/png");
+    }
+
+    void send(const Reply& reply, httplib::Response& res) {
+        if (reply.delay.count() > 0) {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait_for(lock, reply.delay, [this] { return m_stopping; });
+        }
+        if (reply.closeWithoutReply) {
+            if (t_stream != nullptr) {
+                t_stream->kill();
+            }
+            return;
+        }
+        res.status = reply.httpStatus;
+        for (const auto& [name, value] : reply.headers) {
+            res.headers.emplace(name, value);
+        }
+        res.set_content(reply.body, reply.contentType.c_str());
+    }
+
+    std::string m_secret;
+    std::string m_fixturesDir;
+    RecordingServer m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_recorded;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::map<std::string, Script> m_scripts;
+    std::vector<RecordedRequest> m_requests;
+    std::string m_captchaCookie;
+    std::mt19937_64 m_random{std::random_device{}()};
+};
+
+StandinService::StandinService(std::string secret, std::string fixturesDir)
+    : m_impl(std::make_unique<Impl>(std::move(secret), std::move(fixturesDir))) {}
+StandinService::~StandinService() {
+    m_impl->stop();
+}
+int StandinService::start(int port) {
+    return m_impl->start(port);
+}
+void StandinService::stop() {
+    m_impl->stop();
+}
+int StandinService::port() const {
+    return m_impl->port();
+}
+std::string StandinService::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port()) + "/";
+}
+void StandinService::reply(const std::string& apiName, Reply reply) {
+    m_impl->setScript(apiName, [reply](const RecordedRequest&) { return reply; });
+}
+void StandinService::replyWith(const std::string& apiName, Script script) {
+    m_impl->setScript(apiName, std::move(script));
+}
+std::vector<RecordedRequest> StandinService::requests() const {
+    return m_impl->requests();
+}
+std::optional<RecordedRequest> StandinService::lastRequest(std::string_view apiName) const {
+    const auto all = requests();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (it->apiName == apiName) {
+            return *it;
+        }
+    }
+    return std::nullopt;
+}
+void StandinService::clearRequests() {
+    m_impl->clearRequests();
+}
+bool StandinService::waitForRequests(std::size_t count, std::chrono::milliseconds limit) const {
+    return m_impl->waitForRequests(count, limit);
+}
+std::string StandinService::captchaCookie() const {
+    return m_impl->captchaCookie();
+}
+
+// ---- the self-signed https server ---------------------------------------------------------
+
+class SelfSignedServer::Impl {
+public:
+    Impl() {
+        m_key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+        m_cert = X509_new();
+        X509_set_version(m_cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(m_cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(m_cert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(m_cert), 86400);
+        X509_set_pubkey(m_cert, m_key);
+        X509_NAME* name = X509_get_subject_name(m_cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(m_cert, name);
+        X509_sign(m_cert, m_key, EVP_sha256());
+        m_server = std::make_unique<httplib::SSLServer>(m_cert, m_key);
+        m_server->Post(R"(/.*)", [this](const httplib::Request&, httplib::Response& res) {
+            ++m_requests;
+            res.set_content(R"({"status":200,"msg":"ok","data":[]})", "application/json");
+        });
+    }
+    ~Impl() {
+        if (m_thread.joinable()) {
+            m_server->stop();
+            m_thread.join();
+        }
+        m_server.reset();
+        X509_free(m_cert);
+        EVP_PKEY_free(m_key);
+    }
+    int start() {
+        if (!m_server->is_valid()) {
+            return 0;
+        }
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+        if (m_port <= 0) {
+            return m_port = 0;
+        }
+        m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        return m_port;
+    }
+
+    EVP_PKEY* m_key = nullptr;
+    X509* m_cert = nullptr;
+    std::unique_ptr<httplib::SSLServer> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::atomic<int> m_requests{0};
+};
+
+SelfSignedServer::SelfSignedServer() : m_impl(std::make_unique<Impl>()) {}
+SelfSignedServer::~SelfSignedServer() = default;
+int SelfSignedServer::start() {
+    return m_impl->start();
+}
+std::string SelfSignedServer::baseUrl() const {
+    return "https://127.0.0.1:" + std::to_string(m_impl->m_port) + "/";
+}
+int SelfSignedServer::requestCount() const {
+    return m_impl->m_requests;
+}
+
+}  // namespace kd::standin

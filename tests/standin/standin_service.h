@@ -1,0 +1,127 @@
+#pragma once
+// A stand-in for the licensing service on 127.0.0.1, for tests and for trying the console
+// without a service account. It checks each envelope's sign with its secret (refusing a bad
+// one), decodes the request, records it and answers what the test scripted for the API name;
+// with nothing scripted it serves <fixtures>/<api>.json, then <fixtures>/_default.json, then
+// {"status":200,"msg":"ok","data":[]}. GET /code/<digits> answers a PNG captcha that sets a
+// session cookie. Any request to /echo/<name> is recorded as "echo/<name>" without envelope
+// checks and answers its script (default: 200, empty body), for tests of the bare transports.
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kd::standin {
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> headers;  // in the order they were sent
+    std::string body;
+    std::string apiName;  // "user/<api>" -> <api>; admin.html -> its "api" member
+    bool signValid = false;
+    nlohmann::ordered_json envelope;  // the body as JSON (null when it is not JSON)
+    std::string dataText;             // the decoded "data" as UTF-8
+    nlohmann::ordered_json data;      // dataText parsed (null when it is not JSON)
+
+    // The first header of that name (case-insensitive); "" when none.
+    std::string header(std::string_view name) const;
+};
+
+struct Reply {
+    std::string body;
+    int httpStatus = 200;
+    std::string contentType = "application/json; charset=utf-8";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::chrono::milliseconds delay{0};
+    bool closeWithoutReply = false;  // drop the connection without a byte of reply
+
+    static Reply text(std::string body) {
+        Reply reply;
+        reply.body = std::move(body);
+        return reply;
+    }
+    static Reply dropped() {
+        Reply reply;
+        reply.closeWithoutReply = true;
+        return reply;
+    }
+    Reply& status(int code) {
+        httpStatus = code;
+        return *this;
+    }
+    Reply& after(std::chrono::milliseconds wait) {
+        delay = wait;
+        return *this;
+    }
+    Reply& header(std::string name, std::string value) {
+        headers.emplace_back(std::move(name), std::move(value));
+        return *this;
+    }
+    Reply& type(std::string value) {
+        contentType = std::move(value);
+        return *this;
+    }
+};
+
+class StandinService final {
+public:
+    using Script = std::function<Reply(const RecordedRequest&)>;
+
+    explicit StandinService(std::string secret, std::string fixturesDir = {});
+    ~StandinService();
+    StandinService(const StandinService&) = delete;
+    StandinService& operator=(const StandinService&) = delete;
+
+    // Listens on 127.0.0.1 (port 0: a free one) and serves on its own threads. Returns the
+    // port, 0 on failure.
+    int start(int port = 0);
+    void stop();
+    int port() const;
+    std::string baseUrl() const;  // "http://127.0.0.1:<port>/"
+
+    void reply(const std::string& apiName, Reply reply);
+    void replyWith(const std::string& apiName, Script script);
+
+    std::vector<RecordedRequest> requests() const;
+    std::optional<RecordedRequest> lastRequest(std::string_view apiName) const;
+    void clearRequests();
+    // Waits until at least `count` requests are recorded.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds limit) const;
+
+    // The session cookie ("name=value") that the last captcha picture set; "" before any.
+    std::string captchaCookie() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// An https server with a self-signed certificate, which every client must refuse.
+class SelfSignedServer final {
+public:
+    SelfSignedServer();
+    ~SelfSignedServer();
+    SelfSignedServer(const SelfSignedServer&) = delete;
+    SelfSignedServer& operator=(const SelfSignedServer&) = delete;
+
+    int start();                  // the port on 127.0.0.1, 0 on failure
+    std::string baseUrl() const;  // "https://127.0.0.1:<port>/"
+    int requestCount() const;     // requests that got past the handshake
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Helpers the tests share with the stand-in's own checks.
+std::string md5HexOf(std::string_view bytes);
+std::string gbkToUtf8Text(std::string_view gbk);
+
+}  // namespace kd::standin
