@@ -90,10 +90,10 @@ void quickSort(JsonNode** a, std::uint32_t n, Compare compare) {
 // that is an object on both sides is merged in turn; any other member of both is replaced
 // by a copy; a missing one is added when addMissing. A nested merge that merges nothing
 // ends the whole merge with false.
-bool mergeObjects(JsonNode* target, JsonNode* source, bool addMissing) {
+bool mergeObjects(JsonNode* target, const JsonNode* source, bool addMissing) {
     struct Frame {
         JsonNode* target;
-        JsonNode* source;
+        const JsonNode* source;
         std::uint32_t next;
         bool merged;
     };
@@ -101,48 +101,34 @@ bool mergeObjects(JsonNode* target, JsonNode* source, bool addMissing) {
     stack.push_back({target, source, 0, false});
     bool childMerged = false;
     bool returning = false;
-    auto abandon = [&stack] {
-        for (std::size_t i = 1; i < stack.size(); ++i) {
-            releaseNode(stack[i].source);
-        }
-    };
-    try {
-        while (!stack.empty()) {
-            Frame& frame = stack.back();
-            if (returning) {
-                returning = false;
-                if (!childMerged) {
-                    abandon();
-                    return false;
-                }
-                frame.merged = true;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (returning) {
+            returning = false;
+            if (!childMerged) {
+                return false;
             }
-            if (frame.next >= frame.source->payload.list.count) {
-                childMerged = frame.merged;
-                if (stack.size() > 1) {
-                    releaseNode(frame.source);  // a copy whose members went in one by one
-                }
-                stack.pop_back();
-                returning = true;
-                continue;
-            }
-            const JsonNode* member = frame.source->payload.list.items[frame.next++];
-            const std::string_view key = member->key.view();
-            JsonNode* existing = findMember(frame.target, key);
-            if (!existing && !addMissing) {
-                continue;
-            }
-            JsonNode* copy = copyNode(member);
-            if (existing && existing->type == JsonType::object && copy->type == JsonType::object) {
-                stack.push_back({existing, copy, 0, false});
-                continue;
-            }
-            setMemberNode(frame.target, key, copy);
             frame.merged = true;
         }
-    } catch (...) {
-        abandon();
-        throw;
+        if (frame.next >= frame.source->payload.list.count) {
+            childMerged = frame.merged;
+            stack.pop_back();
+            returning = true;
+            continue;
+        }
+        const JsonNode* member = frame.source->payload.list.items[frame.next++];
+        const std::string_view key = member->key.view();
+        JsonNode* existing = findMember(frame.target, key);
+        if (!existing && !addMissing) {
+            continue;
+        }
+        if (existing && existing->type == JsonType::object && member->type == JsonType::object) {
+            // Merged member by member; the source is only read, so it needs no copy.
+            stack.push_back({existing, member, 0, false});
+            continue;
+        }
+        setMemberNode(frame.target, key, copyNode(member));
+        frame.merged = true;
     }
     return childMerged;
 }
