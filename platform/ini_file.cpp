@@ -1,0 +1,223 @@
+#include "platform/ini_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <vector>
+
+namespace kd::platform {
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Lines {
+    std::vector<std::string> lines;
+    std::string eol = "\n";
+    bool bom = false;  // a UTF-8 byte-order mark, kept as found
+};
+
+std::optional<Lines> readLines(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray all = f.readAll();
+    std::string_view text(all.constData(), static_cast<size_t>(all.size()));
+    Lines out;
+    if (text.find("\r\n") != std::string_view::npos) {
+        out.eol = "\r\n";
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos)
+            nl = text.size();
+        std::string line(text.substr(start, nl - start));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        out.lines.push_back(std::move(line));
+        start = nl + 1;
+    }
+    if (!out.lines.empty() && out.lines[0].rfind("\xEF\xBB\xBF", 0) == 0) {
+        out.lines[0].erase(0, 3);
+        out.bom = true;
+    }
+    return out;
+}
+
+// The section name of a "[name]" line, or nothing.
+std::optional<std::string_view> sectionOf(std::string_view line) {
+    line = trim(line);
+    if (line.size() >= 2 && line.front() == '[') {
+        const size_t close = line.find(']');
+        if (close != std::string_view::npos) {
+            return trim(line.substr(1, close - 1));
+        }
+    }
+    return std::nullopt;
+}
+
+bool isComment(std::string_view line) {
+    line = trim(line);
+    return !line.empty() && (line.front() == ';' || line.front() == '#');
+}
+
+struct KeyPos {
+    int sectionLine = -1;  // the "[section]" line
+    int keyLine = -1;
+    int lastInSection = -1;  // last non-blank line of the section
+};
+
+KeyPos locate(const Lines& l, std::string_view section, std::string_view key) {
+    KeyPos pos;
+    bool inSection = false;
+    for (int i = 0; i < static_cast<int>(l.lines.size()); ++i) {
+        const std::string& line = l.lines[static_cast<size_t>(i)];
+        if (auto s = sectionOf(line)) {
+            if (inSection) {
+                break;  // the first matching section is the one used
+            }
+            inSection = sameNoCase(*s, trim(section));
+            if (inSection) {
+                pos.sectionLine = i;
+                pos.lastInSection = i;
+            }
+            continue;
+        }
+        if (!inSection) {
+            continue;
+        }
+        if (!trim(line).empty()) {
+            pos.lastInSection = i;
+        }
+        if (isComment(line)) {
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && pos.keyLine < 0 &&
+            sameNoCase(trim(std::string_view(line).substr(0, eq)), trim(key))) {
+            pos.keyLine = i;
+        }
+    }
+    return pos;
+}
+
+std::string valueOf(std::string_view line) {
+    std::string_view v = trim(line.substr(line.find('=') + 1));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v = v.substr(1, v.size() - 2);
+    }
+    return std::string(v);
+}
+
+bool hasBreak(std::string_view s) {
+    return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
+}
+
+bool save(const std::string& path, const Lines& l) {
+    QSaveFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    std::string out = l.bom ? "\xEF\xBB\xBF" : "";
+    for (const std::string& line : l.lines) {
+        out += line;
+        out += l.eol;
+    }
+    if (f.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+}  // namespace
+
+std::optional<std::string> iniFind(const std::string& path, std::string_view section,
+                                   std::string_view key) {
+    auto l = readLines(path);
+    if (!l) {
+        return std::nullopt;
+    }
+    const KeyPos pos = locate(*l, section, key);
+    if (pos.keyLine < 0) {
+        return std::nullopt;
+    }
+    return valueOf(l->lines[static_cast<size_t>(pos.keyLine)]);
+}
+
+std::string iniRead(const std::string& path, std::string_view section, std::string_view key,
+                    std::string_view fallback) {
+    auto v = iniFind(path, section, key);
+    return v ? *v : std::string(fallback);
+}
+
+bool iniWrite(const std::string& path, std::string_view section, std::string_view key,
+              std::string_view value) {
+    if (hasBreak(section) || hasBreak(key) || hasBreak(value) || trim(key).empty() ||
+        key.find('=') != std::string_view::npos || section.find(']') != std::string_view::npos) {
+        return false;
+    }
+    Lines l;
+    if (auto existing = readLines(path)) {
+        l = std::move(*existing);
+    } else if (QFile::exists(QString::fromStdString(path))) {
+        return false;  // there but unreadable: never overwrite what we cannot read
+    }
+    const KeyPos pos = locate(l, section, key);
+    const std::string line = std::string(trim(key)) + "=" + std::string(value);
+    if (pos.keyLine >= 0) {
+        std::string& old = l.lines[static_cast<size_t>(pos.keyLine)];
+        old = old.substr(0, old.find('=')) + "=" + std::string(value);
+    } else if (pos.sectionLine >= 0) {
+        l.lines.insert(l.lines.begin() + pos.lastInSection + 1, line);
+    } else {
+        while (!l.lines.empty() && trim(l.lines.back()).empty()) {
+            l.lines.pop_back();
+        }
+        l.lines.push_back("[" + std::string(trim(section)) + "]");
+        l.lines.push_back(line);
+    }
+    return save(path, l);
+}
+
+bool iniRemoveKey(const std::string& path, std::string_view section, std::string_view key) {
+    auto l = readLines(path);
+    if (!l) {
+        return !QFile::exists(QString::fromStdString(path));
+    }
+    const KeyPos pos = locate(*l, section, key);
+    if (pos.keyLine < 0) {
+        return true;
+    }
+    l->lines.erase(l->lines.begin() + pos.keyLine);
+    return save(path, *l);
+}
+
+}  // namespace kd::platform

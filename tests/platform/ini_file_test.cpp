@@ -1,0 +1,96 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace p = kd::platform;
+
+namespace {
+
+class IniFile : public ::testing::Test {
+protected:
+    void write(const std::string& text) {
+        QFile f(QString::fromStdString(m_path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), static_cast<qint64>(text.size()));
+    }
+    std::string contents() {
+        QFile f(QString::fromStdString(m_path));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll().toStdString();
+    }
+    QTemporaryDir m_dir;
+    std::string m_path = (m_dir.path() + "/config.ini").toStdString();
+};
+
+}  // namespace
+
+TEST_F(IniFile, LookupRules) {
+    write(
+        "\xEF\xBB\xBF[Root]\r\n"
+        "; a comment=not a key\r\n"
+        "  DevUser  =  张三  \r\n"
+        "quoted=\"  spaced  \"\r\n"
+        "empty=\r\n"
+        "eq=a=b\r\n"
+        "[other]\r\n"
+        "devUser=someone else\r\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"root", "devuser", "张三"},
+        {"ROOT", "DEVUSER", "张三"},
+        {"root", "quoted", "  spaced  "},
+        {"root", "empty", ""},
+        {"root", "eq", "a=b"},
+        {"other", "devUser", "someone else"},
+        {"root", "missing", "fb"},
+        {"nosection", "devUser", "fb"},
+        {"root", "; a comment", "fb"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(p::iniRead(m_path, c.section, c.key, "fb"), c.expected)
+            << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(p::iniFind(m_path, "root", "empty"), std::optional<std::string>(""));
+    EXPECT_EQ(p::iniFind(m_path, "root", "missing"), std::nullopt);
+    EXPECT_EQ(p::iniRead(m_dir.path().toStdString() + "/none.ini", "root", "a", "d"), "d");
+}
+
+TEST_F(IniFile, WritesKeepEverythingElse) {
+    write("; head\n[root]\ndevUser=old\n\n[other]\nx=1\n");
+    ASSERT_TRUE(p::iniWrite(m_path, "ROOT", "DEVUSER", "新"));  // replaces in place
+    ASSERT_TRUE(p::iniWrite(m_path, "root", "devCheck", "1"));  // appended to its section
+    ASSERT_TRUE(p::iniWrite(m_path, "third", "k", "v"));        // new section at the end
+    EXPECT_EQ(contents(), "; head\n[root]\ndevUser=新\ndevCheck=1\n\n[other]\nx=1\n[third]\nk=v\n");
+    EXPECT_EQ(p::iniRead(m_path, "root", "devUser"), "新");
+    EXPECT_EQ(p::iniRead(m_path, "other", "x"), "1");
+    ASSERT_TRUE(p::iniRemoveKey(m_path, "root", "devCheck"));
+    EXPECT_EQ(p::iniFind(m_path, "root", "devCheck"), std::nullopt);
+    EXPECT_TRUE(p::iniRemoveKey(m_path, "root", "never"));
+}
+
+TEST_F(IniFile, CreatesTheFileAndKeepsCrLfAndBom) {
+    ASSERT_TRUE(p::iniWrite(m_path, "root", "devUser", "a"));
+    EXPECT_EQ(contents(), "[root]\ndevUser=a\n");
+    write("\xEF\xBB\xBF[root]\r\na=1\r\n");
+    ASSERT_TRUE(p::iniWrite(m_path, "root", "b", "2"));
+    EXPECT_EQ(contents(), "\xEF\xBB\xBF[root]\r\na=1\r\nb=2\r\n");
+}
+
+TEST_F(IniFile, RefusesLineBreaksThatWouldForgeKeys) {
+    write("[root]\na=1\n");
+    EXPECT_FALSE(p::iniWrite(m_path, "root", "devUser", "x\n[root]\ndevPwd=evil"));
+    EXPECT_FALSE(p::iniWrite(m_path, "root", "a=b", "x"));
+    EXPECT_FALSE(p::iniWrite(m_path, "root", "", "x"));
+    EXPECT_FALSE(p::iniWrite(m_path, "ro]ot", "k", "x"));
+    EXPECT_EQ(contents(), "[root]\na=1\n");
+    EXPECT_FALSE(p::iniWrite(m_dir.path().toStdString() + "/no/such/dir/x.ini", "s", "k", "v"));
+}
