@@ -645,6 +645,27 @@ bool sendInput(Handle h, Event e, std::int64_t wparam, std::int64_t lparam) {
             QCoreApplication::sendEvent(r->widget, &ev);
             break;
         }
+        case Event::ComboPopup: {
+            auto* c = qobject_cast<QComboBox*>(r->widget);
+            if (c == nullptr) {
+                return false;
+            }
+            c->showPopup();
+            break;
+        }
+        case Event::ComboSelected: {
+            // A user's pick of a drop-list row: selected, then the event.
+            auto* c = qobject_cast<QComboBox*>(r->widget);
+            if (c == nullptr || wparam < 0 || wparam >= c->count()) {
+                return false;
+            }
+            {
+                detail::Silent quiet;
+                c->setCurrentIndex(static_cast<int>(wparam));
+            }
+            emit c->activated(static_cast<int>(wparam));
+            break;
+        }
         default: {
             EventArgs a;
             a.event = e;

@@ -176,7 +176,9 @@ void click(Handle button);
 // LeftButtonDown, LeftButtonUp, RightButtonUp, LeftDoubleClick (lparam = x | y << 32),
 // KeyDown (wparam = key code as above, lparam = 1 for Ctrl held; a printable key also types
 // its character), CharInput (wparam = code point), MouseWheel (wparam = signed delta),
-// FocusLost. Returns true when a handler marked it handled.
+// FocusLost, ComboPopup (opens the drop list unless a handler marks it handled),
+// ComboSelected (wparam = row: the user's pick, selected then raised).
+// Returns true when a handler marked it handled.
 bool sendInput(Handle h, Event e, std::int64_t wparam = 0, std::int64_t lparam = 0);
 
 // --- buttons (push, check, radio) ------------------------------------------------------------

@@ -148,21 +148,29 @@ TEST(KitEvents, ComboItemsSelectionAndPopup) {
                  [&](kit::EventArgs& a) { selected = static_cast<int>(a.wparam); });
     kit::comboSelect(c, 2);  // by the program: no event
     EXPECT_EQ(selected, -5);
+    kit::sendInput(c, kit::Event::ComboSelected, 1);  // the user's pick
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(kit::comboSelected(c), 1);
+    kit::comboSelect(c, 2);
     EXPECT_EQ(kit::comboSelected(c), 2);
     EXPECT_EQ(kit::text(c), "三");
 
     int popups = 0;
+    bool swallow = true;
     kit::onEvent(c, kit::Event::ComboPopup, [&](kit::EventArgs& a) {
         ++popups;
-        a.handled = true;  // no list opens
+        a.handled = swallow;
     });
-    kit::sendInput(c, kit::Event::KeyDown, 40, 0);  // arrow keys do not open it
+    EXPECT_TRUE(kit::sendInput(c, kit::Event::ComboPopup));
+    EXPECT_EQ(popups, 1);
+    swallow = false;
+    EXPECT_FALSE(kit::sendInput(c, kit::Event::ComboPopup));
+    EXPECT_EQ(popups, 2);
     kit::comboSetDropHeight(c, 90);
     EXPECT_EQ(kit::comboDropHeight(c), 90);
     kit::comboClear(c);
     EXPECT_EQ(kit::comboCount(c), 0);
     EXPECT_EQ(kit::comboSelected(c), -1);
-    (void)popups;
 }
 
 TEST(KitEvents, HandlerMayDestroyItsOwnElement) {
