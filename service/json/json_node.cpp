@@ -477,15 +477,15 @@ JsonNode* findHashed(const JsonNode* node, std::string_view key, std::uint32_t h
 void replaceMember(JsonNode* node, JsonNode* old, JsonNode* child) noexcept {
     auto& list = node->payload.list;
     list.items[listFind(node, old)] = child;
+    if (JsonMemberIndex* index = list.index) {
+        index->slots[indexSlotOf(index, old)] = child;  // found by the old member's hash
+    }
     child->key = old->key;
     child->keyHash = old->keyHash;
     child->parent = node;
     old->key.reset();
     old->keyHash = 0;
     old->parent = nullptr;
-    if (JsonMemberIndex* index = list.index) {
-        index->slots[indexSlotOf(index, old)] = child;
-    }
     releaseNode(old);
 }
 

@@ -1,6 +1,7 @@
 #include "service/json/json_writer.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -44,9 +45,22 @@ void writeScalar(const JsonNode* node, std::string& out, bool escape) {
         case JsonType::number:
         case JsonType::integer: {
             std::string_view literal = node->payload.scalar.literal.view();
-            // Blanks that the lenient reader left at a literal's end are layout, not number.
-            while (!literal.empty() && isBlank(literal.back())) {
-                literal.remove_suffix(1);
+            // The lenient reader can leave blanks in a literal ("1 2" gives "1 "); the value
+            // was read only up to the first of them, and so is the text written.
+            for (std::size_t i = 0; i < literal.size(); ++i) {
+                if (isBlank(literal[i])) {
+                    literal = literal.substr(0, i);
+                    break;
+                }
+            }
+            if (node->type == JsonType::number && !std::isfinite(node->payload.scalar.number)) {
+                // Out of range or not a number: "inf" or "nan" made by the formatter is no
+                // JSON, so it goes out as null (a parsed literal such as 1e999 stays as read).
+                bool real = false;
+                if (!isNumberText(literal, real)) {
+                    out += "null";
+                    return;
+                }
             }
             if (!literal.empty()) {
                 out += literal;

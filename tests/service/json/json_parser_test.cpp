@@ -14,6 +14,10 @@ struct GrammarCase {
     const char* written;  // compact text after the parse (on failure: the emptied target)
 };
 
+void PrintTo(const GrammarCase& c, std::ostream* out) {
+    *out << c.text;
+}
+
 class Grammar : public testing::TestWithParam<GrammarCase> {};
 
 TEST_P(Grammar, ReadsCodeStopAndTree) {
@@ -117,6 +121,10 @@ struct EscapeCase {
     bool decode;
     std::string text;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* out) {
+    *out << c.json;
+}
 
 class Escapes : public testing::TestWithParam<EscapeCase> {};
 

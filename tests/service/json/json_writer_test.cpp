@@ -38,6 +38,27 @@ TEST(JsonWriter, OrderSurvivesGrowthAndRemoval) {
     for (int i = 0; i < 200; i += 2) {
         EXPECT_FALSE(doc.exists("k" + std::to_string(199 - i)));
     }
+    // Replacing a member of a large object keeps its place and its lookup.
+    EXPECT_TRUE(doc.setMember("", "k198", JsonDocument::newString("r")));
+    EXPECT_EQ(doc.keyAt("[0]"), "k198");
+    EXPECT_EQ(doc.getText("k198"), "r");
+    EXPECT_EQ(doc.count(), 100);
+}
+
+TEST(JsonWriter, DuplicateKeysInALargeObject) {
+    std::string text = "{";
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            text += "\"m" + std::to_string(i) + "\":" + std::to_string(round * 100 + i) + ",";
+        }
+    }
+    text += "}";
+    JsonDocument doc;
+    ASSERT_TRUE(doc.parse(text));
+    EXPECT_EQ(doc.count(), 40);
+    EXPECT_EQ(doc.getInt("m0"), 200);
+    EXPECT_EQ(doc.getInt("m39"), 239);
+    EXPECT_EQ(doc.keyAt("[39]"), "m39");
 }
 
 TEST(JsonWriter, EscapesStringsAndKeys) {

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The JSON document under AddressSanitizer and UndefinedBehaviorSanitizer: its unit tests,
+# then a bounded libFuzzer run of parse -> write -> parse (the second write must equal the first).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+build="${KD_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+jobs="$(nproc)"
+fuzz_seconds="${KD_FUZZ_SECONDS:-60}"
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKD_JSON_ONLY=ON -DKD_SANITIZE=ON \
+    -DKD_WERROR=ON > /dev/null
+cmake --build "$build" -j "$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure
+
+fuzzer="$build/json_fuzz"
+clang++-14 -std=c++20 -g -O1 -fno-omit-frame-pointer \
+    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I "$root" fuzz/json_fuzz.cpp service/json/*.cpp -o "$fuzzer"
+
+# Work on a copy of the seeds, so that the run adds nothing to the repository.
+corpus="$build/fuzz-corpus"
+mkdir -p "$corpus"
+cp fuzz/corpus/* "$corpus/"
+"$fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/" \
+    -print_final_stats=1 "$corpus" 2>&1 | tail -n 20
+status=${PIPESTATUS[0]}
+if [ "$status" -ne 0 ]; then
+    echo "JSON fuzzing failed (status $status)" >&2
+    exit "$status"
+fi
