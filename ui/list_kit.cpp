@@ -18,6 +18,7 @@ inline void setClipboardText(std::string_view) {}
 #include "service/json/json_document.h"
 #include "ui/element_basics.h"
 #include "ui/row_data.h"
+#include "ui/scroll_bars.h"
 #include "ui/toasts.h"
 
 namespace kd {
@@ -329,8 +330,11 @@ std::vector<TemplateCell> templateCells(const std::string& templatePath) {
             break;
         }
     }
+    if (root == nullptr) {
+        return cells;
+    }
     const ptree* row = nullptr;
-    for (const auto& [key, child] : root != nullptr ? *root : ptree()) {
+    for (const auto& [key, child] : *root) {
         if (isElementKey(key)) {
             row = &child;
             break;
@@ -386,7 +390,7 @@ void setupList(kit::Handle list, const std::string& templatePath, int rowHeight,
     kit::listSetRowSpace(list, 0);
     kit::listSetItemTemplate(list, templatePath);
     kit::listSetColumns(list, splitWords(kit::property(list, kColumnsProperty)));
-    kit::scrollStyle(list);
+    styleScrollBars(list);
 
     const std::string key = std::to_string(list);
     routineTable()[list] = Routines{std::move(onRowButton), std::move(onCell)};

@@ -1,0 +1,345 @@
+// The list kit on the real kit with a real item template: header, filling from replies, row
+// buttons, the copy gesture, ticks and select-all, and rows to request data.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clipboard.h"
+#include "service/json/json_document.h"
+#include "ui/list_kit.h"
+#include "ui/row_data.h"
+#include "widgets_fixture.h"
+
+namespace kd {
+namespace {
+
+using testing::fixtureViews;
+
+JsonDocument reply(std::string_view text) {
+    JsonDocument doc;
+    EXPECT_TRUE(doc.parse(text));
+    return doc;
+}
+
+std::string clipboardText() {
+    return platform::clipboardText();
+}
+void setClipboard(const char* text) {
+    platform::setClipboardText(text);
+}
+
+std::string toastText() {
+    const kit::Handle root = kit::byName("@layerTips:main");
+    for (const int id : {1, 2}) {
+        const kit::Handle panel = kit::childById(root, id);
+        if (panel != 0 && kit::isShown(panel)) {
+            return kit::text(kit::childById(panel, 2));
+        }
+    }
+    return {};
+}
+
+struct RowClick {
+    kit::Handle list = 0;
+    kit::Handle button = 0;
+    int row = -1;
+    std::string caption;
+};
+
+class ListKitTest : public testing::WidgetsFixture {
+protected:
+    void SetUp() override {
+        WidgetsFixture::SetUp();
+        ASSERT_NE(loadFixture("widgetList.xml"), 0);
+        m_list = kit::byName("@widgetList:list");
+        ASSERT_NE(m_list, 0);
+    }
+
+    void setUp(const std::string& columns,
+               const std::string& buttons = "101-pay 102-dele 103-event",
+               const std::string& templateFile = "widgetListTemp.xml") {
+        kit::setProperty(m_list, "映射表", "widgetList");
+        kit::setProperty(m_list, "信息列", columns);
+        kit::setProperty(m_list, "复制列", "2 3");
+        kit::setProperty(m_list, "事件列", buttons);
+        setupList(
+            m_list, fixtureViews() + templateFile, 0,
+            [this](kit::Handle list, kit::Handle button, int row, const std::string& caption) {
+                m_clicks.push_back({list, button, row, caption});
+            });
+        kit::processEvents();
+    }
+
+    // Fills n rows with ids 1..n.
+    void fillRows(int n) {
+        std::string text = R"({"status":200,"data":[)";
+        for (int i = 1; i <= n; ++i) {
+            text += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) +
+                    R"(,"user":"u)" + std::to_string(i) + R"(","pay":"","dele":"删除"})";
+        }
+        text += "]}";
+        fillList(m_list, reply(text));
+        kit::processEvents();
+    }
+
+    kit::Handle cell(int row, int id) { return kit::listTemplateObject(m_list, row, id); }
+    kit::Handle selectAll() { return kit::byName("@widgetList:check"); }
+
+    kit::Handle m_list = 0;
+    std::vector<RowClick> m_clicks;
+};
+
+TEST_F(ListKitTest, HeaderIsBuiltFromTheTemplateWithTheSelectAllBox) {
+    setUp("id user remarks pay dele");
+    ASSERT_NE(selectAll(), 0);
+
+    const std::string header =
+        listHeaderLayout(fixtureViews() + "widgetListTemp.xml", "widgetList");
+    EXPECT_EQ(header.rfind("<?xml", 0), 0u);
+    EXPECT_NE(header.find("UTF-8"), std::string::npos);
+    // Tick cell 40 with the box, text cells in order, the last one 10 wider.
+    const std::size_t tick = header.find(R"(layout.width="40")");
+    const std::size_t box = header.find(R"(<buttonUI name="check" nameTable="widgetList")");
+    const std::size_t id = header.find(R"(content="编号")");
+    const std::size_t user = header.find(R"(content="账号")");
+    const std::size_t last = header.find(R"(layout.width="170")");
+    const std::size_t lastCaption = header.find(R"(content="操作")");
+    ASSERT_NE(tick, std::string::npos);
+    ASSERT_NE(box, std::string::npos);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_LT(tick, box);
+    EXPECT_LT(box, id);
+    EXPECT_LT(id, user);
+    EXPECT_LT(last, lastCaption);
+    EXPECT_EQ(header.find(R"(layout.width="160")"), std::string::npos);
+}
+
+TEST_F(ListKitTest, HeaderKeepsWidthsThatAreNotNumbersAndSurvivesAMissingTemplate) {
+    const std::string header = listHeaderLayout(fixtureViews() + "widgetFillTemp.xml", "t");
+    EXPECT_NE(header.find(R"(layout.width="fill:2")"), std::string::npos);
+    EXPECT_NE(header.find(R"(layout.width="fill")"), std::string::npos);
+    EXPECT_EQ(header.find(R"(layout.width="10")"), std::string::npos);
+
+    const std::string empty = listHeaderLayout(fixtureViews() + "noSuchTemp.xml", "t");
+    EXPECT_NE(empty.find("<layoutPanel>"), std::string::npos);
+    EXPECT_EQ(empty.find("shapeText"), std::string::npos);
+
+    // The list still works without a header.
+    kit::setProperty(m_list, "信息列", "id name");
+    setupList(m_list, fixtureViews() + "noSuchTemp.xml");
+    fillList(m_list, reply(R"({"data":[{"id":1,"name":"a"}]})"));
+    EXPECT_EQ(kit::listRowCount(m_list), 1);
+    EXPECT_EQ(columnIndex(m_list, "name"), 1);
+    EXPECT_EQ(columnIndex(m_list, "id"), 0);
+    EXPECT_EQ(columnIndex(m_list, "nope"), -1);
+}
+
+TEST_F(ListKitTest, FillsFromRepliesWithMissingKeysAndEmptyData) {
+    setUp("id user remarks pay dele");
+    fillList(m_list, reply(R"({"data":[{"id":7,"user":"<b>bold</b>","pay":"前去支付","dele":"删除"},
+                                        {"id":8,"remarks":true}]})"));
+    kit::processEvents();
+    ASSERT_EQ(kit::listRowCount(m_list), 2);
+    EXPECT_EQ(kit::listColumnCount(m_list), 5);
+    EXPECT_EQ(kit::listCell(m_list, 0, 0), "7");
+    EXPECT_EQ(kit::listCell(m_list, 0, 1), "<b>bold</b>");
+    EXPECT_EQ(kit::listCell(m_list, 1, 1), "");
+    EXPECT_EQ(kit::listCell(m_list, 1, 2), "true");
+    // Markup in a cell is shown as the text it is.
+    EXPECT_EQ(kit::text(cell(0, 3)), "<b>bold</b>");
+    EXPECT_EQ(rowCellText(m_list, cell(1, 2), 0), "8");
+
+    for (const char* empty : {R"({"data":[]})", R"({"status":200})", R"({"data":null})"}) {
+        fillRows(3);
+        kit::setChecked(selectAll(), true);
+        fillList(m_list, reply(empty));
+        EXPECT_EQ(kit::listRowCount(m_list), 0) << empty;
+        EXPECT_FALSE(kit::isChecked(selectAll())) << empty;
+    }
+    fillRows(2);
+    kit::setChecked(selectAll(), true);
+    clearList(m_list);
+    EXPECT_EQ(kit::listRowCount(m_list), 0);
+    EXPECT_FALSE(kit::isChecked(selectAll()));
+}
+
+TEST_F(ListKitTest, RowButtonsShowByTheirCaptionAndRouteTheClick) {
+    setUp("id user remarks pay dele");
+    fillList(m_list, reply(R"({"data":[{"id":1,"pay":"","dele":"删除"},
+                                        {"id":2,"pay":"前去支付","dele":""}]})"));
+    kit::processEvents();
+    EXPECT_FALSE(kit::isShown(cell(0, 101)));
+    EXPECT_TRUE(kit::isShown(cell(0, 102)));
+    EXPECT_TRUE(kit::isShown(cell(1, 101)));
+    EXPECT_FALSE(kit::isShown(cell(1, 102)));
+    EXPECT_TRUE(kit::isShown(cell(0, 103)));  // "event": always shown
+    EXPECT_TRUE(kit::isShown(cell(1, 103)));
+
+    kit::click(cell(0, 102));
+    kit::click(cell(1, 101));
+    kit::click(cell(1, 103));
+    ASSERT_EQ(m_clicks.size(), 3u);
+    EXPECT_EQ(m_clicks[0].list, m_list);
+    EXPECT_EQ(m_clicks[0].row, 0);
+    EXPECT_EQ(m_clicks[0].caption, "删除");
+    EXPECT_EQ(m_clicks[1].row, 1);
+    EXPECT_EQ(m_clicks[1].caption, "前去支付");
+    EXPECT_EQ(m_clicks[2].caption, "详情");
+    EXPECT_EQ(rowCellText(m_list, m_clicks[1].button, 0), "2");
+}
+
+TEST_F(ListKitTest, RowButtonsSurviveARebuildOfTheirRow) {
+    setUp("id user remarks pay dele");
+    fillRows(40);
+    kit::listScrollToRow(m_list, 39);
+    kit::processEvents();
+    kit::listScrollToRow(m_list, 0);
+    kit::processEvents();
+    kit::click(cell(0, 102));
+    ASSERT_EQ(m_clicks.size(), 1u);
+    EXPECT_EQ(m_clicks[0].row, 0);
+}
+
+TEST_F(ListKitTest, RowButtonNamingAMissingColumnIsRefused) {
+    setUp("id user remarks dele", "101-pay 102-dele");
+    EXPECT_DEBUG_DEATH(
+        {
+            fillList(m_list, reply(R"({"data":[{"id":"9","pay":"前去支付","dele":"删除"}]})"));
+            kit::processEvents();
+            kit::listRefresh(m_list);
+        },
+        "");
+#ifdef NDEBUG
+    // Never the id column's text as the caption: the button stays hidden.
+    EXPECT_FALSE(kit::isShown(cell(0, 101)));
+    EXPECT_TRUE(kit::isShown(cell(0, 102)));
+#endif
+}
+
+TEST_F(ListKitTest, CopyGestureMarksCopiesAndUnmarks) {
+    setUp("id user remarks pay dele");
+    fillList(m_list, reply(R"({"data":[{"id":"K-1","user":""}]})"));
+    kit::processEvents();
+    const kit::Handle id = cell(0, 2);
+    setClipboard("before");
+
+    // A right click without the mark copies nothing.
+    kit::sendInput(id, kit::Event::RightButtonUp);
+    EXPECT_EQ(clipboardText(), "before");
+
+    kit::sendInput(id, kit::Event::LeftDoubleClick);
+    EXPECT_TRUE(kit::isChecked(id));
+    kit::sendInput(id, kit::Event::RightButtonUp);
+    EXPECT_EQ(clipboardText(), "K-1");
+    EXPECT_EQ(toastText(), "已复制到剪辑版");
+    EXPECT_TRUE(kit::isChecked(id));  // stays marked: a second right click copies again
+    setClipboard("again");
+    kit::sendInput(id, kit::Event::RightButtonUp);
+    EXPECT_EQ(clipboardText(), "K-1");
+
+    // Ctrl+C copies and unmarks; C alone does nothing.
+    setClipboard("before");
+    kit::sendInput(id, kit::Event::KeyDown, 'C');
+    EXPECT_EQ(clipboardText(), "before");
+    EXPECT_TRUE(kit::isChecked(id));
+    kit::sendInput(id, kit::Event::KeyDown, 'C', 1);
+    EXPECT_EQ(clipboardText(), "K-1");
+    EXPECT_FALSE(kit::isChecked(id));
+
+    // A left click on a marked cell unmarks it without copying.
+    setClipboard("before");
+    kit::sendInput(id, kit::Event::LeftDoubleClick);
+    kit::sendInput(id, kit::Event::LeftButtonDown);
+    EXPECT_FALSE(kit::isChecked(id));
+    EXPECT_EQ(clipboardText(), "before");
+
+    // An empty cell copies nothing.
+    const kit::Handle user = cell(0, 3);
+    kit::sendInput(user, kit::Event::LeftDoubleClick);
+    kit::sendInput(user, kit::Event::RightButtonUp);
+    kit::sendInput(user, kit::Event::KeyDown, 'C', 1);
+    EXPECT_EQ(clipboardText(), "before");
+}
+
+TEST_F(ListKitTest, TicksAndSelectAll) {
+    setUp("id user remarks pay dele");
+    fillRows(3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_FALSE(kit::isChecked(selectAll()));
+        kit::click(cell(row, 1));
+        EXPECT_TRUE(isRowTicked(m_list, row));
+        EXPECT_TRUE(kit::isChecked(cell(row, 1)));
+    }
+    EXPECT_TRUE(kit::isChecked(selectAll()));
+    kit::click(cell(1, 1));
+    EXPECT_FALSE(isRowTicked(m_list, 1));
+    EXPECT_FALSE(kit::isChecked(cell(1, 1)));
+    EXPECT_FALSE(kit::isChecked(selectAll()));
+
+    // Select-all reaches rows that are not built; unticking clears them all.
+    fillRows(60);
+    EXPECT_LT(kit::listBuiltRows(m_list).size(), 60u);
+    kit::click(selectAll());
+    EXPECT_TRUE(kit::isChecked(selectAll()));
+    JsonDocument request;
+    request.newDocument();
+    EXPECT_EQ(addCheckedRowsToData(m_list, "id", request), 60);
+    EXPECT_EQ(request.getInt64("data[59].id"), 60);
+    kit::listScrollToRow(m_list, 59);
+    kit::processEvents();
+    EXPECT_TRUE(kit::isChecked(cell(59, 1)));  // a rebuilt row shows its tick again
+
+    kit::click(selectAll());
+    EXPECT_FALSE(kit::isChecked(selectAll()));
+    EXPECT_FALSE(kit::isChecked(cell(59, 1)));
+    JsonDocument none;
+    none.newDocument();
+    EXPECT_EQ(addCheckedRowsToData(m_list, "id", none), 0);
+}
+
+TEST_F(ListKitTest, RowsToDataKeepTypesAndOrder) {
+    setUp("id appId user token", "");
+    fillList(m_list, reply(R"({"data":[{"id":"15","appId":3,"user":"some name","token":""},
+                                        {"id":"12a","appId":"  -4","user":"x"},
+                                        {"id":"","appId":"4294967297","user":"y"}]})"));
+    kit::processEvents();
+
+    JsonDocument request;
+    request.newDocument();
+    request.setText("user", "dev");
+    EXPECT_EQ(addRowToData(m_list, cell(0, 2), "id appId user- token-", request), 1);
+    EXPECT_EQ(request.toJson("data"), R"([{"id":15,"appId":3,"user":"some name","token":""}])");
+    EXPECT_EQ(addRowToData(m_list, cell(0, 2), "id", request), 2);
+
+    for (int row = 0; row < 3; ++row) {
+        kit::click(cell(row, 1));
+    }
+    JsonDocument checked;
+    checked.newDocument();
+    EXPECT_EQ(addCheckedRowsToData(m_list, "id appId", checked), 3);
+    EXPECT_EQ(checked.toJson("data"),
+              R"([{"id":15,"appId":3},{"id":12,"appId":-4},{"id":0,"appId":4294967297}])");
+}
+
+TEST_F(ListKitTest, RowsToDataRefuseAColumnTheListLacks) {
+    setUp("id user", "");
+    fillList(m_list, reply(R"({"data":[{"id":5,"user":"a"}]})"));
+    kit::processEvents();
+    kit::click(cell(0, 1));
+    JsonDocument request;
+    request.newDocument();
+    int one = -1;
+    int checked = -1;
+    EXPECT_DEBUG_DEATH(one = addRowToData(m_list, cell(0, 2), "id cdkey-", request), "");
+    EXPECT_DEBUG_DEATH(checked = addCheckedRowsToData(m_list, "appid", request), "");
+#ifdef NDEBUG
+    EXPECT_EQ(one, 0);
+    EXPECT_EQ(checked, 0);
+    EXPECT_FALSE(request.exists("data"));
+#endif
+    EXPECT_EQ(addRowToData(0, cell(0, 2), "id", request), 0);
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,196 @@
+// The pager bar on the real "layerPaging.xml": rendering for the reply's numbers, the clicks a
+// list page dispatches, page sizes and jump clamping.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "service/json/json_document.h"
+#include "ui/combo_helpers.h"
+#include "ui/element_basics.h"
+#include "ui/pager_bar.h"
+#include "widgets_fixture.h"
+
+namespace kd {
+namespace {
+
+class PagerBarTest : public testing::WidgetsFixture {
+protected:
+    void SetUp() override {
+        WidgetsFixture::SetUp();
+        ASSERT_NE(loadFixture("widgetList.xml"), 0);
+    }
+
+    void create(int defaultRows = 0) {
+        m_pager.create(
+            kit::byName("@widgetList:body"), [this](kit::Handle e) { m_clicked.push_back(e); },
+            [this](int index) { m_sizes.push_back(index); }, defaultRows);
+        ASSERT_NE(m_pager.root(), 0);
+    }
+
+    // The texts of the shown page buttons, and the one that carries the current look.
+    std::vector<std::string> shownTexts() const {
+        std::vector<std::string> texts;
+        for (const kit::Handle b : m_pager.pageButtons()) {
+            if (kit::isShown(b)) {
+                texts.push_back(kit::text(b));
+            }
+        }
+        return texts;
+    }
+    std::string checkedText() const {
+        for (const kit::Handle b : m_pager.pageButtons()) {
+            if (kit::isShown(b) && kit::isChecked(b)) {
+                return kit::text(b);
+            }
+        }
+        return {};
+    }
+    kit::Handle buttonWithText(const std::string& text) const {
+        for (const kit::Handle b : m_pager.pageButtons()) {
+            if (kit::isShown(b) && kit::text(b) == text) {
+                return b;
+            }
+        }
+        return 0;
+    }
+
+    PagerBar m_pager;
+    std::vector<kit::Handle> m_clicked;
+    std::vector<int> m_sizes;
+};
+
+TEST_F(PagerBarTest, FirstBuildShowsNothingUntilTheFirstReply) {
+    create();
+    EXPECT_TRUE(shownTexts().empty());
+    EXPECT_FALSE(kit::isEnabled(m_pager.prevButton()));
+    EXPECT_FALSE(kit::isEnabled(m_pager.nextButton()));
+    EXPECT_EQ(kit::text(m_pager.totalText()), "0");
+    EXPECT_EQ(m_pager.pageSize(), 10);
+    EXPECT_EQ(comboItemCount(m_pager.sizeCombo()), 5);
+    EXPECT_EQ(kit::comboItemText(m_pager.sizeCombo(), 4), "50条/页");
+}
+
+TEST_F(PagerBarTest, RendersPagesArrowsAndTheCurrentPage) {
+    create();
+    struct Case {
+        int total, rows, page;
+        std::vector<std::string> texts;
+        std::string current;
+        bool prev, next;
+    };
+    const std::vector<Case> cases = {
+        {25, 10, 1, {"1", "2", "3"}, "1", false, true},
+        {25, 10, 3, {"1", "2", "3"}, "3", true, false},
+        {5, 10, 1, {"1"}, "1", false, false},
+        {80, 10, 4, {"1", "2", "3", "4", "5", "...", "8"}, "4", true, true},
+        {80, 10, 5, {"1", "...", "4", "5", "6", "7", "8"}, "5", true, true},
+        {200, 10, 16, {"1", "...", "15", "16", "17", "...", "20"}, "16", true, true},
+        {0, 0, 0, {}, "", false, false},
+    };
+    for (const Case& c : cases) {
+        m_pager.setData(c.total, c.rows, c.page);
+        EXPECT_EQ(shownTexts(), c.texts) << c.total << "/" << c.page;
+        EXPECT_EQ(checkedText(), c.current) << c.total << "/" << c.page;
+        EXPECT_EQ(kit::isEnabled(m_pager.prevButton()), c.prev) << c.total << "/" << c.page;
+        EXPECT_EQ(kit::isEnabled(m_pager.nextButton()), c.next) << c.total << "/" << c.page;
+        EXPECT_EQ(kit::text(m_pager.totalText()), std::to_string(c.total));
+    }
+}
+
+TEST_F(PagerBarTest, ReplyNumbersAreSanitised) {
+    create();
+    JsonDocument failed;
+    failed.parse(R"({"status":500,"msg":"x"})");
+    m_pager.setDataFromReply(failed);
+    EXPECT_EQ(m_pager.totalRows(), 0);
+    EXPECT_EQ(m_pager.rowsPerPage(), 10);
+    EXPECT_EQ(m_pager.currentPage(), 1);
+    EXPECT_EQ(m_pager.pageSize(), 10);
+
+    // A page below 1 is shown as page 1.
+    m_pager.setData(30, 10, -2);
+    EXPECT_EQ(m_pager.currentPage(), 1);
+    EXPECT_EQ(checkedText(), "1");
+
+    JsonDocument reply;
+    reply.parse(R"({"status":200,"count":45,"limit":20,"curr":2})");
+    m_pager.setDataFromReply(reply);
+    EXPECT_EQ(m_pager.pageCount(), 3);
+    EXPECT_EQ(m_pager.pageSize(), 20);
+
+    // A limit that is not one of the sizes counts pages but leaves the combo as it was.
+    m_pager.setData(45, 15, 1);
+    EXPECT_EQ(m_pager.pageCount(), 3);
+    EXPECT_EQ(m_pager.pageSize(), 20);
+}
+
+TEST_F(PagerBarTest, ClicksGiveThePageToLoad) {
+    create();
+    m_pager.setData(200, 10, 5);
+    int page = 0;
+    kit::click(m_pager.prevButton());
+    kit::click(m_pager.nextButton());
+    ASSERT_EQ(m_clicked.size(), 2u);
+    EXPECT_TRUE(m_pager.pageForClick(m_clicked[0], page));
+    EXPECT_EQ(page, 4);
+    EXPECT_TRUE(m_pager.pageForClick(m_clicked[1], page));
+    EXPECT_EQ(page, 6);
+    EXPECT_TRUE(m_pager.pageForClick(buttonWithText("20"), page));
+    EXPECT_EQ(page, 20);
+    EXPECT_TRUE(m_pager.pageForClick(buttonWithText("5"), page));  // the current page reloads
+    EXPECT_EQ(page, 5);
+    page = 77;
+    EXPECT_FALSE(m_pager.pageForClick(buttonWithText("..."), page));
+    EXPECT_EQ(page, 77);
+
+    m_pager.setData(200, 10, 1);
+    EXPECT_FALSE(m_pager.prevPage(page));
+    m_pager.setData(200, 10, 20);
+    EXPECT_FALSE(m_pager.nextPage(page));
+    EXPECT_EQ(page, 77);
+}
+
+TEST_F(PagerBarTest, JumpClampsTheTypedPage) {
+    create();
+    m_pager.setData(50, 10, 2);  // five pages
+    struct Case {
+        const char* typed;
+        int page;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"abc", 1, "1"}, {"0", 1, "1"}, {"-3", 1, "1"},
+        {"99", 5, "5"},  {"3", 3, "3"}, {"4x", 4, "4x"},
+    };
+    for (const Case& c : cases) {
+        setEditText(m_pager.pageEdit(), c.typed);
+        int page = 0;
+        EXPECT_TRUE(m_pager.jumpPage(page));
+        EXPECT_EQ(page, c.page) << c.typed;
+        EXPECT_EQ(getEditText(m_pager.pageEdit()), c.shown) << c.typed;
+    }
+    m_pager.setData(0, 10, 1);
+    setEditText(m_pager.pageEdit(), "7");
+    int page = 0;
+    EXPECT_TRUE(m_pager.jumpPage(page));
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(getEditText(m_pager.pageEdit()), "1");
+}
+
+TEST_F(PagerBarTest, DefaultRowsAndARebuildKeepTheNumbers) {
+    create(20);
+    EXPECT_EQ(m_pager.pageSize(), 20);
+    m_pager.setData(45, 20, 2);
+    // The page is built again: the bar shows the last numbers until the next reply.
+    kit::destroy(kit::byName("@widgetList:main"));
+    ASSERT_NE(loadFixture("widgetList.xml"), 0);
+    create();
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(checkedText(), "2");
+    EXPECT_EQ(m_pager.pageToLoad(true), 1);
+    EXPECT_EQ(m_pager.pageToLoad(false), 2);
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,55 @@
+#pragma once
+// The console's main window from the real views/, with a fixture page loaded into its body,
+// for the GUI tests of the shared widgets.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "kit/kit.h"
+#include "service/app_settings.h"
+#include "ui/element_basics.h"
+
+namespace kd::testing {
+
+inline std::string sourceDir() {
+    const char* dir = std::getenv("KD_TEST_SOURCE_DIR");
+    return dir != nullptr ? dir : ".";
+}
+
+inline std::string fixtureViews() {
+    return sourceDir() + "/tests/ui/widgets/views/";
+}
+
+class WidgetsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppSettings& settings = appSettings();
+        settings.programDir = sourceDir();
+        settings.viewsDir = sourceDir() + "/views/";
+        kit::Handle window = 0;
+        ASSERT_TRUE(loadView(kNoParent, window, "main.xml"));
+        setMainWindow(window);
+        kit::showWindow(window);
+        kit::processEvents();
+    }
+    void TearDown() override {
+        kit::destroy(mainWindow());
+        setMainWindow(0);
+        appSettings() = AppSettings{};
+        kit::processEvents();
+    }
+
+    static kit::Handle body() { return kit::byName("@main:body"); }
+
+    // Loads a fixture layout into the main window's body.
+    static kit::Handle loadFixture(const std::string& file) {
+        const kit::Handle root = kit::loadLayout(fixtureViews() + file, body());
+        kit::adjustLayout(mainWindow());
+        kit::processEvents();
+        return root;
+    }
+};
+
+}  // namespace kd::testing
