@@ -601,9 +601,12 @@ bool setElementText(ElementRec& r, const QString& text) {
     switch (r.kind) {
         case Kind::Button:
         case Kind::Check:
-        case Kind::Radio:
-            static_cast<QAbstractButton*>(r.widget)->setText(text);
+        case Kind::Radio: {
+            auto* b = static_cast<QAbstractButton*>(r.widget);
+            if (b->text() != text)
+                b->setText(text);
             return true;
+        }
         case Kind::Edit:
             static_cast<QLineEdit*>(r.widget)->setText(text);
             return true;
@@ -611,9 +614,12 @@ bool setElementText(ElementRec& r, const QString& text) {
         case Kind::Editor:
             static_cast<QPlainTextEdit*>(r.widget)->setPlainText(text);
             return true;
-        case Kind::Text:
-            static_cast<QLabel*>(r.widget)->setText(text);
+        case Kind::Text: {
+            auto* l = static_cast<QLabel*>(r.widget);
+            if (l->text() != text)
+                l->setText(text);
             return true;
+        }
         case Kind::Combo: {
             auto* c = static_cast<QComboBox*>(r.widget);
             if (c->isEditable()) {
@@ -643,7 +649,9 @@ void resetFromNode(QWidget* w, Kind kind, const Node& n, const QString& baseDir)
             auto* b = static_cast<QAbstractButton*>(w);
             if (b->text() != qs(text))
                 b->setText(qs(text));
-            b->setChecked(boolAttr(n, "checked", false));
+            const bool checked = boolAttr(n, "checked", false);
+            if (b->isChecked() != checked)
+                b->setChecked(checked);
             if (const auto* icon = n.find("icon")) {
                 b->setIcon(QIcon(resolvePath(qs(*icon), baseDir)));
             }
@@ -694,7 +702,9 @@ void resetFromNode(QWidget* w, Kind kind, const Node& n, const QString& baseDir)
         default:
             break;
     }
-    w->setEnabled(boolAttr(n, "enabled", true));
+    const bool enabled = boolAttr(n, "enabled", true);
+    if (w->isEnabled() != enabled)
+        w->setEnabled(enabled);
     if (const auto* t = n.find("tooltip")) {
         w->setToolTip(qs(*t));
     } else if (!w->toolTip().isEmpty()) {

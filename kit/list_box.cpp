@@ -223,7 +223,6 @@ void KitListBox::release(std::unique_ptr<RowInstance> inst) {
         for (BuiltElement& e : inst->elems) {
             e.handle = 0;
         }
-        inst->elems.front().widget->hide();
     }
     inst->row = -1;
     m_pool.push_back(std::move(inst));
@@ -334,8 +333,14 @@ void KitListBox::layoutRows() {
         }
         QWidget* w = inst->elems.front().widget;
         w->setGeometry(0, inst->row * pitch - top, width, m_rowHeight);
-        if (!w->isVisibleTo(viewport())) {
+        if (w->isHidden()) {
             w->show();
+        }
+    }
+    // Spare rows wait out of sight (hidden only now, so a row reused in this pass never blinks).
+    for (auto& inst : m_pool) {
+        if (!inst->elems.empty() && !inst->elems.front().widget->isHidden()) {
+            inst->elems.front().widget->hide();
         }
     }
     m_building = false;

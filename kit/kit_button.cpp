@@ -1,0 +1,47 @@
+#include "kit/kit_button.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kd::kit::detail {
+
+void KitButton::paintEvent(QPaintEvent* e) {
+    if (m_light == 0 || !styleSheet().isEmpty()) {
+        QPushButton::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    const QRect r = rect();
+    if (m_light == 1) {
+        if (isChecked()) {
+            p.fillRect(r, QColor(0xDC, 0xE7, 0xFD));
+        }
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::ButtonText));
+        const QRect tr = r.adjusted(5, 0, -5, 0);
+        p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, tr.width()));
+        return;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(r.x() + (r.width() - 14) / 2.0 + 0.5, r.y() + (r.height() - 14) / 2.0 + 0.5,
+                     13, 13);
+    if (isChecked()) {
+        p.setPen(QColor(0x2F, 0x6F, 0xED));
+        p.setBrush(QColor(0x2F, 0x6F, 0xED));
+        p.drawRoundedRect(box, 3, 3);
+        QPainterPath tick;
+        tick.moveTo(box.left() + 3, box.center().y());
+        tick.lineTo(box.left() + 5.5, box.bottom() - 3.5);
+        tick.lineTo(box.right() - 3, box.top() + 3.5);
+        p.setPen(QPen(Qt::white, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    } else {
+        p.setPen(QColor(0xC7, 0xCD, 0xD6));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(box, 3, 3);
+    }
+}
+
+}  // namespace kd::kit::detail
