@@ -463,6 +463,7 @@ Handle buildRec(const Node& n, Handle parent, QWidget* parentWidget, QWidget* ho
                 BuildContext& ctx, QWidget* root, int parentIndex, bool isRoot) {
     Kind kind = Kind::Element;
     if (!kindOf(n, kind)) {
+        qWarning("kit: unknown element <%s> in a layout (skipped)", n.tag.c_str());
         return 0;
     }
     const bool topLevel = parentWidget == nullptr;

@@ -1,0 +1,51 @@
+// Every layout in views/ loads with the real kit: a layout written by hand in a format slip
+// (unknown tag, malformed XML) fails here, not on a user's screen.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QtGlobal>
+
+#include <cstdlib>
+#include <string>
+
+#include "kit/kit.h"
+
+namespace kit = kd::kit;
+
+namespace {
+QStringList g_kitWarnings;
+void collect(QtMsgType, const QMessageLogContext&, const QString& msg) {
+    if (msg.startsWith("kit:"))
+        g_kitWarnings << msg;
+}
+}  // namespace
+
+TEST(KitViews, EveryLayoutFileLoads) {
+    const char* src = std::getenv("KD_TEST_SOURCE_DIR");
+    if (src == nullptr) {
+        GTEST_SKIP() << "KD_TEST_SOURCE_DIR not set";
+    }
+    const QDir views(QString::fromUtf8(src) + "/views");
+    const QStringList files = views.entryList({"*.xml"}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        GTEST_SKIP() << "no layouts yet";
+    }
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktViews\"><window width=\"1200\" height=\"800\"><vbox name=\"body\" "
+        "height=\"fill\"/></window></layout>",
+        0);
+    ASSERT_NE(win, 0);
+    const kit::Handle body = kit::byName("@ktViews:body");
+    for (const QString& f : files) {
+        const std::string path = views.filePath(f).toStdString();
+        g_kitWarnings.clear();
+        const QtMessageHandler old = qInstallMessageHandler(collect);
+        const kit::Handle h = kit::loadLayout(path, body);
+        qInstallMessageHandler(old);
+        EXPECT_NE(h, 0) << path;
+        EXPECT_TRUE(g_kitWarnings.isEmpty())
+            << path << ": " << g_kitWarnings.join("; ").toStdString();
+        kit::destroy(h);
+    }
+    kit::destroy(win);
+}
