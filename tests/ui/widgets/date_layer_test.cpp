@@ -1,0 +1,199 @@
+// The date layer on the real "layerDate.xml": opening, the columns' wrap-arounds and month
+// ends under the wheel, the typed text, and now / cancel / confirm.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/date_layer.h"
+#include "widgets_fixture.h"
+
+namespace kd {
+namespace {
+
+struct Column {
+    std::string previous, current, next;
+    bool operator==(const Column&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Column& c) {
+    return os << c.previous << " / " << c.current << " / " << c.next;
+}
+
+class DateLayerTest : public testing::WidgetsFixture {
+protected:
+    void SetUp() override {
+        WidgetsFixture::SetUp();
+        setDateLayerClock([] { return DateTime{2026, 12, 14, 9, 30, 0}; });
+        ASSERT_NE(loadFixture("widgetForm.xml"), 0);
+        m_edit = kit::byName("@widgetForm:expire");
+        bindDateLayer(m_edit);
+    }
+    void TearDown() override {
+        setDateLayerClock(nullptr);
+        WidgetsFixture::TearDown();
+    }
+
+    void open(const std::string& text) {
+        kit::setText(m_edit, text);
+        kit::setFocus(m_edit);  // as the press of a click gives it
+        kit::sendInput(m_edit, kit::Event::LeftButtonUp);
+        kit::processEvents();
+        ASSERT_NE(dateLayerRoot(), 0) << text;
+    }
+    static kit::Handle element(const char* name) {
+        return kit::byName(std::string("@layerDate:") + name);
+    }
+    static Column column(const char* name) {
+        const kit::Handle c = element(name);
+        return {kit::text(kit::childById(c, 1)), kit::text(kit::childById(c, 2)),
+                kit::text(kit::childById(c, 3))};
+    }
+    static void wheel(const char* name, int delta) {
+        kit::sendInput(element(name), kit::Event::MouseWheel, delta);
+    }
+    static std::string layerText() { return kit::text(element("time")); }
+
+    kit::Handle m_edit = 0;
+};
+
+TEST_F(DateLayerTest, OpensOnTheEditsValue) {
+    EXPECT_TRUE(kit::isReadOnly(m_edit));
+    open("2022-09-20 14:05:09");
+    EXPECT_EQ(column("y"), (Column{"2021", "2022年", "2023"}));
+    EXPECT_EQ(column("m"), (Column{"8", "9月", "10"}));
+    EXPECT_EQ(column("d"), (Column{"19", "20日", "21"}));
+    EXPECT_EQ(column("h"), (Column{"13", "14时", "15"}));
+    EXPECT_EQ(column("min"), (Column{"4", "5分", "6"}));
+    EXPECT_EQ(column("s"), (Column{"8", "9秒", "10"}));
+    EXPECT_EQ(layerText(), "2022-09-20 14:05:09");
+}
+
+TEST_F(DateLayerTest, EmptyOrUnreadableTextOpensAtTheCurrentTime) {
+    for (const char* text : {"", "永久", "2023-02-30"}) {
+        open(text);
+        EXPECT_EQ(layerText(), "2026-12-14 09:30:00") << text;
+        EXPECT_EQ(column("y").current, "2026年") << text;
+        kit::click(element("cancel"));
+        EXPECT_EQ(dateLayerRoot(), 0);
+    }
+}
+
+TEST_F(DateLayerTest, DoesNotOpenWithoutFocus) {
+    // A button released over the edit after a press elsewhere: the edit has no focus.
+    kit::setText(m_edit, "2022-09-20 14:05:09");
+    kit::setFocus(kit::byName("@widgetForm:minutes"));
+    kit::sendInput(m_edit, kit::Event::LeftButtonUp);
+    ASSERT_FALSE(kit::hasFocus(m_edit));
+    EXPECT_EQ(dateLayerRoot(), 0);
+}
+
+TEST_F(DateLayerTest, ColumnsWrapAroundTheirRanges) {
+    struct Case {
+        const char* text;
+        const char* column;
+        Column shown;
+    };
+    const Case cases[] = {
+        {"0100-01-01 00:00:00", "y", {"9999", "100年", "101"}},
+        {"9999-12-31 23:59:59", "y", {"9998", "9999年", "100"}},
+        {"2022-09-20 14:00:09", "min", {"59", "0分", "1"}},
+        {"2022-09-20 23:05:09", "h", {"22", "23时", "0"}},
+        {"2024-03-01 10:00:00", "d", {"31", "1日", "2"}},
+        {"2023-01-31 10:00:00", "d", {"30", "31日", "1"}},
+        {"2024-02-29 10:00:00", "d", {"28", "29日", "1"}},
+    };
+    for (const Case& c : cases) {
+        open(c.text);
+        EXPECT_EQ(column(c.column), c.shown) << c.text;
+        kit::click(element("cancel"));
+    }
+}
+
+TEST_F(DateLayerTest, WheelStepsOneColumnAndKeepsDaysInTheMonth) {
+    open("2022-01-20 14:05:59");
+    wheel("m", 120);  // away from the user: back
+    EXPECT_EQ(column("m"), (Column{"11", "12月", "1"}));
+    EXPECT_EQ(column("y").current, "2022年");  // the columns are independent
+    wheel("m", -120);
+    EXPECT_EQ(column("m"), (Column{"12", "1月", "2"}));
+    wheel("s", -120);
+    EXPECT_EQ(column("s"), (Column{"59", "0秒", "1"}));
+    EXPECT_EQ(column("min").current, "5分");
+    EXPECT_EQ(layerText(), "2022-01-20 14:05:00");
+    wheel("h", 0);
+    EXPECT_EQ(column("h").current, "14时");
+
+    kit::click(element("cancel"));
+    open("2023-01-31 08:00:00");
+    wheel("m", -120);
+    EXPECT_EQ(column("d"), (Column{"27", "28日", "1"}));
+    EXPECT_EQ(layerText(), "2023-02-28 08:00:00");
+
+    kit::click(element("cancel"));
+    open("2024-02-29 08:00:00");
+    wheel("y", -120);
+    EXPECT_EQ(column("d").current, "28日");
+    EXPECT_EQ(layerText(), "2025-02-28 08:00:00");
+    wheel("d", -120);  // the day wraps within February
+    EXPECT_EQ(column("d"), (Column{"28", "1日", "2"}));
+}
+
+TEST_F(DateLayerTest, TypedTextRefillsTheColumns) {
+    open("2022-09-20 14:05:09");
+    const kit::Handle text = element("time");
+    kit::setText(text, "");
+    for (const char ch : std::string("2022/9/21 8:5:9")) {
+        kit::sendInput(text, kit::Event::CharInput, ch);
+    }
+    EXPECT_EQ(column("d").current, "21日");
+    EXPECT_EQ(column("h").current, "8时");
+    EXPECT_EQ(column("s").current, "9秒");
+
+    kit::sendInput(text, kit::Event::CharInput, 'x');
+    EXPECT_EQ(column("y").current, "100年");
+    EXPECT_EQ(column("m").current, "1月");
+
+    // Emptying the text returns to the value the layer opened with.
+    while (!kit::text(text).empty()) {
+        kit::sendInput(text, kit::Event::KeyDown, 8);
+    }
+    EXPECT_EQ(column("y").current, "2022年");
+    EXPECT_EQ(column("d").current, "20日");
+}
+
+TEST_F(DateLayerTest, ConfirmNowCancelAndClickOutside) {
+    open("2022-09-20 14:05:09");
+    wheel("h", 120);
+    kit::click(kit::childById(element("y"), 2));  // a click inside the panel keeps it open
+    kit::sendInput(element("div"), kit::Event::LeftButtonUp, 5 | (5LL << 32));
+    ASSERT_NE(dateLayerRoot(), 0);
+    kit::click(element("oper"));
+    EXPECT_EQ(dateLayerRoot(), 0);
+    EXPECT_EQ(kit::text(m_edit), "2022-09-20 13:05:09");
+
+    open("2022-09-20 14:05:09");
+    kit::click(element("now"));
+    EXPECT_EQ(kit::text(m_edit), "2026-12-14 09:30:00");
+
+    open("2022-09-20 14:05:09");
+    wheel("y", 120);
+    kit::click(element("cancel"));
+    EXPECT_EQ(kit::text(m_edit), "2022-09-20 14:05:09");
+
+    open("2022-09-20 14:05:09");
+    wheel("y", 120);
+    const kit::Handle root = dateLayerRoot();
+    kit::sendInput(root, kit::Event::LeftButtonUp, 2 | (2LL << 32));
+    EXPECT_EQ(dateLayerRoot(), 0);
+    EXPECT_FALSE(kit::isLive(root));
+    EXPECT_EQ(kit::text(m_edit), "2022-09-20 14:05:09");
+}
+
+TEST_F(DateLayerTest, ATargetThatHasGoneReceivesNothing) {
+    open("2022-09-20 14:05:09");
+    kit::destroy(m_edit);
+    kit::click(element("oper"));
+    EXPECT_EQ(dateLayerRoot(), 0);
+}
+
+}  // namespace
+}  // namespace kd
