@@ -3,27 +3,63 @@
 #include "service/app_settings.h"
 #include "service/request_envelope.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace kd {
 
 namespace {
 
+// A worker that has finished its call waits a while for the next one: starting a thread costs
+// more than the rest of the road on a busy machine. Every call still has a worker of its own
+// for its whole exchange, and there is no limit on how many run at once.
+struct ParkedWorker {
+    std::condition_variable wake;
+    std::function<void()> task;
+};
+
+constexpr auto kParkedFor = std::chrono::seconds(30);
+
 // Kept for the whole run, never destroyed: detached workers may still finish after main.
 struct WorkerState {
     std::mutex mutex;
     std::condition_variable idle;
-    int running = 0;
+    int running = 0;  // calls started and not yet finished
+    std::vector<ParkedWorker*> parked;
     UiHandBack handBack;
 };
 
 WorkerState& state() {
     static auto* shared = new WorkerState();
     return *shared;
+}
+
+void workerLoop(std::function<void()> task) {
+    WorkerState& s = state();
+    ParkedWorker self;
+    while (true) {
+        try {
+            task();
+        } catch (...) {
+            // A worker never takes the program down; its routine has had its call or not.
+        }
+        task = nullptr;  // what the call held goes before it counts as finished
+        std::unique_lock lock(s.mutex);
+        --s.running;
+        s.idle.notify_all();
+        s.parked.push_back(&self);
+        if (!self.wake.wait_for(lock, kParkedFor, [&self] { return self.task != nullptr; })) {
+            s.parked.erase(std::find(s.parked.begin(), s.parked.end(), &self));
+            return;
+        }
+        task = std::move(self.task);
+        self.task = nullptr;
+    }
 }
 
 UiHandBack currentHandBack() {
@@ -70,24 +106,21 @@ bool startServiceWorker(std::function<void()> body) {
     {
         std::lock_guard lock(s.mutex);
         ++s.running;
+        if (!s.parked.empty()) {
+            ParkedWorker* worker = s.parked.back();
+            s.parked.pop_back();
+            worker->task = std::move(body);
+            worker->wake.notify_one();
+            return true;
+        }
     }
-    auto finished = [&s] {
+    try {
+        std::thread(workerLoop, std::move(body)).detach();
+        return true;
+    } catch (const std::system_error&) {
         std::lock_guard lock(s.mutex);
         --s.running;
         s.idle.notify_all();
-    };
-    try {
-        std::thread([body = std::move(body), finished]() {
-            try {
-                body();
-            } catch (...) {
-                // A worker never takes the program down; its routine has had its call or not.
-            }
-            finished();
-        }).detach();
-        return true;
-    } catch (const std::system_error&) {
-        finished();
         return false;
     }
 }

@@ -45,6 +45,36 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     return size * count;
 }
 
+// Exchanges that share a store keep one handle per thread and share: a reset handle skips the
+// set-up of a new one. Each handle only ever serves its one share, so no cookie crosses over.
+class ThreadHandles final {
+public:
+    ThreadHandles() = default;
+    ThreadHandles(const ThreadHandles&) = delete;
+    ThreadHandles& operator=(const ThreadHandles&) = delete;
+    ~ThreadHandles() {
+        for (const auto& [share, handle] : m_handles) {
+            curl_easy_cleanup(handle);
+        }
+    }
+    CURL* forShare(CURLSH* share) {
+        for (const auto& [owner, handle] : m_handles) {
+            if (owner == share) {
+                curl_easy_reset(handle);
+                return handle;
+            }
+        }
+        CURL* handle = curl_easy_init();
+        if (handle != nullptr) {
+            m_handles.emplace_back(share, handle);
+        }
+        return handle;
+    }
+
+private:
+    std::vector<std::pair<CURLSH*, CURL*>> m_handles;
+};
+
 bool hasLine(const std::vector<std::string>& lines, std::string_view name) {
     for (const std::string& line : lines) {
         if (hasHeaderLine(line, name)) {
@@ -65,11 +95,19 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
                           std::vector<std::string>& headerLines) {
     ensureCurl();
     HttpReply reply;
-    std::unique_ptr<CURL, CurlHandleDeleter> handle(curl_easy_init());
-    if (!handle) {
+    // Without a share nothing may outlive the exchange: a handle of its own.
+    std::unique_ptr<CURL, CurlHandleDeleter> ownHandle;
+    CURL* curl = nullptr;
+    if (exchange.share != nullptr) {
+        thread_local ThreadHandles handles;
+        curl = handles.forShare(exchange.share);
+    } else {
+        ownHandle.reset(curl_easy_init());
+        curl = ownHandle.get();
+    }
+    if (curl == nullptr) {
         return reply;
     }
-    CURL* curl = handle.get();
     const bool secure = lowerAscii(exchange.url.substr(0, 8)) == "https://";
 
     curl_easy_setopt(curl, CURLOPT_URL, exchange.url.c_str());

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <iconv.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 #include <poll.h>
@@ -176,6 +177,9 @@ thread_local RecordingStream* t_stream = nullptr;
 class RecordingServer final : public httplib::Server {
 private:
     bool process_and_close_socket(socket_t sock) override {
+        // Replies go out in several writes: without this, Nagle and delayed ACKs stall each one.
+        const int on = 1;
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         RecordingStream stream(sock);
         t_stream = &stream;
         for (int count = 5; count > 0; --count) {

@@ -147,6 +147,23 @@ TEST_F(Transport, FailuresGiveAnEmptyReply) {
     EXPECT_EQ(notFound.status, 404);
 }
 
+TEST_F(Transport, RedirectsAreFollowedUnlessSwitchedOff) {
+    m_service.reply("echo/moved",
+                    Reply::text("").status(302).header("Location", url("echo/target")));
+    m_service.reply("echo/target", Reply::text("arrived"));
+    HttpRequestOptions options;
+    options.url = url("echo/moved");
+    const HttpReply followed = httpRequest(options);
+    EXPECT_EQ(followed.body, "arrived");
+    EXPECT_EQ(followed.rawHeaders.substr(0, 15), "HTTP/1.1 200 OK");  // the last reply's
+
+    options.noRedirect = true;
+    m_service.clearRequests();
+    const HttpReply kept = httpRequest(options);
+    EXPECT_EQ(kept.status, 302);
+    EXPECT_FALSE(m_service.lastRequest("echo/target"));
+}
+
 TEST(TransportTls, SelfSignedCertificateIsRefused) {
     standin::SelfSignedServer server;
     ASSERT_NE(server.start(), 0);
