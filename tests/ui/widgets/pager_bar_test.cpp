@@ -151,6 +151,14 @@ TEST_F(PagerBarTest, ClicksGiveThePageToLoad) {
     EXPECT_EQ(page, 77);
 }
 
+TEST_F(PagerBarTest, PageSizeChangeReachesThePage) {
+    create();
+    kit::sendInput(m_pager.sizeCombo(), kit::Event::ComboSelected, 2);
+    ASSERT_EQ(m_sizes.size(), 1u);
+    EXPECT_EQ(m_sizes[0], 2);
+    EXPECT_EQ(m_pager.pageSize(), 30);
+}
+
 TEST_F(PagerBarTest, JumpClampsTheTypedPage) {
     create();
     m_pager.setData(50, 10, 2);  // five pages

@@ -1,0 +1,186 @@
+// The open-file dialog (Qt's, answered from a timer as a user would) and the file drop target
+// (a real drop event on the window).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/element_basics.h"
+#include "ui/file_drop_target.h"
+#include "ui/open_file_dialog.h"
+#include "widgets_fixture.h"
+
+namespace kd {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string currentFolder() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+}
+
+// Runs `act` on the open-file dialog as soon as it is shown.
+void whenDialogShows(std::function<void(QFileDialog*)> act) {
+    auto* timer = new QTimer();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (dialog != nullptr && dialog->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(dialog);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+class FileDialogDropTest : public testing::WidgetsFixture {
+protected:
+    void SetUp() override {
+        WidgetsFixture::SetUp();
+        m_dir = fs::temp_directory_path() / ("kd-widgets-" + std::to_string(getpid()));
+        fs::create_directories(m_dir / "sub");
+        for (const char* name : {"a.txt", "b.png", "sub/c d.zip"}) {
+            std::FILE* f = std::fopen((m_dir / name).c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fclose(f);
+        }
+    }
+    void TearDown() override {
+        fs::remove_all(m_dir);
+        WidgetsFixture::TearDown();
+    }
+
+    static void drop(QWidget* target, const std::vector<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(QList<QUrl>(urls.begin(), urls.end()));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    QUrl local(const char* name) const {
+        return QUrl::fromLocalFile(QString::fromStdString((m_dir / name).string()));
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(FileDialogDropTest, CancelGivesNothingWithTheDefaultTitleAndFilter) {
+    const std::string before = currentFolder();
+    QString title;
+    QStringList filters;
+    QString folder;
+    whenDialogShows([&](QFileDialog* d) {
+        title = d->windowTitle();
+        filters = d->nameFilters();
+        folder = d->directory().absolutePath();
+        d->reject();
+    });
+    EXPECT_EQ(openFileDialog(mainWindow(), m_dir.string()), "");
+    EXPECT_EQ(title.toStdString(), "打开文件");
+    EXPECT_EQ(filters, QStringList{"所有文件(*.*) (*)"});
+    EXPECT_EQ(folder.toStdString(), m_dir.string());
+    EXPECT_EQ(currentFolder(), before);
+}
+
+TEST_F(FileDialogDropTest, ChosenFileAndTheRememberedFolder) {
+    const std::string before = currentFolder();
+    const std::string chosen = (m_dir / "sub" / "c d.zip").string();
+    QStringList filters;
+    whenDialogShows([&](QFileDialog* d) {
+        filters = d->nameFilters();
+        d->selectFile(QString::fromStdString(chosen));
+        static_cast<QDialog*>(d)->accept();  // as the open button does
+    });
+    EXPECT_EQ(
+        openFileDialog(mainWindow(), m_dir.string(), "选择更新包", "压缩包|*.zip;*.rar", true),
+        chosen);
+    EXPECT_EQ(filters, QStringList{"压缩包 (*.zip *.rar)"});
+    EXPECT_EQ(currentFolder(), before);  // the process's folder never moves
+    EXPECT_EQ(rememberedDialogFolder(), (m_dir / "sub").string());
+
+    QString folder;
+    whenDialogShows([&](QFileDialog* d) {
+        folder = d->directory().absolutePath();
+        d->reject();
+    });
+    EXPECT_EQ(openFileDialog(mainWindow()), "");
+    EXPECT_EQ(folder.toStdString(), (m_dir / "sub").string());
+}
+
+TEST_F(FileDialogDropTest, DroppedFilesArriveInOrderAnywhereOnTheWindow) {
+    ASSERT_NE(kit::loadLayout(testing::fixtureViews() + "widgetForm.xml", body()), 0);
+    kit::processEvents();
+    auto* window = static_cast<QWidget*>(kit::nativeWidget(mainWindow()));
+    ASSERT_NE(window, nullptr);
+    const QList<QLineEdit*> edits = window->findChildren<QLineEdit*>();
+    ASSERT_FALSE(edits.isEmpty());
+
+    std::vector<std::string> paths;
+    FileDropTarget target;
+    target.start(mainWindow(), [&](const std::string& p) { paths.push_back(p); });
+    EXPECT_TRUE(target.isStarted());
+
+    drop(window, {local("b.png"), QUrl("https://example.invalid/x.txt"), local("a.txt"),
+                  local("sub/c d.zip")});
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{(m_dir / "b.png").string(), (m_dir / "a.txt").string(),
+                                        (m_dir / "sub/c d.zip").string()}));
+    paths.clear();
+    drop(edits.front(), {local("a.txt")});  // on a child that takes drops of its own
+    EXPECT_EQ(paths, std::vector<std::string>{(m_dir / "a.txt").string()});
+
+    target.stop();
+    paths.clear();
+    drop(window, {local("a.txt")});
+    EXPECT_TRUE(paths.empty());
+    EXPECT_FALSE(window->acceptDrops());
+}
+
+TEST_F(FileDialogDropTest, TheLatestStartedTargetOnAWindowReceives) {
+    auto* window = static_cast<QWidget*>(kit::nativeWidget(mainWindow()));
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    FileDropTarget edit;
+    FileDropTarget add;
+    edit.start(mainWindow(), [&](const std::string& p) { first.push_back(p); });
+    add.start(mainWindow(), [&](const std::string& p) { second.push_back(p); });
+    drop(window, {local("a.txt")});
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(second.size(), 1u);
+
+    add.stop();
+    drop(window, {local("b.png")});
+    EXPECT_EQ(first.size(), 1u);
+
+    // A target that stops itself from its own callback.
+    edit.start(mainWindow(), [&](const std::string& p) {
+        first.push_back(p);
+        edit.stop();
+    });
+    drop(window, {local("a.txt"), local("b.png")});
+    EXPECT_EQ(first.size(), 3u);  // the rest of that drop still arrives
+    EXPECT_FALSE(edit.isStarted());
+}
+
+}  // namespace
+}  // namespace kd
