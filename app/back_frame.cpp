@@ -1,0 +1,93 @@
+#include "app/back_frame.h"
+
+#include <cstdint>
+#include <string>
+
+#include "app/page_table.h"
+#include "service/app_settings.h"
+#include "ui/element_basics.h"
+#include "ui/scroll_bars.h"
+#include "ui/toasts.h"
+
+namespace kd {
+namespace {
+
+kit::Handle g_root = 0;
+
+void navigateFromMenu(const std::string& route) {
+    std::string error;
+    if (!navigateTo("back", route, true, &error)) {
+        showTips(error, TipsKind::Error, true);
+    }
+}
+
+}  // namespace
+
+kit::Handle backFrameRoot() {
+    return kit::isLive(g_root) ? g_root : 0;
+}
+
+void showBackFrame() {
+    if (kit::isLive(g_root)) {
+        kit::callOnUiThread([]() -> std::intptr_t {
+            leaveBackFrame();
+            return 0;
+        });
+    }
+    const kit::Handle body = elementByName("@main:body");
+    g_root = body != 0 ? kit::loadLayout(appSettings().viewsDir + "back.xml", body) : 0;
+    const kit::Handle menuPart = elementByName("@back:menuPart");
+    styleScrollBars(elementByName("@back:menu"));
+    buildBackMenu(menuPart, "back", onBackMenuClick);
+    redrawMainWindow(true);
+}
+
+void leaveBackFrame() {
+    if (kit::isLive(g_root)) {
+        // Takes the menu and every back page inside "@back:body" with it.
+        kit::destroy(g_root);
+        g_root = 0;
+        redrawMainWindow();
+    }
+}
+
+void buildBackMenu(kit::Handle menuPart, std::string_view container, const kit::Handler& handler) {
+    std::string first;
+    // A copy: a page opened below must not see the walk change under it.
+    const std::vector<PageEntry> entries = pageTable();
+    for (const PageEntry& entry : entries) {
+        if (entry.container != container) {
+            continue;
+        }
+        kit::Handle item = 0;
+        const bool header = entry.route.empty();
+        if (!loadView(menuPart, item, header ? "backMenuClass.xml" : "backMenuTemp.xml") ||
+            item == 0) {
+            return;
+        }
+        kit::setText(item, entry.caption);
+        if (header) {
+            kit::enable(item, false);
+        } else {
+            kit::setProperty(item, "jump", entry.route);
+            if (first.empty() && entry.route.find("http") == std::string::npos) {
+                first = entry.route;
+                kit::setChecked(item, true);
+            }
+            kit::onEvent(item, kit::Event::ButtonClick, handler);
+        }
+        kit::redraw(item);
+    }
+    if (!first.empty()) {
+        navigateFromMenu(first);
+    }
+}
+
+void onBackMenuClick(kit::EventArgs& args) {
+    const std::string route = kit::property(args.element, "jump");
+    if (!route.empty()) {
+        navigateFromMenu(route);
+    }
+}
+
+}  // namespace kd

@@ -1,0 +1,20 @@
+#pragma once
+// The back office: the page of route "back" in container "main", a frame with the menu built
+// from the page table at the side and "@back:body" holding the back pages.
+
+#include <string_view>
+
+#include "kit/kit.h"
+
+namespace kd {
+
+void showBackFrame();
+void leaveBackFrame();
+kit::Handle backFrameRoot();  // 0 while the frame is not shown
+
+// Fills the menu part with one item per table entry of `container` (group headers disabled),
+// checks the first entry and opens its page. Stops at the first item that fails to load.
+void buildBackMenu(kit::Handle menuPart, std::string_view container, const kit::Handler& handler);
+void onBackMenuClick(kit::EventArgs& args);
+
+}  // namespace kd

@@ -1,0 +1,83 @@
+#include "app/console_settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/ini_file.h"
+#include "service/app_settings.h"
+
+namespace kd {
+namespace {
+
+bool hasControlCharacter(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+
+constexpr const char* kSection = "service";
+
+std::string problem(const std::string& file, const char* key, const char* what) {
+    return "配置文件 " + file + " 的 [" + kSection + "] " + key + " " + what;
+}
+
+}  // namespace
+
+std::string programDirectory() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return {};  // never the current folder: the settings then name a file that is not there
+    }
+    return exe.parent_path().string();
+}
+
+bool isValidApiBaseUrl(const std::string& url) {
+    std::string_view rest;
+    std::string lower(url.substr(0, 8));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.starts_with("https://")) {
+        rest = std::string_view(url).substr(8);
+    } else if (lower.starts_with("http://")) {
+        rest = std::string_view(url).substr(7);
+    } else {
+        return false;
+    }
+    const auto hostEnd = rest.find('/');
+    const bool hasHost = hostEnd != 0 && hostEnd != std::string_view::npos;
+    return hasHost && url.back() == '/' && url.find(' ') == std::string::npos &&
+           !hasControlCharacter(url);
+}
+
+std::optional<std::string> initAppSettings(const std::string& programDir) {
+    AppSettings& settings = appSettings();
+    settings.programDir = programDir;
+    settings.configPath = programDir + "/config.ini";
+    settings.viewsDir = programDir + "/views/";
+
+    const std::string& file = settings.configPath;
+    const std::optional<std::string> url = platform::iniFind(file, kSection, "apiBaseUrl");
+    if (!url || url->empty()) {
+        return problem(file, "apiBaseUrl", "未设置.");
+    }
+    if (!isValidApiBaseUrl(*url)) {
+        return problem(file, "apiBaseUrl",
+                       "格式不正确: 须为以 http:// 或 https:// 开头、以 / 结尾的地址.");
+    }
+    std::optional<std::string> secret = platform::iniFind(file, kSection, "signingSecret");
+    if (!secret || secret->empty()) {
+        return problem(file, "signingSecret", "未设置.");
+    }
+    if (hasControlCharacter(*secret)) {
+        return problem(file, "signingSecret", "格式不正确: 含有控制字符.");
+    }
+    settings.apiBaseUrl = *url;
+    signingSecret() = std::move(*secret);
+    return std::nullopt;
+}
+
+}  // namespace kd

@@ -1,0 +1,20 @@
+#pragma once
+// Start-up settings: the program's folder and the installation's service settings read from
+// config.ini beside the program (section "service": apiBaseUrl, signingSecret).
+
+#include <optional>
+#include <string>
+
+namespace kd {
+
+// The folder of the running program file (symlinks resolved), without a trailing slash.
+std::string programDirectory();
+
+// Fills AppSettings and the signing secret for a program living in `programDir`. Returns the
+// message to show when a setting is missing or malformed; it names the file and the key and
+// never contains the secret.
+std::optional<std::string> initAppSettings(const std::string& programDir);
+
+bool isValidApiBaseUrl(const std::string& url);
+
+}  // namespace kd

@@ -1,0 +1,136 @@
+#include "app/main_menu.h"
+
+#include "app/page_table.h"
+#include "app/reply_status.h"
+#include "platform/clipboard.h"
+#include "platform/shell.h"
+#include "service/api_call.h"
+#include "service/app_settings.h"
+#include "service/json/json_document.h"
+#include "ui/element_basics.h"
+#include "ui/more_menu.h"
+#include "ui/scroll_bars.h"
+#include "ui/toasts.h"
+
+namespace kd {
+namespace {
+
+kit::Handle g_panel = 0;
+
+void copyAndOpen(std::string_view url) {
+    showTips(kLinkCopiedText, TipsKind::Info, true);
+    platform::setClipboardText(url);
+    platform::openUrl(url);
+}
+
+std::string versionRequest() {
+    JsonDocument request;
+    request.newDocument();
+    request.setText("ver", appSettings().clientVersion);
+    return request.toJson();
+}
+
+void onUpdatePanelClick(kit::EventArgs& args) {
+    if (args.element == elementByName("@mainUpdate:out")) {
+        closeUpdatePanel();
+    } else if (args.element == elementByName("@mainUpdate:oper")) {
+        copyAndOpen(kConsoleDownloadUrl);
+    }
+}
+
+}  // namespace
+
+void onMainMenu(kit::EventArgs& args) {
+    const kit::Handle element = args.element;
+    if (element != 0 && element == elementByName("@main:mainSet")) {
+        const char* items =
+            session().token.empty() ? "检测版本|关于我们" : "检测版本|关于我们|退出登录";
+        showMoreMenu(element, "", items, onMainMenu);
+        return;
+    }
+    std::string caption;
+    if (!moreMenuItemText(element, caption)) {
+        return;
+    }
+    closeMoreMenu();
+    if (caption == "退出登录") {
+        session().token.clear();
+        navigateTo("main", "login", true);
+    } else if (caption == "检测版本") {
+        checkForUpdate();
+    } else if (caption == "关于我们") {
+        copyAndOpen(kAboutPageUrl);
+    }
+}
+
+void checkForUpdate() {
+    callApi("getClientInfo", versionRequest(),
+            [](std::string reply) { onCheckForUpdateReply(reply); });
+}
+
+void checkForUpdateSilently(kit::Handle loginPageRoot) {
+    callApi("getClientInfo", versionRequest(),
+            [loginPageRoot](std::string reply) { onSilentUpdateReply(loginPageRoot, reply); });
+}
+
+void onCheckForUpdateReply(const std::string& replyText) {
+    JsonDocument reply;
+    if (!checkReply(replyText, reply)) {
+        return;
+    }
+    const std::string version = reply.getText("data.ver");
+    if (version.empty()) {
+        return;
+    }
+    if (version != appSettings().clientVersion) {
+        showUpdatePanel(reply.getText("data.data"));
+    } else {
+        showTips("当前为最新版本,无需更新");
+    }
+}
+
+void onSilentUpdateReply(kit::Handle loginPageRoot, const std::string& replyText) {
+    if (!kit::isLive(loginPageRoot)) {
+        return;
+    }
+    JsonDocument reply;
+    reply.parse(replyText);
+    const std::string version = reply.getText("data.ver");
+    if (!version.empty() && version != appSettings().clientVersion) {
+        showUpdatePanel(reply.getText("data.data"));
+    }
+}
+
+void showUpdatePanel(std::string_view notes) {
+    if (kit::isLive(g_panel)) {
+        closeUpdatePanel();
+    }
+    if (!loadView(elementByName("@main:body"), g_panel, "mainUpdate.xml")) {
+        g_panel = 0;
+        return;
+    }
+    const kit::Handle data = elementByName("@mainUpdate:data");
+    styleScrollBars(data);
+    kit::setAutoWrap(data, true);
+    kit::setReadOnly(data, true);
+    kit::setTopmost(g_panel, true);
+    redrawMainWindow(true);
+    kit::onEvent(elementByName("@mainUpdate:out"), kit::Event::ButtonClick, onUpdatePanelClick);
+    kit::onEvent(elementByName("@mainUpdate:oper"), kit::Event::ButtonClick, onUpdatePanelClick);
+    setEditText(data, notes);
+    redrawMainWindow();
+}
+
+void closeUpdatePanel() {
+    if (kit::isLive(g_panel)) {
+        kit::destroy(g_panel);
+        g_panel = 0;
+        redrawMainWindow();
+    }
+}
+
+kit::Handle updatePanelRoot() {
+    return kit::isLive(g_panel) ? g_panel : 0;
+}
+
+}  // namespace kd

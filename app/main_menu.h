@@ -1,0 +1,32 @@
+#pragma once
+// The main window's menu ("@main:mainSet"): version check, about page and log-out; the update
+// panel; and the silent version check of the login page.
+
+#include <string>
+#include <string_view>
+
+#include "kit/kit.h"
+
+namespace kd {
+
+// Where the console's installer and the maker's "about" page live.
+inline constexpr std::string_view kConsoleDownloadUrl = "https://kestreldeck.example/download/";
+inline constexpr std::string_view kAboutPageUrl = "https://kestreldeck.example/about/";
+inline constexpr std::string_view kLinkCopiedText =
+    "已为您自动将链接地址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.";
+
+// ButtonClick of "@main:mainSet" and of the items of the menu it opens.
+void onMainMenu(kit::EventArgs& args);
+
+void checkForUpdate();
+// The login page calls this each time it builds itself, with its root element: the reply is
+// dropped once that root has gone.
+void checkForUpdateSilently(kit::Handle loginPageRoot);
+void onCheckForUpdateReply(const std::string& replyText);
+void onSilentUpdateReply(kit::Handle loginPageRoot, const std::string& replyText);
+
+void showUpdatePanel(std::string_view notes);  // replaces an open panel
+void closeUpdatePanel();
+kit::Handle updatePanelRoot();  // 0 when closed
+
+}  // namespace kd

@@ -1,0 +1,44 @@
+#pragma once
+// The page table: every page of the console with its container, menu caption, route and the
+// two routines that build and tear it down. Navigation is the only way pages come and go.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kd {
+
+using ShowRoutine = std::function<void()>;
+// Always run on the UI thread; must be harmless when its page is not shown.
+using LeaveRoutine = std::function<void()>;
+
+struct PageEntry {
+    std::string container;  // "main" or "back"
+    std::string caption;    // menu caption of a back page or a group header's title
+    std::string route;      // empty for a menu group header
+    ShowRoutine showRoutine;
+    LeaveRoutine leaveRoutine;
+};
+
+// Appends an entry (no duplicate check: navigation always finds the first). Always true.
+bool addPage(std::string_view container, std::string_view caption, std::string_view route,
+             ShowRoutine showRoutine, LeaveRoutine leaveRoutine);
+const std::vector<PageEntry>& pageTable();
+void clearPageTable();  // tests only: the console fills the table once
+
+inline constexpr std::string_view kNoSuchViewText = "未匹配到欲载入的视图";
+
+// Shows the route's page of the container, then (leaveOthers) leaves every other page of that
+// container and every page nested in those. False with kNoSuchViewText when the route has no
+// show routine; then nothing is shown or left.
+bool navigateTo(std::string_view container, std::string_view route, bool leaveOthers,
+                std::string* errorText = nullptr);
+// Leaves every page whose container is `route`, children before their parent.
+void leaveNestedPages(std::string_view route);
+
+// The one value a page hands to the page it opens (a search text for the user lists).
+void setPendingSearchText(std::string_view text);
+std::string takePendingSearchText();
+
+}  // namespace kd

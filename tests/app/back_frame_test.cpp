@@ -1,0 +1,166 @@
+// The back office: its menu built from the page table, and how it opens and leaves pages.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/back_frame.h"
+#include "app/page_table.h"
+#include "tests/ui/layers/console_fixture.h"
+
+namespace kd {
+namespace {
+
+using testing::ConsoleFixture;
+using testing::toastText;
+
+struct MenuItem {
+    std::string text;
+    bool enabled = false;
+    bool checked = false;
+    std::string jump;
+};
+
+std::vector<MenuItem> menuItems() {
+    std::vector<MenuItem> items;
+    const kit::Handle part = kit::byName("@back:menuPart");
+    for (int i = 0; i < kit::childCount(part); ++i) {
+        const kit::Handle item = kit::childAt(part, i);
+        items.push_back({kit::text(item), kit::isEnabled(item), kit::isChecked(item),
+                         kit::property(item, "jump")});
+    }
+    return items;
+}
+
+kit::Handle menuItem(const std::string& caption) {
+    const kit::Handle part = kit::byName("@back:menuPart");
+    for (int i = 0; i < kit::childCount(part); ++i) {
+        if (kit::text(kit::childAt(part, i)) == caption) {
+            return kit::childAt(part, i);
+        }
+    }
+    return 0;
+}
+
+class BackFrameTest : public ConsoleFixture {
+protected:
+    void SetUp() override {
+        ConsoleFixture::SetUp();
+        clearPageTable();
+        addPage(
+            "main", "", "login", [this] { log.push_back("show login"); }, nullptr);
+        addPage("main", "", "back", showBackFrame, leaveBackFrame);
+        page("主页", "home/dev");
+        addPage("back", "项目管理", "", nullptr, nullptr);
+        page("软件列表", "soft/appList");
+        page("变量列表", "soft/appVarList");
+    }
+    void TearDown() override {
+        leaveBackFrame();
+        clearPageTable();
+        ConsoleFixture::TearDown();
+    }
+
+    // A back page with a real root in "@back:body", as the page helpers build theirs.
+    void page(const char* caption, const std::string& route) {
+        addPage(
+            "back", caption, route,
+            [this, route] {
+                log.push_back("show " + route);
+                kit::Handle root = 0;
+                loadView(kit::byName("@back:body"), root, "layerLoad.xml");
+                roots[route] = root;
+            },
+            [this, route] {
+                log.push_back("leave " + route);
+                if (kit::isLive(roots[route])) {
+                    kit::destroy(roots[route]);
+                    log.push_back("destroyed " + route);
+                }
+            });
+    }
+
+    std::vector<std::string> log;
+    std::map<std::string, kit::Handle> roots;
+};
+
+TEST_F(BackFrameTest, TheMenuFollowsTheTableAndOpensTheFirstPage) {
+    ASSERT_TRUE(navigateTo("main", "back", true));
+    const std::vector<MenuItem> items = menuItems();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].text, "主页");
+    EXPECT_TRUE(items[0].checked);
+    EXPECT_EQ(items[0].jump, "home/dev");
+    EXPECT_EQ(items[1].text, "项目管理");
+    EXPECT_FALSE(items[1].enabled) << "group headers never navigate";
+    EXPECT_EQ(items[1].jump, "");
+    EXPECT_EQ(items[2].jump, "soft/appList");
+    EXPECT_FALSE(items[2].checked);
+    EXPECT_EQ(items[3].text, "变量列表");
+    // The home page is built while the frame is shown; leaving "login" runs nothing here.
+    EXPECT_EQ(log, (std::vector<std::string>{"show home/dev", "leave soft/appList",
+                                             "leave soft/appVarList"}));
+    EXPECT_TRUE(kit::isLive(roots["home/dev"]));
+}
+
+TEST_F(BackFrameTest, AMenuClickOpensItsPageAndLeavesTheOthers) {
+    ASSERT_TRUE(navigateTo("main", "back", true));
+    log.clear();
+    kit::click(menuItem("变量列表"));
+    EXPECT_EQ(log, (std::vector<std::string>{"show soft/appVarList", "leave home/dev",
+                                             "destroyed home/dev", "leave soft/appList"}));
+    EXPECT_TRUE(kit::isChecked(menuItem("变量列表")));
+    EXPECT_FALSE(kit::isChecked(menuItem("主页")));
+
+    log.clear();
+    kit::click(menuItem("变量列表"));  // the page shown is built again
+    EXPECT_EQ(log, (std::vector<std::string>{"show soft/appVarList", "leave home/dev",
+                                             "leave soft/appList"}));
+}
+
+TEST_F(BackFrameTest, AnEntryWithoutARouteDoesNothingAndAFailingRouteSaysSo) {
+    ASSERT_TRUE(navigateTo("main", "back", true));
+    log.clear();
+    kit::setProperty(menuItem("软件列表"), "jump", "");
+    kit::click(menuItem("软件列表"));
+    EXPECT_TRUE(log.empty());
+    kit::setProperty(menuItem("软件列表"), "jump", "soft/none");
+    kit::click(menuItem("软件列表"));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(toastText(), "未匹配到欲载入的视图");
+}
+
+TEST_F(BackFrameTest, LeavingTheBackOfficeTakesItsPagesWithIt) {
+    ASSERT_TRUE(navigateTo("main", "back", true));
+    const kit::Handle home = roots["home/dev"];
+    log.clear();
+    ASSERT_TRUE(navigateTo("main", "login", true));
+    EXPECT_EQ(backFrameRoot(), 0);
+    EXPECT_FALSE(kit::isLive(home));
+    // The pages' own leave routines find their roots gone with the frame.
+    EXPECT_EQ(log, (std::vector<std::string>{"show login", "leave home/dev", "leave soft/appList",
+                                             "leave soft/appVarList"}));
+}
+
+TEST_F(BackFrameTest, WithoutAnyBackPageTheFrameShowsOnlyItsHeaders) {
+    clearPageTable();
+    addPage("main", "", "back", showBackFrame, leaveBackFrame);
+    addPage("back", "项目管理", "", nullptr, nullptr);
+    ASSERT_TRUE(navigateTo("main", "back", true));
+    EXPECT_NE(backFrameRoot(), 0);
+    ASSERT_EQ(menuItems().size(), 1u);
+    EXPECT_EQ(toastText(), "");
+}
+
+TEST_F(BackFrameTest, ShowingTheFrameAgainRebuildsIt) {
+    ASSERT_TRUE(navigateTo("main", "back", true));
+    const kit::Handle first = backFrameRoot();
+    ASSERT_TRUE(navigateTo("main", "back", true));
+    EXPECT_FALSE(kit::isLive(first));
+    EXPECT_NE(backFrameRoot(), 0);
+    EXPECT_EQ(menuItems().size(), 4u);
+}
+
+}  // namespace
+}  // namespace kd

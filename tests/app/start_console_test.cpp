@@ -1,0 +1,130 @@
+// Start-up: what the user is told when the console cannot start, and a real start and end.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/console_settings.h"
+#include "app/page_table.h"
+#include "app/start_console.h"
+#include "tests/standin/standin_service.h"
+#include "tests/ui/layers/console_fixture.h"
+
+extern char** environ;
+
+namespace kd {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kd-start-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        setStartupMessageSink([this](std::string_view title, std::string_view text) {
+            messages.emplace_back(std::string(title) + "|" + std::string(text));
+        });
+    }
+    void TearDown() override {
+        setStartupMessageSink(nullptr);
+        clearPageTable();
+        appSettings() = AppSettings{};
+        signingSecret().clear();
+        fs::remove_all(dir);
+    }
+    void writeConfig(const std::string& baseUrl) {
+        std::ofstream(dir / "config.ini") << "[root]\ndevUser=\n[service]\napiBaseUrl=" << baseUrl
+                                          << "\nsigningSecret=test-secret\n";
+    }
+
+    fs::path dir;
+    std::vector<std::string> messages;
+};
+
+TEST_F(StartConsoleTest, AMissingSettingIsToldAndEndsTheConsoleBeforeAnyPage) {
+    std::ofstream(dir / "config.ini") << "[service]\nsigningSecret=test-secret\n";
+    bool registered = false;
+    const int rc = startConsole({dir.string(), [&registered] { registered = true; }, false});
+    EXPECT_EQ(rc, kExitBadSettings);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with("信息：|")) << messages[0];
+    EXPECT_NE(messages[0].find("apiBaseUrl"), std::string::npos);
+    EXPECT_NE(messages[0].find((dir / "config.ini").string()), std::string::npos);
+    EXPECT_EQ(messages[0].find("test-secret"), std::string::npos);
+    EXPECT_FALSE(registered);
+}
+
+TEST_F(StartConsoleTest, AMissingMainLayoutIsToldAndNoWindowOpens) {
+    writeConfig("http://127.0.0.1:9/");
+    const int rc = startConsole({dir.string(), nullptr, false});
+    EXPECT_EQ(rc, kExitMissingViews);
+    EXPECT_EQ(messages, (std::vector<std::string>{"信息：|资源文件丢失,请重新下载."}));
+    EXPECT_EQ(mainWindow(), 0);
+    EXPECT_EQ(kit::byName("@main:body"), 0);
+}
+
+TEST(StartConsoleRules, MaximisedOnlyBelow1440By900) {
+    EXPECT_FALSE(needsMaximizedWindow({1440, 900}));
+    EXPECT_FALSE(needsMaximizedWindow({1920, 1080}));
+    EXPECT_TRUE(needsMaximizedWindow({1439, 900}));
+    EXPECT_TRUE(needsMaximizedWindow({1440, 899}));
+}
+
+// The real program, copied with its files into a folder of its own with a config.ini there,
+// started offscreen against the stand-in service; it must find its files beside itself (not
+// in the current folder) and end cleanly.
+TEST_F(StartConsoleTest, TheRealProgramStartsOffscreenAndEndsCleanly) {
+    standin::StandinService service("test-secret");
+    ASSERT_NE(service.start(), 0);
+    const fs::path bin = programDirectory();
+    ASSERT_TRUE(fs::exists(bin / "kestrel-deck")) << bin;
+    fs::copy_file(bin / "kestrel-deck", dir / "kestrel-deck");
+    fs::copy(testing::sourceDir() + "/views", dir / "views", fs::copy_options::recursive);
+    fs::copy(testing::sourceDir() + "/image", dir / "image", fs::copy_options::recursive);
+    writeConfig(service.baseUrl());
+
+    const fs::path elsewhere = fs::temp_directory_path();
+    const std::string program = (dir / "kestrel-deck").string();
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "KD_EXIT_WHEN_SHOWN=1",
+                                    "HOME=" + dir.string()};
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, elsewhere.c_str());
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the console did not end";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,135 @@
+// The loading guard and the confirmation layer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "console_fixture.h"
+#include "ui/layers.h"
+#include "ui/toasts.h"
+
+namespace kd {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ConsoleFixture;
+using testing::toastText;
+
+class LayersTest : public ConsoleFixture {};
+
+TEST_F(LayersTest, TheLoadingLayerGuardsUntilItIsClosed) {
+    EXPECT_FALSE(showLoading());
+    const kit::Handle layer = kit::byName("@layerLoad:main");
+    ASSERT_NE(layer, 0);
+    EXPECT_EQ(kit::parent(layer), body());
+    EXPECT_TRUE(showLoading()) << "a second request is held back";
+    EXPECT_EQ(kit::byName("@layerLoad:main"), layer) << "nothing new is shown";
+    closeLoading();
+    EXPECT_EQ(kit::byName("@layerLoad:main"), 0);
+    closeLoading();  // without a layer: nothing happens
+    EXPECT_FALSE(showLoading());
+    EXPECT_NE(kit::byName("@layerLoad:main"), 0);
+}
+
+TEST_F(LayersTest, TheGuardHoldsEvenWhenItsLayoutCannotLoad) {
+    const fs::path views = fs::temp_directory_path() / "kd-layers-no-load";
+    fs::create_directories(views);
+    appSettings().viewsDir = views.string() + "/";
+    EXPECT_FALSE(showLoading());
+    EXPECT_EQ(kit::byName("@layerLoad:main"), 0);
+    EXPECT_TRUE(showLoading());
+    EXPECT_TRUE(isLoading());
+    closeLoading();
+    EXPECT_FALSE(isLoading());
+    fs::remove_all(views);
+}
+
+TEST_F(LayersTest, ALoadingLayerGoesIntoALiveParentOrElseTheBody) {
+    kit::Handle page = 0;
+    ASSERT_TRUE(loadView(body(), page, "mainUpdate.xml"));
+    const kit::Handle box = kit::byName("@mainUpdate:box");
+    EXPECT_FALSE(showLoading(box));
+    EXPECT_EQ(kit::parent(kit::byName("@layerLoad:main")), box);
+    closeLoading();
+    kit::destroy(page);
+    EXPECT_FALSE(showLoading(box)) << "a gone parent falls back to the body";
+    EXPECT_EQ(kit::parent(kit::byName("@layerLoad:main")), body());
+}
+
+TEST_F(LayersTest, ConfirmAnswersWhatTheUserPressed) {
+    struct Case {
+        const char* button;
+        bool messageOnly;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"@layerSure:oper", false, true}, {"@layerSure:cancel", false, false},
+        {"@layerSure:out", false, false}, {"@layerSure:oper", true, true},
+        {"@layerSure:out", true, false},
+    };
+    for (const Case& c : cases) {
+        bool cancelShown = true;
+        setConfirmWaitHook([&] {
+            cancelShown = kit::isShown(kit::byName("@layerSure:cancel"));
+            kit::click(kit::byName(c.button));
+        });
+        EXPECT_EQ(confirmLayer("确定删除?删除后将不可恢复!!", c.messageOnly), c.expected)
+            << c.button;
+        EXPECT_EQ(cancelShown, !c.messageOnly);
+        EXPECT_EQ(kit::byName("@layerSure:main"), 0) << "the layer is gone after the answer";
+    }
+}
+
+TEST_F(LayersTest, DeletesAskTwiceWithAFreshLayerEachTime) {
+    setNextConfirmAnswers({true, false});
+    int layersSeen = 0;
+    kit::Handle last = 0;
+    setConfirmWaitHook([&] {
+        const kit::Handle now = kit::byName("@layerSure:main");
+        layersSeen += now != 0 && now != last ? 1 : 0;
+        last = now;
+    });
+    EXPECT_TRUE(confirmLayer("确定删除?删除后将不可恢复!!"));
+    EXPECT_FALSE(confirmLayer("删除后不可恢复,请再次确认!!!"));
+    EXPECT_EQ(layersSeen, 2);
+}
+
+TEST_F(LayersTest, AShortMessageKeepsAWidthOf200) {
+    // 19 bytes of code page 936 text (9 Chinese characters + 1 letter) and 20 bytes.
+    for (const auto& [message, fixed] :
+         {std::pair{"确定删除这条记录吗a", true}, std::pair{"确定删除这条记录吗ab", false}}) {
+        int width = -1;
+        setConfirmWaitHook([&] { width = kit::rect(kit::byName("@layerSure:msg")).width(); });
+        setNextConfirmAnswers({true});
+        confirmLayer(message);
+        if (fixed) {
+            EXPECT_EQ(width, 200) << message;
+        } else {
+            EXPECT_NE(width, 200) << message;
+        }
+    }
+}
+
+TEST_F(LayersTest, ASecondConfirmWhileOneWaitsAnswersNoAtOnce) {
+    bool inner = true;
+    setConfirmWaitHook([&] {
+        setConfirmWaitHook(nullptr);
+        inner = confirmLayer("第二个");
+        kit::click(kit::byName("@layerSure:oper"));
+    });
+    EXPECT_TRUE(confirmLayer("第一个"));
+    EXPECT_FALSE(inner);
+}
+
+TEST_F(LayersTest, AConfirmThatCannotLoadAnswersNoWithAnErrorToast) {
+    const fs::path views = fs::temp_directory_path() / "kd-layers-no-sure";
+    fs::create_directories(views);
+    fs::copy_file(testing::sourceDir() + "/views/layerTips.xml", views / "layerTips.xml",
+                  fs::copy_options::overwrite_existing);
+    appSettings().viewsDir = views.string() + "/";
+    EXPECT_FALSE(confirmLayer("删除?"));
+    EXPECT_EQ(toastText(), "未找到到欲载入的视图.");
+    fs::remove_all(views);
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,70 @@
+#include "ui/card_keys_viewer.h"
+
+#include "kit/kit.h"
+#include "platform/clipboard.h"
+#include "service/app_settings.h"
+#include "ui/element_basics.h"
+#include "ui/scroll_bars.h"
+#include "ui/toasts.h"
+
+namespace kd {
+namespace {
+
+kit::Handle g_root = 0;
+std::string g_text;
+
+void onCardKeysTextClick(kit::EventArgs& args) {
+    const kit::Handle b = args.element;
+    if (b == elementByName("@cardSlistData:out") || b == elementByName("@cardSlistData:cancel")) {
+        closeCardKeysText();
+    } else if (b == elementByName("@cardSlistData:oper")) {
+        platform::setClipboardText(g_text);
+        showTips("已复制到剪辑版", TipsKind::Info, true);
+    }
+}
+
+}  // namespace
+
+void showCardKeysText(std::string_view text) {
+    if (kit::isLive(g_root)) {
+        closeCardKeysText();
+    }
+    g_text = std::string(text);
+    const kit::Handle body = elementByName("@main:body");
+    if (body == 0) {
+        return;
+    }
+    g_root = kit::loadLayout(appSettings().viewsDir + "cardSlistData.xml", body);
+    if (g_root == 0) {
+        return;
+    }
+    redrawMainWindow(true);
+    for (const char* name :
+         {"@cardSlistData:out", "@cardSlistData:cancel", "@cardSlistData:oper"}) {
+        kit::onEvent(elementByName(name), kit::Event::ButtonClick, onCardKeysTextClick);
+    }
+    const kit::Handle edit = elementByName("@cardSlistData:cdkey");
+    kit::setReadOnly(edit, true);
+    styleScrollBars(edit);
+    setEditText(edit, g_text);
+    kit::setTopmost(g_root, true);
+    redrawMainWindow();
+}
+
+void closeCardKeysText() {
+    if (kit::isLive(g_root)) {
+        kit::destroy(g_root);
+        g_root = 0;
+        redrawMainWindow();
+    }
+}
+
+bool cardKeysTextShown() {
+    return kit::isLive(g_root);
+}
+
+std::string cardKeysText() {
+    return g_text;
+}
+
+}  // namespace kd

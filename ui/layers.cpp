@@ -1,0 +1,140 @@
+#include "ui/layers.h"
+
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "service/app_settings.h"
+#include "ui/element_basics.h"
+
+namespace kd {
+namespace {
+
+// The guard lives here, not in the layer's existence: a layout that fails to load (or a layer
+// taken down with its parent) must not let a second request through.
+bool g_loading = false;
+
+// 0 while waiting, -1 close or cancel, 1 confirm.
+int g_confirmResult = 0;
+bool g_confirmWaiting = false;
+std::deque<bool> g_nextAnswers;
+std::function<void()> g_waitHook;
+
+// Code page 936 counts a Chinese character as two bytes, UTF-8 as three; ASCII counts one.
+std::size_t gbkLength(std::string_view text) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            length += 1;
+            i += 1;
+        } else {
+            const std::size_t seq = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            length += 2;
+            i += seq;
+        }
+    }
+    return length;
+}
+
+void onConfirmLayerClick(kit::EventArgs& args) {
+    const kit::Handle e = args.element;
+    if (e == elementByName("@layerSure:out") || e == elementByName("@layerSure:cancel")) {
+        g_confirmResult = -1;
+    } else if (e == elementByName("@layerSure:oper")) {
+        g_confirmResult = 1;
+    }
+}
+
+}  // namespace
+
+bool showLoading(kit::Handle parent) {
+    if (g_loading) {
+        return true;
+    }
+    g_loading = true;
+    const kit::Handle target =
+        parent != 0 && kit::isLive(parent) ? parent : elementByName("@main:body");
+    if (target == 0) {
+        return false;
+    }
+    const kit::Handle root = kit::loadLayout(appSettings().viewsDir + "layerLoad.xml", target);
+    if (root == 0) {
+        return false;
+    }
+    kit::setTopmost(root, true);
+    const kit::Handle spinner = kit::childById(kit::childById(root, 1), 1);
+    if (spinner != 0) {
+        kit::setImageFile(spinner, appSettings().programDir + "/image/common/loadIcon.gif");
+    }
+    redrawMainWindow(true);
+    return false;
+}
+
+void closeLoading() {
+    g_loading = false;
+    if (const kit::Handle root = elementByName("@layerLoad:main"); root != 0) {
+        kit::destroy(root);
+        redrawMainWindow();
+    }
+}
+
+bool isLoading() {
+    return g_loading;
+}
+
+bool confirmLayer(std::string_view message, bool messageOnly) {
+    if (g_confirmWaiting || elementByName("@layerSure:main") != 0) {
+        return false;
+    }
+    kit::Handle root = 0;
+    // Through loadView: a missing or broken layout is reported, and answers "no" at once
+    // instead of waiting for a click that can never come.
+    if (!loadView(elementByName("@main:body"), root, "layerSure.xml")) {
+        return false;
+    }
+    const kit::Handle msg = elementByName("@layerSure:msg");
+    kit::setText(msg, message);
+    for (const char* name : {"@layerSure:out", "@layerSure:cancel", "@layerSure:oper"}) {
+        kit::onEvent(elementByName(name), kit::Event::ButtonClick, onConfirmLayerClick);
+    }
+    if (messageOnly) {
+        kit::show(elementByName("@layerSure:cancel"), false);
+    }
+    if (gbkLength(message) < 20) {
+        kit::setLayoutWidth(msg, 200);
+    }
+    kit::setTopmost(root, true);
+    redrawMainWindow(true);
+
+    g_confirmResult = 0;
+    g_confirmWaiting = true;
+    // A copy: the hook may replace itself while it runs.
+    if (const std::function<void()> hook = g_waitHook) {
+        hook();
+    }
+    if (!g_nextAnswers.empty()) {
+        g_confirmResult = g_nextAnswers.front() ? 1 : -1;
+        g_nextAnswers.pop_front();
+    }
+    // Also ends when the layer was taken down from elsewhere: nobody can answer it then.
+    kit::waitUntil([root] { return g_confirmResult != 0 || !kit::isLive(root); });
+    g_confirmWaiting = false;
+    const bool confirmed = g_confirmResult == 1;
+    g_confirmResult = 0;
+    if (kit::isLive(root)) {
+        kit::destroy(root);
+    }
+    redrawMainWindow();
+    return confirmed;
+}
+
+void setNextConfirmAnswers(std::initializer_list<bool> answers) {
+    g_nextAnswers.assign(answers.begin(), answers.end());
+}
+
+void setConfirmWaitHook(std::function<void()> hook) {
+    g_waitHook = std::move(hook);
+}
+
+}  // namespace kd
