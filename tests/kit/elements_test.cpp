@@ -1,0 +1,130 @@
+// Scroll views, the code editor, animated pictures, window closing and the message box hook.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+
+#include "kit/kit.h"
+
+namespace kit = kd::kit;
+
+TEST(KitElements, ScrollViewHoldsChildrenInItsContent) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktScroll\"><window width=\"300\" height=\"200\">"
+        "<scroll name=\"s\" height=\"fill\" spacing=\"4\"/></window></layout>",
+        0);
+    kit::showWindow(win);
+    const kit::Handle s = kit::byName("@ktScroll:s");
+    for (int i = 0; i < 20; ++i) {
+        const kit::Handle b = kit::loadLayoutFromText(
+            "<layout name=\"ktScrollItem\"><button height=\"30\" text=\"item\"/></layout>", s);
+        ASSERT_NE(b, 0);
+        EXPECT_EQ(kit::parent(b), s);
+    }
+    EXPECT_EQ(kit::childCount(s), 20);
+    kit::scrollStyle(s);
+    kit::adjustLayout(win);
+    kit::processEvents();
+    // Children stack inside the content, below each other, beyond the visible height.
+    EXPECT_GT(kit::rect(kit::childAt(s, 19)).top, 200);
+    kit::scrollToTop(s);
+    kit::destroy(win);
+}
+
+TEST(KitElements, CodeEditorKeepsPlainTextAndHighlights) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktEditor\"><window><editor name=\"code\" text=\"function f() {}\"/>"
+        "</window></layout>",
+        0);
+    const kit::Handle code = kit::byName("@ktEditor:code");
+    EXPECT_EQ(kit::text(code), "function f() {}");
+    kit::editorAddKeyword(code, "function", 0xFF0000FF);
+    kit::editorSetHighlight(code, "string", 0xFF008000);
+    kit::setText(code, "var s = \"x\"; // note\nreturn 1;");
+    EXPECT_EQ(kit::text(code), "var s = \"x\"; // note\nreturn 1;");
+    kit::setReadOnly(code, true);
+    EXPECT_TRUE(kit::isReadOnly(code));
+    kit::destroy(win);
+}
+
+TEST(KitElements, AnimatedPictureTakesStillAndMovingImages) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktGif\"><window><gif name=\"g\" width=\"32\" height=\"32\"/></window>"
+        "</layout>",
+        0);
+    const kit::Handle g = kit::byName("@ktGif:g");
+    QImage img(8, 8, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    EXPECT_TRUE(kit::setImageData(g, bytes.toStdString()));
+    EXPECT_FALSE(kit::setImageData(g, "GIF89a-broken"));
+    kit::destroy(win);
+}
+
+TEST(KitElements, ClosingTheMainWindowEndsTheLoopPromptly) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktMain\"><window width=\"200\" height=\"100\"/></layout>", 0);
+    kit::showWindow(win);
+    auto* w = static_cast<QWidget*>(kit::nativeWidget(win));
+    QTimer::singleShot(10, w, [w] { w->close(); });  // the user closes it
+    QTimer guard;
+    bool timedOut = false;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        kit::quitLoop();
+    });
+    guard.start(5000);
+    kit::runLoop();
+    guard.stop();
+    EXPECT_FALSE(timedOut);
+    kit::processEvents();
+    EXPECT_FALSE(kit::isLive(win));  // closing destroys it
+    kit::resetLoopEnded();
+}
+
+TEST(KitElements, MessageBoxHookReplacesTheModalBox) {
+    std::string seen;
+    kit::setMessageBoxHook([&](std::string_view title, std::string_view text) {
+        seen = std::string(title) + "|" + std::string(text);
+    });
+    kit::messageBox("错误", "缺少 main.xml");
+    EXPECT_EQ(seen, "错误|缺少 main.xml");
+    kit::setMessageBoxHook(nullptr);
+}
+
+TEST(KitElements, TopmostElementStaysAboveLaterSiblings) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktTop\"><window width=\"300\" height=\"200\" layout=\"none\"/></layout>",
+        0);
+    kit::showWindow(win);
+    const kit::Handle toast = kit::loadLayoutFromText(
+        "<layout name=\"ktToast\"><vbox class=\"toast\" overlay=\"center\" width=\"120\" "
+        "height=\"40\"><text text=\"hi\"/></vbox></layout>",
+        win);
+    kit::setTopmost(toast, true);
+    const kit::Handle later = kit::loadLayoutFromText(
+        "<layout name=\"ktLater\"><element width=\"300\" height=\"200\"/></layout>", win);
+    ASSERT_NE(later, 0);
+    auto* top = static_cast<QWidget*>(kit::nativeWidget(win));
+    const kit::Rect r = kit::rect(toast);
+    EXPECT_EQ(r.width(), 120);
+    EXPECT_EQ(r.left, 90);  // centred
+    QWidget* hit = top->childAt(150, 100);
+    ASSERT_NE(hit, nullptr);
+    // The toast (or its text) is what the user sees at its centre.
+    QWidget* toastWidget = nullptr;
+    for (QWidget* c : top->findChildren<QWidget*>()) {
+        if (c->property("class").toString() == "toast")
+            toastWidget = c;
+    }
+    ASSERT_NE(toastWidget, nullptr);
+    EXPECT_TRUE(hit == toastWidget || toastWidget->isAncestorOf(hit));
+    kit::destroy(win);
+}
