@@ -25,11 +25,13 @@ clang++-14 -std=c++20 -g -O1 -fno-omit-frame-pointer \
 corpus="$build/fuzz-corpus"
 mkdir -p "$corpus"
 cp fuzz/corpus/* "$corpus/"
+set +e
 "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$build/" \
-    -print_final_stats=1 "$corpus" 2>&1 | tail -n 20
-status=${PIPESTATUS[0]}
+    -artifact_prefix="$build/" -print_final_stats=1 "$corpus" > "$build/fuzz.log" 2>&1
+status=$?
+set -e
+tail -n 20 "$build/fuzz.log"
 if [ "$status" -ne 0 ]; then
-    echo "JSON fuzzing failed (status $status)" >&2
+    echo "JSON fuzzing failed (status $status); the input is in $build/" >&2
     exit "$status"
 fi

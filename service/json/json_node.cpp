@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "service/json/json_number.h"
+#include "service/json/json_slab.h"
 #include "service/json/json_tree.h"
 
 namespace kd {
@@ -21,10 +22,18 @@ public:
 
 namespace {
 
-constexpr std::uint32_t indexFrom = 8;  // members an object holds before it gets an index
+void freeNode(JsonNode* node) noexcept {
+    const std::uint32_t offset = node->slabOffset;
+    node->~JsonNode();
+    jsonSlabFree(node, offset);
+}
+
+constexpr std::uint32_t indexFrom = 16;  // members an object holds before it gets an index
 
 JsonNode* allocNode(JsonType type) {
-    auto* node = new JsonNode();
+    std::uint32_t offset = 0;
+    auto* node = new (jsonSlabAlloc(sizeof(JsonNode), offset)) JsonNode();
+    node->slabOffset = offset;
     node->refs.store(1, std::memory_order_relaxed);
     node->type = type;
     return node;
@@ -130,6 +139,31 @@ void indexRemove(JsonMemberIndex* index, const JsonNode* node) noexcept {
 
 // --- lists ----------------------------------------------------------------------------------
 
+// An item block keeps its slab offset in the slot before the first item.
+JsonNode** newItems(std::uint32_t capacity) {
+    const std::size_t bytes = (std::size_t{capacity} + 1) * sizeof(JsonNode*);
+    std::uint32_t offset = 0;
+    void* block =
+        bytes <= jsonSlabBlockLimit ? jsonSlabAlloc(bytes, offset) : ::operator new(bytes);
+    auto** items = static_cast<JsonNode**>(block);
+    const std::uintptr_t mark = offset;
+    std::memcpy(static_cast<void*>(items), &mark, sizeof mark);
+    return items + 1;
+}
+
+void freeItems(JsonNode** items) noexcept {
+    if (!items) {
+        return;
+    }
+    std::uintptr_t offset = 0;
+    std::memcpy(&offset, static_cast<const void*>(items - 1), sizeof offset);
+    if (offset) {
+        jsonSlabFree(items - 1, static_cast<std::uint32_t>(offset));
+    } else {
+        ::operator delete(static_cast<void*>(items - 1));
+    }
+}
+
 void listReserve(JsonNode* node, std::uint32_t need) {
     auto& list = node->payload.list;
     if (need <= list.capacity) {
@@ -139,11 +173,11 @@ void listReserve(JsonNode* node, std::uint32_t need) {
     while (capacity < need) {
         capacity *= 2;
     }
-    auto** items = new JsonNode*[capacity];
+    JsonNode** items = newItems(capacity);
     if (list.count) {
         std::memcpy(static_cast<void*>(items), list.items, list.count * sizeof(JsonNode*));
     }
-    delete[] list.items;
+    freeItems(list.items);
     list.items = items;
     list.capacity = capacity;
 }
@@ -178,6 +212,13 @@ void listInsertAt(JsonNode* node, std::uint32_t i, JsonNode* child) {
 
 // Nodes whose count reached zero wait in a list linked through their parent field, so that
 // freeing a tree of any depth needs neither recursion nor memory.
+// Gives back one reference; true when it was the last. A count of one is the caller's own
+// reference: nobody else can reach the node to add one, so no atomic step is needed.
+bool lastReference(JsonNode* node) noexcept {
+    return node->refs.load(std::memory_order_acquire) == 1 ||
+           node->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+
 void pushDead(JsonNode* node, JsonNode*& dead) noexcept {
     node->parent = dead;
     dead = node;
@@ -193,7 +234,7 @@ void releaseChildren(JsonNode* node, JsonNode*& dead) noexcept {
             child->key.free();
             child->keyHash = 0;
         }
-        if (child->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (lastReference(child)) {
             pushDead(child, dead);
         }
     }
@@ -206,7 +247,7 @@ void freeStorage(JsonNode* node, JsonNode*& dead) noexcept {
         case JsonType::array:
         case JsonType::object:
             releaseChildren(node, dead);
-            delete[] node->payload.list.items;
+            freeItems(node->payload.list.items);
             break;
         case JsonType::string:
             node->payload.string.free();
@@ -225,8 +266,9 @@ void freeDead(JsonNode* dead) noexcept {
         node->parent = nullptr;
         freeStorage(node, dead);
         node->key.free();
-        delete node;
+        freeNode(node);
     }
+    jsonSlabFlush();
 }
 
 void setLiteral(JsonNode* node, std::string_view literal) {
@@ -281,7 +323,7 @@ JsonNode* newNumberNode(double value, std::string_view literal) {
     try {
         setNodeNumber(node, value, literal);
     } catch (...) {
-        delete node;
+        freeNode(node);
         throw;
     }
     return node;
@@ -292,7 +334,7 @@ JsonNode* newInt64Node(std::int64_t value, std::string_view literal) {
     try {
         setNodeInt64(node, value, literal);
     } catch (...) {
-        delete node;
+        freeNode(node);
         throw;
     }
     return node;
@@ -303,7 +345,7 @@ JsonNode* newStringNode(std::string_view text) {
     try {
         node->payload.string.assign(text);
     } catch (...) {
-        delete node;
+        freeNode(node);
         throw;
     }
     return node;
@@ -316,7 +358,7 @@ void addRef(JsonNode* node) noexcept {
 }
 
 void releaseNode(JsonNode* node) noexcept {
-    if (node->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+    if (!lastReference(node)) {
         return;
     }
     detachNode(node);

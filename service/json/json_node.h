@@ -86,6 +86,7 @@ struct JsonNode {
         } list;
     } payload;
     JsonType type;
+    std::uint32_t slabOffset;  // where the node's memory came from
 
     // Read access for comparison routines.
     JsonType typeOf() const noexcept { return type; }
@@ -103,5 +104,7 @@ struct JsonNode {
         return index < childCount() ? payload.list.items[index] : nullptr;
     }
 };
+
+static_assert(sizeof(JsonNode) == 64, "a node fills one cache line");
 
 }  // namespace kd

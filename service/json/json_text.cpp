@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "service/json/json_slab.h"
+
 namespace kd {
 
 char* JsonText::prepare(std::size_t size) {
@@ -10,11 +12,15 @@ char* JsonText::prepare(std::size_t size) {
         m_bytes[15] = static_cast<unsigned char>(size);
         return reinterpret_cast<char*>(m_bytes);
     }
-    char* p = static_cast<char*>(::operator new(size));
+    std::uint32_t offset = 0;  // 0: from the heap
+    char* p = static_cast<char*>(size <= jsonSlabBlockLimit ? jsonSlabAlloc(size, offset)
+                                                            : ::operator new(size));
     const auto n = static_cast<std::uint32_t>(size);
     std::memcpy(m_bytes, &p, sizeof p);
     std::memcpy(m_bytes + 8, &n, sizeof n);
-    m_bytes[12] = m_bytes[13] = m_bytes[14] = 0;
+    m_bytes[12] = static_cast<unsigned char>(offset);
+    m_bytes[13] = static_cast<unsigned char>(offset >> 8);
+    m_bytes[14] = static_cast<unsigned char>(offset >> 16);
     m_bytes[15] = heapTag;
     return p;
 }
@@ -37,7 +43,12 @@ void JsonText::shrink(std::size_t size) noexcept {
 
 void JsonText::free() noexcept {
     if (isHeap()) {
-        ::operator delete(heapPointer());
+        const std::uint32_t offset = m_bytes[12] | m_bytes[13] << 8 | m_bytes[14] << 16;
+        if (offset) {
+            jsonSlabFree(heapPointer(), offset);
+        } else {
+            ::operator delete(heapPointer());
+        }
     }
     reset();
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "service/json/json_number.h"
@@ -12,7 +13,7 @@ namespace kd {
 
 namespace {
 
-// 0: plain; 1: a character of its own after a backslash; 2: \u00XX.
+// 0: plain; 2: \u00XX; else the character that follows the backslash.
 constexpr std::array<char, 256> makeEscapes() {
     std::array<char, 256> table{};
     for (int c = 0; c < 0x20; ++c) {
@@ -34,13 +35,77 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-void writeScalar(const JsonNode* node, std::string& out, bool escape) {
+// The text is measured first and then written into a buffer of exactly its size, so a large
+// reply costs one allocation and no copying.
+struct Measure {
+    std::size_t size = 0;
+    void put(char) { ++size; }
+    void put(std::string_view text) { size += text.size(); }
+    void fill(std::size_t count, char) { size += count; }
+};
+
+struct Emit {
+    char* at;
+    void put(char c) { *at++ = c; }
+    void put(std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+    }
+    void fill(std::size_t count, char c) {
+        std::memset(at, c, count);
+        at += count;
+    }
+};
+
+struct Append {
+    std::string& out;
+    void put(char c) { out += c; }
+    void put(std::string_view text) { out += text; }
+    void fill(std::size_t count, char c) { out.append(count, c); }
+};
+
+template <typename Out>
+void escapeInto(std::string_view text, Out& out, bool key) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const char e = escapes[c];
+        if (!e && !(key && c == '\'')) {
+            continue;
+        }
+        out.put(text.substr(run, i - run));
+        run = i + 1;
+        if (e == 2 || c == '\'') {
+            const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            out.put(std::string_view(u, sizeof u));
+        } else {
+            out.put('\\');
+            out.put(e);
+        }
+    }
+    out.put(text.substr(run));
+}
+
+template <typename Out>
+void writeText(std::string_view text, Out& out, bool escape, bool key) {
+    out.put('"');
+    if (escape) {
+        escapeInto(text, out, key);
+    } else {
+        out.put(text);
+    }
+    out.put('"');
+}
+
+template <typename Out>
+void writeScalar(const JsonNode* node, Out& out, bool escape) {
     switch (node->type) {
         case JsonType::null:
-            out += "null";
+            out.put(std::string_view("null"));
             return;
         case JsonType::boolean:
-            out += node->payload.scalar.boolean ? "true" : "false";
+            out.put(std::string_view(node->payload.scalar.boolean ? "true" : "false"));
             return;
         case JsonType::number:
         case JsonType::integer: {
@@ -58,87 +123,54 @@ void writeScalar(const JsonNode* node, std::string& out, bool escape) {
                 // JSON, so it goes out as null (a parsed literal such as 1e999 stays as read).
                 bool real = false;
                 if (!isNumberText(literal, real)) {
-                    out += "null";
+                    out.put(std::string_view("null"));
                     return;
                 }
             }
             if (!literal.empty()) {
-                out += literal;
+                out.put(literal);
                 return;
             }
             // A literal dropped by emptyAt: the value (0) keeps the text valid JSON.
             char text[jsonNumberTextSize];
-            out.append(text, node->type == JsonType::number
-                                 ? formatJsonNumber(node->payload.scalar.number, text)
-                                 : formatJsonInt64(node->payload.scalar.integer, text));
+            out.put(
+                std::string_view(text, node->type == JsonType::number
+                                           ? formatJsonNumber(node->payload.scalar.number, text)
+                                           : formatJsonInt64(node->payload.scalar.integer, text)));
             return;
         }
         case JsonType::string:
-            out += '"';
-            if (escape) {
-                escapeJsonText(node->payload.string.view(), out);
-            } else {
-                out += node->payload.string.view();
-            }
-            out += '"';
+            writeText(node->payload.string.view(), out, escape, false);
             return;
         default:
             return;
     }
 }
 
-void appendTabs(std::string& out, std::size_t count) {
-    out.append(count, '\t');
-}
+struct Frame {
+    const JsonNode* node;
+    std::uint32_t next;
+};
 
-}  // namespace
-
-void escapeJsonText(std::string_view text, std::string& out, bool key) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const char e = escapes[c];
-        if (!e && !(key && c == '\'')) {
-            continue;
-        }
-        out.append(text.data() + run, i - run);
-        run = i + 1;
-        if (e == 2 || c == '\'') {
-            const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            out.append(u, sizeof u);
-        } else {
-            out += '\\';
-            out += e;
-        }
-    }
-    out.append(text.data() + run, text.size() - run);
-}
-
-void writeJsonNode(const JsonNode* node, std::string& out, bool pretty, bool escape) {
-    if (!node) {
-        return;
-    }
+template <typename Out>
+void writeTree(const JsonNode* node, Out& out, bool pretty, bool escape,
+               std::vector<Frame>& stack) {
     if (!isContainer(node)) {
         writeScalar(node, out, escape);
         return;
     }
-    struct Frame {
-        const JsonNode* node;
-        std::uint32_t next;
-    };
-    std::vector<Frame> stack;
     auto open = [&](const JsonNode* container) {
         if (container->type == JsonType::object) {
-            out += '{';
+            out.put('{');
             if (pretty) {
-                out += "\r\n";
+                out.put(std::string_view("\r\n"));
             }
         } else {
-            out += '[';
+            out.put('[');
         }
         stack.push_back({container, 0});
     };
+    stack.clear();
     open(node);
     while (!stack.empty()) {
         Frame& frame = stack.back();
@@ -148,20 +180,20 @@ void writeJsonNode(const JsonNode* node, std::string& out, bool pretty, bool esc
         if (frame.next > 0) {
             // The child before has been written: its separator.
             if (frame.next < list.count) {
-                out += ',';
+                out.put(',');
             }
             if (object && pretty) {
-                out += "\r\n";
+                out.put(std::string_view("\r\n"));
             }
         }
         if (frame.next >= list.count) {
             if (object) {
                 if (pretty && depth > 0) {
-                    appendTabs(out, depth);
+                    out.fill(depth, '\t');
                 }
-                out += '}';
+                out.put('}');
             } else {
-                out += ']';
+                out.put(']');
             }
             stack.pop_back();
             continue;
@@ -169,15 +201,10 @@ void writeJsonNode(const JsonNode* node, std::string& out, bool pretty, bool esc
         const JsonNode* child = list.items[frame.next++];
         if (object) {
             if (pretty) {
-                appendTabs(out, depth + 1);
+                out.fill(depth + 1, '\t');
             }
-            out += '"';
-            if (escape) {
-                escapeJsonText(child->key.view(), out, true);
-            } else {
-                out += child->key.view();
-            }
-            out += "\":";
+            writeText(child->key.view(), out, escape, true);
+            out.put(':');
         }
         if (isContainer(child)) {
             open(child);  // frame may dangle from here on
@@ -185,6 +212,26 @@ void writeJsonNode(const JsonNode* node, std::string& out, bool pretty, bool esc
             writeScalar(child, out, escape);
         }
     }
+}
+
+}  // namespace
+
+void escapeJsonText(std::string_view text, std::string& out, bool key) {
+    Append append{out};
+    escapeInto(text, append, key);
+}
+
+void writeJsonNode(const JsonNode* node, std::string& out, bool pretty, bool escape) {
+    if (!node) {
+        return;
+    }
+    std::vector<Frame> stack;
+    Measure measure;
+    writeTree(node, measure, pretty, escape, stack);
+    const std::size_t start = out.size();
+    out.resize(start + measure.size);
+    Emit emit{out.data() + start};
+    writeTree(node, emit, pretty, escape, stack);
 }
 
 }  // namespace kd
