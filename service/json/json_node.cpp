@@ -318,25 +318,36 @@ JsonNode* newBoolNode(bool value) {
     return node;
 }
 
-JsonNode* newNumberNode(double value, std::string_view literal) {
-    JsonNode* node = allocNode(JsonType::number);
+namespace {
+
+// A fresh node has no content to free: its literal is set straight away.
+void setFreshLiteral(JsonNode* node, std::string_view literal, std::size_t formatted,
+                     const char* text) {
     try {
-        setNodeNumber(node, value, literal);
+        setLiteral(node, literal.empty() ? std::string_view(text, formatted) : literal);
     } catch (...) {
         freeNode(node);
         throw;
     }
+}
+
+}  // namespace
+
+JsonNode* newNumberNode(double value, std::string_view literal) {
+    JsonNode* node = allocNode(JsonType::number);
+    node->payload.scalar.number = value;
+    char text[jsonNumberTextSize];
+    const std::size_t formatted = literal.empty() ? formatJsonNumber(value, text) : 0;
+    setFreshLiteral(node, literal, formatted, text);
     return node;
 }
 
 JsonNode* newInt64Node(std::int64_t value, std::string_view literal) {
     JsonNode* node = allocNode(JsonType::integer);
-    try {
-        setNodeInt64(node, value, literal);
-    } catch (...) {
-        freeNode(node);
-        throw;
-    }
+    node->payload.scalar.integer = value;
+    char text[jsonNumberTextSize];
+    const std::size_t formatted = literal.empty() ? formatJsonInt64(value, text) : 0;
+    setFreshLiteral(node, literal, formatted, text);
     return node;
 }
 

@@ -136,7 +136,7 @@ private:
 
     std::string_view pendingKey() {
         const std::string_view raw(m_s + m_keyStart, m_keyLen);
-        if (!std::memchr(raw.data(), '\\', raw.size())) {
+        if (!m_keyEscaped) {
             return raw;
         }
         m_scratch.resize(raw.size());
@@ -175,7 +175,8 @@ private:
     }
 
     // A backslash takes the character after it; "\u" takes five.
-    void skipEscape(std::size_t& counted) noexcept {
+    void skipEscape(std::size_t& counted, bool& escaped) noexcept {
+        escaped = true;
         std::size_t k = m_pos + 1 < m_len && m_s[m_pos + 1] == 'u' ? 6 : 2;
         k = std::min(k, m_len - m_pos);
         m_pos += k;
@@ -183,7 +184,7 @@ private:
     }
 
     // Inside a quote only its own quote character and a backslash matter.
-    void scanQuoted(char& quote, std::size_t& counted) noexcept {
+    void scanQuoted(char& quote, std::size_t& counted, bool& escaped) noexcept {
         const std::size_t start = m_pos;
         while (m_pos < m_len && m_s[m_pos] != quote && m_s[m_pos] != '\\') {
             ++m_pos;
@@ -197,7 +198,7 @@ private:
             ++m_pos;
             ++counted;
         } else {
-            skipEscape(counted);
+            skipEscape(counted, escaped);
         }
     }
 
@@ -206,7 +207,8 @@ private:
             // With no container open the rest of the text is one value.
             const std::size_t start = m_pos;
             m_pos = m_len;
-            JsonNode* node = makeValue(std::string_view(m_s + start, m_len - start));
+            const std::string_view text(m_s + start, m_len - start);
+            JsonNode* node = makeValue(text, std::memchr(text.data(), '\\', text.size()));
             if (!node) {
                 m_error = start;
                 return -6;
@@ -236,9 +238,10 @@ private:
         std::size_t p = m_pos;
         std::size_t q = 0;
         char quote = 0;
+        bool escaped = false;
         while (m_pos < m_len) {
             if (quote) {
-                scanQuoted(quote, q);
+                scanQuoted(quote, q, escaped);
                 continue;
             }
             const char c = m_s[m_pos];
@@ -259,7 +262,7 @@ private:
                     ++q;
                     continue;
                 case '\\':
-                    skipEscape(q);
+                    skipEscape(q, escaped);
                     continue;
                 case '{':
                 case '[':
@@ -293,7 +296,7 @@ private:
         if (q == 0) {
             return 0;  // an empty element is skipped
         }
-        JsonNode* node = makeValue(std::string_view(m_s + p, q));
+        JsonNode* node = makeValue(std::string_view(m_s + p, q), escaped);
         if (!node) {
             m_error = p;
             return -6;
@@ -317,6 +320,8 @@ private:
         }
         m_keyStart = static_cast<std::ptrdiff_t>(m_pos);
         m_keyLen = 0;
+        m_keyEscaped = false;
+        bool escaped = false;
         std::size_t p = 0;
         std::size_t q = 0;
         bool keyClosed = false;
@@ -327,7 +332,7 @@ private:
             const char c = m_s[m_pos];
             if (quote) {
                 if (!readingKey) {
-                    scanQuoted(quote, q);
+                    scanQuoted(quote, q, escaped);
                     continue;
                 }
                 if (c == '"' || c == '\'') {
@@ -338,7 +343,7 @@ private:
                     ++m_pos;
                     keyClosed = true;
                 } else if (c == '\\') {
-                    skipEscape(m_keyLen);
+                    skipEscape(m_keyLen, m_keyEscaped);
                 } else if (keyClosed) {
                     m_error = m_pos;
                     return -4;
@@ -377,7 +382,11 @@ private:
                     }
                     continue;
                 case '\\':
-                    skipEscape(readingKey ? m_keyLen : q);
+                    if (readingKey) {
+                        skipEscape(m_keyLen, m_keyEscaped);
+                    } else {
+                        skipEscape(q, escaped);
+                    }
                     continue;
                 case ':':
                     if (readingKey) {
@@ -433,7 +442,7 @@ private:
             m_error = p;  // a key with no value
             return -6;
         }
-        JsonNode* node = makeValue(std::string_view(m_s + p, q));
+        JsonNode* node = makeValue(std::string_view(m_s + p, q), escaped);
         if (!node) {
             m_error = p;
             return -6;
@@ -448,7 +457,7 @@ private:
     }
 
     // A node for the text of one value, or none when the text is no value.
-    JsonNode* makeValue(std::string_view text) {
+    JsonNode* makeValue(std::string_view text, bool escaped) {
         if (text.empty()) {
             return nullptr;
         }
@@ -459,7 +468,7 @@ private:
             }
             JsonNode* node = newStringNode({});
             JsonText& value = node->payload.string;
-            if (!std::memchr(text.data(), '\\', text.size())) {
+            if (!escaped) {
                 value.assign(text.substr(1, text.size() - 2));
                 return node;
             }
@@ -476,6 +485,20 @@ private:
                 throw;
             }
             return node;
+        }
+        // Plain integers, the most common literal, are read in one go.
+        {
+            std::size_t i = first == '-' ? 1 : 0;
+            const std::size_t digits = text.size() - i;
+            if (digits > 0 && digits <= 18) {
+                std::int64_t value = 0;
+                for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+                    value = value * 10 + (text[i] - '0');
+                }
+                if (i == text.size()) {
+                    return newInt64Node(first == '-' ? -value : value, text);
+                }
+            }
         }
         switch (classifyLiteral(text)) {
             case 0:
@@ -499,6 +522,7 @@ private:
     std::size_t m_pos = 0;
     std::ptrdiff_t m_keyStart = -1;
     std::size_t m_keyLen = 0;
+    bool m_keyEscaped = false;
     std::size_t m_error = 0;
     std::string m_scratch;
 };
