@@ -37,7 +37,7 @@ void comboAddItem(kit::Handle combo, std::string_view caption, std::int64_t id) 
 }
 
 void comboSelectById(kit::Handle combo, std::int64_t id) {
-    if (!live(combo) || !isSetUp(combo)) {
+    if (!live(combo)) {
         return;
     }
     const int count = kit::comboCount(combo);
@@ -51,7 +51,7 @@ void comboSelectById(kit::Handle combo, std::int64_t id) {
 }
 
 void comboSelectByName(kit::Handle combo, std::string_view caption) {
-    if (!live(combo) || !isSetUp(combo)) {
+    if (!live(combo)) {
         return;
     }
     const int count = kit::comboCount(combo);
@@ -71,7 +71,7 @@ std::int64_t comboSelectedId(kit::Handle combo) {
 }
 
 std::int64_t comboIdAt(kit::Handle combo, int index) {
-    if (!live(combo) || !isSetUp(combo) || index < 0 || index >= kit::comboCount(combo)) {
+    if (!live(combo) || index < 0 || index >= kit::comboCount(combo)) {
         return 0;
     }
     return kit::comboItemData(combo, index);

@@ -1,6 +1,7 @@
 #pragma once
-// Combo boxes whose items pair a caption with a 64-bit id, radio groups told apart by their
-// children's element ids, and two one-line event registrations for forms.
+// Combo boxes whose items pair a caption with a 64-bit id (the item's data: added here, or
+// given by a layout's <item data="...">), radio groups told apart by their children's element
+// ids, and two one-line event registrations for forms.
 
 #include <cstdint>
 #include <functional>

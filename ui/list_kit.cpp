@@ -393,6 +393,8 @@ void setupList(kit::Handle list, const std::string& templatePath, int rowHeight,
     styleScrollBars(list);
 
     const std::string key = std::to_string(list);
+    // A list set up again (new template or routines) keeps its one set of handlers.
+    const bool again = routineTable().contains(list);
     routineTable()[list] = Routines{std::move(onRowButton), std::move(onCell)};
     if (routineTable()[list].onRowButton) {
         kit::setProperty(list, kButtonRoutineProperty, key);
@@ -400,10 +402,12 @@ void setupList(kit::Handle list, const std::string& templatePath, int rowHeight,
     if (routineTable()[list].onCell) {
         kit::setProperty(list, kCellRoutineProperty, key);
     }
-    kit::onEvent(list, kit::Event::ListItemCreated, bindListItem);
+    if (!again) {
+        kit::onEvent(list, kit::Event::ListItemCreated, bindListItem);
+    }
 
     const kit::Handle all = selectAllBox(list);
-    if (live(all)) {
+    if (live(all) && kit::property(all, kListProperty) != key) {
         kit::onEvent(all, kit::Event::ButtonClick, onSelectAllClick);
         kit::setProperty(all, kListProperty, key);
     }

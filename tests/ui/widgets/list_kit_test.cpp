@@ -191,6 +191,7 @@ TEST_F(ListKitTest, RowButtonsShowByTheirCaptionAndRouteTheClick) {
 
 TEST_F(ListKitTest, RowButtonsSurviveARebuildOfTheirRow) {
     setUp("id user remarks pay dele");
+    setUp("id user remarks pay dele");  // set up twice: still one click per click
     fillRows(40);
     kit::listScrollToRow(m_list, 39);
     kit::processEvents();
