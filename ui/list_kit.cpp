@@ -419,7 +419,8 @@ std::string listHeaderLayout(const std::string& templatePath, std::string_view n
     setAttribute(headerRow, "layout.width", "fill");
     setAttribute(headerRow, "layout.height", "fill");
     setAttribute(headerRow, "layout.horizon", "true");
-    setAttribute(headerRow, "layout.alignH", "center");
+    // Left, as the row cells are laid out, so that each caption stands over its column.
+    setAttribute(headerRow, "layout.alignH", "left");
     setAttribute(headerRow, "layout.alignV", "center");
     setAttribute(headerRow, "layout.padding", "");
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -433,6 +434,7 @@ std::string listHeaderLayout(const std::string& templatePath, std::string_view n
             setAttribute(box, "layout.height", "16");
             setAttribute(box, "transparent", "true");
             setAttribute(box, "bkInfoM", kSelectAllLook);
+            setAttribute(box, "class", "tick");  // the look of the rows' tick boxes
             cell.add_child("buttonUI", box);
             headerRow.add_child("layoutEleUI", cell);
             continue;
