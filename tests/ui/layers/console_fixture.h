@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -16,9 +17,18 @@
 
 namespace kd::testing {
 
+// The source tree: from the environment, or else from where this header lives
+// (tests/ui/layers/ below the root).
 inline std::string sourceDir() {
-    const char* dir = std::getenv("KD_TEST_SOURCE_DIR");
-    return dir != nullptr ? dir : ".";
+    if (const char* dir = std::getenv("KD_TEST_SOURCE_DIR"); dir != nullptr && *dir != 0) {
+        return dir;
+    }
+    return std::filesystem::path(__FILE__)
+        .parent_path()
+        .parent_path()
+        .parent_path()
+        .parent_path()
+        .string();
 }
 
 // Runs the UI thread's events until `done` or the limit; true when done.
