@@ -1,0 +1,217 @@
+#include "pages/account/home_page.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/page_table.h"
+#include "kit/kit.h"
+#include "pages/account/plan_window.h"
+#include "pages/account/renew_window.h"
+#include "pages/list_page.h"
+#include "service/app_settings.h"
+#include "ui/element_basics.h"
+#include "ui/scroll_bars.h"
+#include "ui/toasts.h"
+
+namespace kd {
+
+namespace {
+
+ViewSlot& homeView() {
+    static ViewSlot view("homeDev");
+    return view;
+}
+
+void setLinkItem(kit::Handle element, std::string_view caption, std::string_view link,
+                 void (*onClick)(kit::Handle)) {
+    kit::setText(element, caption);
+    kit::setProperty(element, "link", link);
+    kit::onEvent(element, kit::Event::ButtonClick,
+                 [element, onClick](kit::EventArgs&) { onClick(element); });
+}
+
+// Web-API buttons hand over any link they carry (only web addresses reach the browser).
+void onWebApiLinkClick(kit::Handle element) {
+    const std::string link = kit::property(element, "link");
+    if (!link.empty()) {
+        handOverLink(link);
+    }
+}
+
+// Feed items act only on links that begin with "http".
+void onHomeItemLinkClick(kit::Handle element) {
+    const std::string link = kit::property(element, "link");
+    if (link.size() >= 4 && link.compare(0, 4, "http") == 0) {
+        handOverLink(link);
+    }
+}
+
+void addWebApiButton(std::string_view caption, std::string_view link) {
+    const kit::Handle box = homeView().element("webApi");
+    if (box == 0) {
+        return;
+    }
+    const int count = kit::childCount(box);
+    for (int i = 0; i < count; ++i) {
+        const kit::Handle child = kit::childAt(box, i);
+        if (child != 0 && !kit::isShown(child)) {
+            setLinkItem(child, caption, link, onWebApiLinkClick);
+            kit::show(child, true);
+            return;
+        }
+    }
+    // No hidden button left: the layout caps the number of web-API links.
+}
+
+kit::Handle loadMatterItem(kit::Handle container) {
+    return kit::loadLayout(appSettings().viewsDir + "homeMatter.xml", container);
+}
+
+void addMatterItem(std::string_view caption, std::string_view link, int position) {
+    const kit::Handle container = homeView().element(position % 2 == 1 ? "matter1" : "matter2");
+    if (container == 0) {
+        return;
+    }
+    const kit::Handle item = loadMatterItem(container);
+    if (item == 0) {
+        return;
+    }
+    const kit::Handle first = kit::childAt(item, 0);
+    if (first != 0) {
+        setLinkItem(first, caption, link, onHomeItemLinkClick);
+    }
+}
+
+void fillSideItem(kit::Handle item, std::string_view caption, std::string_view link) {
+    const kit::Handle label = kit::childById(item, 1);
+    if (label != 0) {
+        setLinkItem(label, caption, link, onHomeItemLinkClick);
+    }
+    const kit::Handle marker = kit::childById(item, 2);
+    if (marker != 0) {
+        kit::show(marker, false);
+    }
+}
+
+void addSysMsgItem(std::string_view caption, std::string_view link) {
+    kit::Handle item = 0;
+    if (!loadView(homeView().element("msg"), item, "homeMatter.xml")) {
+        return;
+    }
+    fillSideItem(item, caption, link);
+}
+
+void addReferralItem(std::string_view caption, std::string_view link) {
+    const kit::Handle container = homeView().element("recommend");
+    if (container == 0) {
+        return;
+    }
+    const kit::Handle item = loadMatterItem(container);
+    if (item != 0) {
+        fillSideItem(item, caption, link);
+    }
+}
+
+void onHomeCommand(kit::Handle element) {
+    const std::string caption = buttonText(element);
+    if (caption == "充值") {
+        openRenewWindow();
+    } else if (caption == "充值记录") {
+        navigateTo("back", "personal/charge", true);
+    } else if (caption == "购买套餐") {
+        openPlanWindow();
+    } else if (caption == "调用接口API") {
+        navigateTo("back", "system/inlet/api", true);
+    } else {
+        for (std::string_view name : {"qq1", "qq2"}) {
+            if (element == homeView().element(name)) {
+                const std::string link = kit::property(element, "link");
+                if (!link.empty()) {
+                    handOverLink(link);
+                }
+            }
+        }
+    }
+}
+
+void onHomeInfoReply(ViewReply& reply) {
+    if (!reply.ok) {
+        showTips(reply.message());
+        return;
+    }
+    const JsonDocument& doc = reply.doc;
+    const ViewSlot& view = homeView();
+    view.setText("app", std::to_string(doc.getInt("data.app")));
+    view.setText("user", std::to_string(doc.getInt("data.user")));
+    view.setText("online", std::to_string(doc.getInt("data.online")));
+    view.setText("agent", std::to_string(doc.getInt("data.agent")));
+    view.setText("balance", twoDecimals(doc.getNumber("data.balance")));
+    view.setText("packTime", doc.getText("data.packtime"));
+    view.setText("packName", doc.getText("data.packname"));
+    kit::setProperty(view.element("qq1"), "link", doc.getText("data.groupQ1"));
+    kit::setProperty(view.element("qq2"), "link", doc.getText("data.groupQ2"));
+    redrawMainWindow(true);
+}
+
+void loadHomeList() {
+    homeView().send(
+        "getHomeList", sessionRequest(),
+        [](ViewReply& reply) {
+            if (!reply.ok) {
+                showTips(reply.message());
+                return;
+            }
+            const JsonDocument& doc = reply.doc;
+            auto walk = [&doc](std::string_view array, const char* captionKey, const char* linkKey,
+                               auto&& add) {
+                const int count = doc.count(array);
+                for (int i = 0; i < count; ++i) {
+                    const std::string base = std::string(array) + "[" + std::to_string(i) + "].";
+                    add(doc.getText(base + captionKey), doc.getText(base + linkKey), i + 1);
+                }
+            };
+            walk("webApi", "name", "link",
+                 [](const std::string& c, const std::string& l, int) { addWebApiButton(c, l); });
+            walk("matter", "name", "remarks",
+                 [](const std::string& c, const std::string& l, int position) {
+                     addMatterItem(c, l, position);
+                 });
+            // System messages carry their text in "remarks" and their link in "name".
+            walk("sysmsg", "remarks", "name",
+                 [](const std::string& c, const std::string& l, int) { addSysMsgItem(c, l); });
+            walk("referral", "name", "remarks",
+                 [](const std::string& c, const std::string& l, int) { addReferralItem(c, l); });
+            redrawMainWindow(true);
+        },
+        ViewSlot::Loading::none);
+}
+
+}  // namespace
+
+void showHomePage() {
+    ViewSlot& view = homeView();
+    if (view.isLive()) {
+        kit::callOnUiThread([]() -> std::intptr_t {
+            leaveHomePage();
+            return 0;
+        });
+    }
+    if (!view.open("@back:body")) {
+        return;
+    }
+    styleScrollBars(view.element("body"));
+    view.onClick({"rene", "renewLog", "pack", "api", "qq1", "qq2"}, onHomeCommand);
+    loadHomeInfo();
+    loadHomeList();
+    redrawMainWindow(true);
+}
+
+void leaveHomePage() {
+    homeView().close(false);
+}
+
+void loadHomeInfo() {
+    homeView().send("getHomeInfo", sessionRequest(), onHomeInfoReply);
+}
+
+}  // namespace kd

@@ -1,0 +1,280 @@
+#include "pages/account/personal_info_page.h"
+
+#include <cstdio>
+#include <string>
+
+#include "kit/kit.h"
+#include "pages/list_page.h"
+#include "platform/clipboard.h"
+#include "platform/guid.h"
+#include "platform/ini_file.h"
+#include "platform/qr_encode.h"
+#include "platform/shell.h"
+#include "service/app_settings.h"
+#include "service/json/json_number.h"
+#include "ui/combo_helpers.h"
+#include "ui/element_basics.h"
+#include "ui/layers.h"
+#include "ui/scroll_bars.h"
+#include "ui/toasts.h"
+
+namespace kd {
+
+namespace {
+
+ViewSlot& personalView() {
+    static ViewSlot view("personal");
+    return view;
+}
+
+// The id of the account shown, kept to rebuild the binding data once a new key is saved.
+int g_userId = 0;
+
+std::string orDashes(std::string text) {
+    return text.empty() ? std::string("--/--") : text;
+}
+
+std::string settingText(const char* key) {
+    return platform::iniRead(appSettings().configPath, "service", key);
+}
+
+void showMonitorQr(const std::string& text) {
+    const auto modules = platform::qrEncode(text);
+    if (!modules) {
+        showTips("二维码获取失败.", TipsKind::Error, true);
+        return;
+    }
+    const ViewSlot& view = personalView();
+    if (view.isLive()) {
+        kit::setQrImage(view.element("posQr"), *modules);
+        kit::redraw(view.root());
+    }
+}
+
+void setBindingData(int userId, std::string_view key) {
+    const std::string data = monitorBindingData(userId, key);
+    setEditText(personalView().element("posData"), data);
+    showMonitorQr(data);
+}
+
+void onPersonalInfoReply(ViewReply& reply) {
+    if (!reply.ok) {
+        showTips(reply.message());
+        return;
+    }
+    const ViewSlot& view = personalView();
+    const JsonDocument& doc = reply.doc;
+    auto edit = [&view](std::string_view name, std::string_view text) {
+        setEditText(view.element(name), text);
+    };
+    const std::string activeTime = doc.getText("data.activeTime");
+    edit("baseName", session().userName);
+    edit("baseKey", doc.getText("data.userkey"));
+    edit("baseTime", doc.getText("data.time"));
+    edit("basePhone", doc.getText("data.phone"));
+    edit("baseQQ", doc.getText("data.qq"));
+    edit("posState", monitorStateText(activeTime, std::time(nullptr)));
+    g_userId = doc.getInt("data.userid");
+    const std::string binding = monitorBindingData(g_userId, doc.getText("data.userkey"));
+    edit("posData", binding);
+    edit("posActive", orDashes(activeTime));
+    edit("posMake", orDashes(doc.getText("data.paymentTime")));
+    edit("posFee", twoDecimals(doc.getNumber("data.agentFee")));
+    edit("storeUrl", doc.getText("data.link"));
+    edit("storeName", doc.getText("data.storeName"));
+    edit("storeQq", doc.getText("data.storeQq"));
+    edit("storeNotice", doc.getText("data.notice"));
+    comboSelectById(view.element("storeType"), doc.getInt("data.type"));
+    kit::setChecked(view.element("storeAlipay"), doc.getInt("data.alipay") != 0);
+    kit::setChecked(view.element("storeWxpay"), doc.getInt("data.wxpay") != 0);
+    showMonitorQr(binding);
+}
+
+// Every save shows the service's message, whatever the status.
+void onPersonalSaveReply(ViewReply& reply) {
+    showTips(reply.message());
+}
+
+void savePersonalInfo() {
+    const ViewSlot& view = personalView();
+    const std::string key = getEditText(view.element("baseKey"));
+    JsonDocument request = sessionRequest();
+    request.setText("data.key", key);
+    request.setText("data.qq", getEditText(view.element("baseQQ")));
+    view.send("setPersonalInfo", request, [key](ViewReply& reply) {
+        onPersonalSaveReply(reply);
+        if (reply.ok) {
+            // The monitor app must scan the key the service now holds.
+            setBindingData(g_userId, key);
+        }
+    });
+}
+
+void savePersonalPassword() {
+    const ViewSlot& view = personalView();
+    JsonDocument request = sessionRequest();
+    request.setText("data.pwd", getEditText(view.element("pwdOld")));
+    request.setText("data.pwdn", getEditText(view.element("pwdNew")));
+    request.setText("data.pwds", getEditText(view.element("pwdNews")));
+    view.send("setPersonalPwd", request, onPersonalSaveReply);
+}
+
+void saveMonitorConfig() {
+    const ViewSlot& view = personalView();
+    JsonDocument request = sessionRequest();
+    request.setNumber("data.agentfee", readFoldedDecimalText(getEditText(view.element("posFee"))));
+    view.send("setPersonalPos", request, onPersonalSaveReply);
+}
+
+void saveStoreSettings() {
+    const ViewSlot& view = personalView();
+    JsonDocument request = sessionRequest();
+    request.setText("data.name", getEditText(view.element("storeName")));
+    request.setText("data.qq", getEditText(view.element("storeQq")));
+    request.setText("data.notice", getEditText(view.element("storeNotice")));
+    request.setInt("data.type", static_cast<int>(comboSelectedId(view.element("storeType"))));
+    request.setInt("data.alipay", kit::isChecked(view.element("storeAlipay")) ? 1 : 0);
+    request.setInt("data.wxpay", kit::isChecked(view.element("storeWxpay")) ? 1 : 0);
+    view.send("setPersonalStore", request, onPersonalSaveReply);
+}
+
+void copyField(std::string_view name, std::string_view toast) {
+    if (platform::setClipboardText(getEditText(personalView().element(name)))) {
+        showTips(toast, TipsKind::Info, true);
+    }
+}
+
+void onPersonalCommand(kit::Handle element) {
+    const ViewSlot& view = personalView();
+    auto is = [&view, element](std::string_view name) { return element == view.element(name); };
+    static constexpr std::string_view kTabs[] = {"Base", "Pwd", "Pos", "Store"};
+    for (std::string_view tab : kTabs) {
+        if (is("nav" + std::string(tab))) {
+            for (std::string_view page : kTabs) {
+                kit::show(view.element("page" + std::string(page)), page == tab);
+            }
+            redrawMainWindow(true);
+            return;
+        }
+    }
+    if (is("baseOper")) {
+        if (confirmLayer("是否修改用户资料?")) {
+            savePersonalInfo();
+        }
+    } else if (is("baseKeys")) {
+        copyField("baseKey", "用户秘钥已复制到剪辑板");
+    } else if (is("baseKeyh")) {
+        if (confirmLayer(
+                "更换秘钥后会导致app监控端通知异常,您和代理商都需要重新扫码配置,是否继续!") &&
+            confirmLayer("请再次确认,更换后不可恢复!")) {
+            // Only the edit changes: the key is sent by the base save.
+            setEditText(view.element("baseKey"), platform::newGuid());
+        }
+    } else if (is("pwdOper")) {
+        if (confirmLayer("是否修改用户密码?")) {
+            savePersonalPassword();
+        }
+    } else if (is("posOper")) {
+        if (confirmLayer("是否修改监控配置?")) {
+            saveMonitorConfig();
+        }
+    } else if (is("posDatas")) {
+        copyField("posData", "配置数据已复制到剪辑板");
+    } else if (is("posApp")) {
+        const std::string url = settingText("monitorAppUrl");
+        if (isWebAddress(url)) {
+            platform::openUrl(url);
+        }
+        showTips("请加入QQ售后群:" + settingText("afterSalesGroupNumber") + "下载", TipsKind::Info,
+                 true);
+    } else if (is("storeUrls")) {
+        copyField("storeUrl", "店铺地址已复制到剪辑板");
+    } else if (is("storeOper")) {
+        if (confirmLayer("是否修改商家配置?")) {
+            saveStoreSettings();
+        }
+    } else if (is("storeAlipay") || is("storeWxpay")) {
+        // A check button has flipped its own tick by the time the click arrives.
+        kit::redraw(element);
+    }
+}
+
+bool parseLocalTime(std::string_view text, std::time_t& out) {
+    std::string s(text);
+    for (char& c : s) {
+        if (c == '/' || c == 'T') {
+            c = c == '/' ? '-' : ' ';
+        }
+    }
+    std::tm tm{};
+    int seconds = 0;
+    const int fields = std::sscanf(s.c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon,
+                                   &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &seconds);
+    if (fields < 3) {
+        return false;
+    }
+    tm.tm_sec = fields >= 6 ? seconds : 0;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    tm.tm_isdst = -1;
+    out = std::mktime(&tm);
+    return out != static_cast<std::time_t>(-1);
+}
+
+}  // namespace
+
+std::string monitorStateText(std::string_view activeTime, std::time_t now) {
+    if (activeTime.empty()) {
+        return "APP监控端未绑定,请您扫码绑定.";
+    }
+    std::time_t last = 0;
+    // A time that cannot be read counts as long ago.
+    const long long minutes = parseLocalTime(activeTime, last)
+                                  ? static_cast<long long>(std::difftime(now, last)) / 60
+                                  : 16;
+    if (minutes > 15) {
+        return "APP监控端已掉线,请检查APP是否正常运行.";
+    }
+    return "APP监控端运行正常.";
+}
+
+std::string monitorBindingData(int userId, std::string_view userKey) {
+    JsonDocument doc;
+    doc.newDocument();
+    doc.setInt("userid", userId);
+    doc.setText("userkey", userKey);
+    return doc.toJson();
+}
+
+void showPersonalInfoPage() {
+    ViewSlot& view = personalView();
+    if (view.isLive()) {
+        kit::callOnUiThread([]() -> std::intptr_t {
+            leavePersonalInfoPage();
+            return 0;
+        });
+    }
+    if (!view.open("@back:body")) {
+        return;
+    }
+    const kit::Handle notice = view.element("storeNotice");
+    kit::setAutoWrap(notice, true);
+    styleScrollBars(notice);
+    kit::setReadOnly(view.element("posData"), true);
+    redrawMainWindow(true);
+    view.onClick({"navBase", "navPwd", "navPos", "navStore", "baseOper", "baseKeys", "baseKeyh",
+                  "pwdOper", "posOper", "posApp", "posDatas"},
+                 onPersonalCommand);
+    const kit::Handle storeType = view.element("storeType");
+    comboAddItem(storeType, "金额递增", 0);
+    comboAddItem(storeType, "金额递减", 1);
+    view.onClick({"storeUrls", "storeAlipay", "storeWxpay", "storeOper"}, onPersonalCommand);
+    view.send("getPersonalInfo", sessionRequest(), onPersonalInfoReply);
+    redrawMainWindow(false);
+}
+
+void leavePersonalInfoPage() {
+    personalView().close(false);
+}
+
+}  // namespace kd

@@ -1,0 +1,195 @@
+#include "pages/account/plan_window.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/kit.h"
+#include "pages/account/home_page.h"
+#include "pages/account/renew_window.h"
+#include "pages/list_page.h"
+#include "platform/ini_file.h"
+#include "service/app_settings.h"
+#include "ui/combo_helpers.h"
+#include "ui/element_basics.h"
+#include "ui/toasts.h"
+
+namespace kd {
+
+namespace {
+
+ViewSlot& planView() {
+    static ViewSlot view("homePack");
+    return view;
+}
+
+struct PlanChoice {
+    int plan = 0;
+    int term = 0;
+    bool operator==(const PlanChoice&) const = default;
+};
+
+// The choice whose price the window shows; a price is only ever shown for the choice it was
+// asked for, and a choice made while another price was on its way is asked for afterwards.
+std::optional<PlanChoice> g_pricedChoice;
+
+// The plan id each plan button stands for, in the order the buttons received them.
+std::vector<std::pair<kit::Handle, int>> g_planIds;
+
+int checkedPlanId() {
+    for (const auto& [button, id] : g_planIds) {
+        if (kit::isLive(button) && kit::isChecked(button)) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+PlanChoice currentChoice() {
+    return {checkedPlanId(), radioCheckedId(planView().element("time"))};
+}
+
+void loadPlanPrice();
+
+void askPriceIfStale() {
+    if (planView().isLive() && g_pricedChoice != currentChoice()) {
+        loadPlanPrice();
+    }
+}
+
+void loadPlanPrice() {
+    const PlanChoice choice = currentChoice();
+    JsonDocument request = sessionRequest();
+    request.setInt("data.id", choice.plan);
+    request.setInt("data.time", choice.term);
+    planView().send("getHomePrice", request, [choice](ViewReply& reply) {
+        if (!(currentChoice() == choice)) {
+            // The developer chose again meanwhile: this price is not his choice's.
+            loadPlanPrice();
+            return;
+        }
+        if (!reply.ok) {
+            showTips(reply.message());
+            return;
+        }
+        const ViewSlot& view = planView();
+        view.setText("cost", twoDecimals(reply.doc.getNumber("price")));
+        view.setText("outTime", reply.doc.getText("time"));
+        view.setText("remarks", reply.doc.getText("remarks"));
+        view.setText("show", reply.doc.getText("pack"));
+        g_pricedChoice = choice;
+        redrawMainWindow(true);
+    });
+}
+
+void onPlansReply(ViewReply& reply) {
+    if (!reply.ok) {
+        showTips(reply.message());
+        return;
+    }
+    const ViewSlot& view = planView();
+    const JsonDocument& doc = reply.doc;
+    view.setText("id", doc.getText("user.id"));
+    view.setText("user", doc.getText("user.user"));
+    view.setText("price", twoDecimals(doc.getNumber("user.price")));
+    view.setText("packName", doc.getText("user.packname"));
+    view.setText("packTime", doc.getText("user.packtime"));
+
+    const kit::Handle group = view.element("pack");
+    const int plans = doc.count("data");
+    for (int i = 0; i < plans; ++i) {
+        const std::string base = "data[" + std::to_string(i) + "].";
+        const int children = kit::childCount(group);
+        for (int c = 0; c < children; ++c) {
+            const kit::Handle child = kit::childAt(group, c);
+            if (child == 0 || kit::isShown(child)) {
+                continue;
+            }
+            g_planIds.emplace_back(child, doc.getInt(base + "id"));
+            kit::setText(child, doc.getText(base + "name"));
+            kit::show(child, true);
+            if (c == 0) {
+                kit::setChecked(child, true);
+                view.setText("show", doc.getText(base + "remarks"));
+                view.setText("cost", twoDecimals(doc.getNumber(base + "price")));
+            }
+            break;
+        }
+    }
+    redrawMainWindow(true);
+    loadPlanPrice();
+}
+
+void onPlanPurchaseReply(ViewReply& reply) {
+    showTips(reply.message());
+    if (reply.ok) {
+        loadHomeInfo();
+        closePlanWindow();
+    } else if (reply.status == kStatusNeedsRecharge) {
+        openRenewWindow();
+        closePlanWindow();
+    } else {
+        askPriceIfStale();
+    }
+}
+
+void submitPlanPurchase() {
+    const PlanChoice choice = currentChoice();
+    JsonDocument request = sessionRequest();
+    request.setInt("data.id", choice.plan);
+    request.setInt("data.time", choice.term);
+    planView().send("addHomepack", request, onPlanPurchaseReply);
+}
+
+std::string serviceAgreementUrl() {
+    return platform::iniRead(appSettings().configPath, "service", "serviceAgreementUrl");
+}
+
+void onPlanWindowClick(kit::Handle element) {
+    const ViewSlot& view = planView();
+    if (element == view.element("out")) {
+        closePlanWindow();
+    } else if (element == view.element("checkClause")) {
+        // A check button has flipped its own tick by the time the click arrives.
+        kit::redraw(element);
+    } else if (element == view.element("serve")) {
+        handOverLink(serviceAgreementUrl());
+    } else if (element == view.element("oper")) {
+        if (kit::isChecked(view.element("checkClause"))) {
+            submitPlanPurchase();
+        } else {
+            showTips("请您认真查看<Vexora网络验证服务协议>并同意");
+        }
+    }
+}
+
+void onPlanChoiceClick(kit::Handle button) {
+    radioCheckOnly(button);
+    loadPlanPrice();
+}
+
+}  // namespace
+
+void openPlanWindow() {
+    ViewSlot& view = planView();
+    closePlanWindow();
+    g_pricedChoice.reset();
+    g_planIds.clear();
+    if (!view.open("@main:body")) {
+        return;
+    }
+    redrawMainWindow(true);
+    view.onClick({"out", "checkClause", "oper", "serve"}, onPlanWindowClick);
+    bindRadioGroup(view.element("pack"), onPlanChoiceClick);
+    bindRadioGroup(view.element("time"), onPlanChoiceClick);
+    JsonDocument request = sessionRequest();
+    view.send("getHomePack", request, onPlansReply);
+    redrawMainWindow(false);
+}
+
+void closePlanWindow() {
+    planView().close(false);
+}
+
+}  // namespace kd

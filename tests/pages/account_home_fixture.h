@@ -1,0 +1,159 @@
+#pragma once
+// The console as the account pages see it after login: the real main window and back-office
+// body from views/, a session, and the stand-in service on 127.0.0.1 answering the requests.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/page_table.h"
+#include "kit/kit.h"
+#include "service/api_call.h"
+#include "service/app_settings.h"
+#include "tests/standin/standin_service.h"
+#include "ui/element_basics.h"
+#include "ui/layers.h"
+
+namespace kd::testing {
+
+inline std::string accountSourceDir() {
+    const char* dir = std::getenv("KD_TEST_SOURCE_DIR");
+    return dir != nullptr ? dir : ".";
+}
+
+// Runs the UI thread's events until `done` or the limit; true when done.
+inline bool waitUntilTrue(const std::function<bool()>& done,
+                          std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    kit::waitUntil([&] { return done() || std::chrono::steady_clock::now() >= deadline; });
+    return done();
+}
+
+// Lets queued events and hand-backs run for a while.
+inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(150)) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    kit::waitUntil([&] { return std::chrono::steady_clock::now() >= until; });
+}
+
+// The message of the toast on screen ("" when none).
+inline std::string currentToast() {
+    const kit::Handle root = kit::byName("@layerTips:main");
+    for (const int id : {1, 2}) {
+        const kit::Handle panel = kit::childById(root, id);
+        if (panel != 0 && kit::isShown(panel)) {
+            return kit::text(kit::childById(panel, 2));
+        }
+    }
+    return {};
+}
+
+inline standin::Reply jsonReply(const nlohmann::json& body,
+                                std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
+    standin::Reply reply;
+    reply.body = body.dump();
+    reply.delay = delay;
+    return reply;
+}
+
+class AccountPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppSettings& settings = appSettings();
+        settings.programDir = accountSourceDir();
+        settings.viewsDir = accountSourceDir() + "/views/";
+        settings.configPath = accountSourceDir() + "/tests/pages/no-config.ini";
+
+        m_service = std::make_unique<standin::StandinService>(
+            "account-test-secret", accountSourceDir() + "/tests/standin/fixtures");
+        ASSERT_NE(m_service->start(), 0);
+        settings.apiBaseUrl = m_service->baseUrl();
+        signingSecret() = "account-test-secret";
+        setUiHandBack(
+            [](const std::function<std::intptr_t()>& fn) { return kit::callOnUiThread(fn); });
+        session().userName = "demo";
+        session().token = "tok-1";
+
+        kit::Handle window = 0;
+        ASSERT_TRUE(loadView(kNoParent, window, "main.xml"));
+        setMainWindow(window);
+        kit::showWindow(window);
+        ASSERT_TRUE(loadView(kit::byName("@main:body"), m_back, "back.xml"));
+
+        clearPageTable();
+        addPage(
+            "main", "", "login", [] {}, [] {});
+        addPage(
+            "main", "", "back", [] {},
+            [this] {
+                leaveNestedPages("back");
+                if (kit::isLive(m_back)) {
+                    kit::destroy(m_back);
+                }
+            });
+        addTestPages();
+        kit::processEvents();
+    }
+
+    void TearDown() override {
+        // Every reply still on its way is served here, not in the next test.
+        waitUntilTrue([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); },
+                      std::chrono::seconds(10));
+        settle(std::chrono::milliseconds(20));
+        for (const PageEntry& entry : pageTable()) {
+            if (entry.leaveRoutine) {
+                entry.leaveRoutine();
+            }
+        }
+        closeLoading();
+        setNextConfirmAnswers({});
+        clearPageTable();
+        kit::destroy(mainWindow());
+        setMainWindow(0);
+        kit::processEvents();
+        m_service->stop();
+        m_service.reset();
+        session() = Session{};
+        appSettings() = AppSettings{};
+    }
+
+    // The back pages of the test: each test program file registers the ones it needs.
+    virtual void addTestPages() {}
+
+    standin::StandinService& service() { return *m_service; }
+
+    // Waits for the request of an API and gives its decoded "data" (the request JSON).
+    nlohmann::ordered_json waitForRequest(const std::string& api, std::size_t nth = 1) {
+        waitUntilTrue([&] { return requestsOf(api).size() >= nth; });
+        const auto all = requestsOf(api);
+        return all.size() >= nth ? all[nth - 1].data : nlohmann::ordered_json();
+    }
+
+    std::vector<standin::RecordedRequest> requestsOf(const std::string& api) const {
+        std::vector<standin::RecordedRequest> out;
+        for (auto& r : m_service->requests()) {
+            if (r.apiName == api) {
+                out.push_back(r);
+            }
+        }
+        return out;
+    }
+
+    // Waits until no loading layer is shown (the reply under it has been handled).
+    bool waitIdle() {
+        return waitUntilTrue([] { return !isLoading(); });
+    }
+
+    kit::Handle m_back = 0;
+
+private:
+    std::unique_ptr<standin::StandinService> m_service;
+};
+
+}  // namespace kd::testing

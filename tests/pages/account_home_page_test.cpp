@@ -1,0 +1,462 @@
+// The home page, the renewal window and the plan purchase window against the stand-in.
+
+#include <string>
+#include <vector>
+
+#include "pages/account/home_page.h"
+#include "pages/account/plan_window.h"
+#include "pages/account/record_pages.h"
+#include "pages/account/renew_window.h"
+#include "platform/clipboard.h"
+#include "platform/shell.h"
+#include "tests/pages/account_home_fixture.h"
+#include "ui/layers.h"
+
+namespace kd::testing {
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::string>& openedUrls() {
+    static std::vector<std::string> urls;
+    return urls;
+}
+
+bool recordOpen(const std::string& target) {
+    openedUrls().push_back(target);
+    return true;
+}
+
+class AccountHomeTest : public AccountPagesTest {
+protected:
+    void SetUp() override {
+        AccountPagesTest::SetUp();
+        openedUrls().clear();
+        platform::setShellOpenHook(recordOpen);
+        platform::setClipboardText("");
+    }
+    void TearDown() override {
+        closeRenewWindow();
+        closePlanWindow();
+        AccountPagesTest::TearDown();
+        platform::setShellOpenHook(nullptr);
+    }
+    void addTestPages() override {
+        addPage("back", "主页", "home/dev", showHomePage, leaveHomePage);
+        addPage("back", "充值记录", "personal/charge", showChargeLogPage, leaveChargeLogPage);
+        addPage(
+            "back", "调用接口", "system/inlet/api", [] { apiPageShown = true; }, [] {});
+    }
+
+    // Shows the home page and waits for both of its replies.
+    void showHome() {
+        showHomePage();
+        waitForRequest("getHomeInfo");
+        waitForRequest("getHomeList");
+        ASSERT_TRUE(waitIdle());
+        settle();
+    }
+
+    static kit::Handle el(const char* name) { return kit::byName(std::string("@homeDev:") + name); }
+
+    static std::vector<kit::Handle> shownChildren(kit::Handle box) {
+        std::vector<kit::Handle> out;
+        for (int i = 0; i < kit::childCount(box); ++i) {
+            if (kit::isShown(kit::childAt(box, i))) {
+                out.push_back(kit::childAt(box, i));
+            }
+        }
+        return out;
+    }
+
+    static json feedItems(const char* captionKey, const char* linkKey, int count) {
+        json items = json::array();
+        for (int i = 1; i <= count; ++i) {
+            items.push_back({{captionKey, "条目" + std::to_string(i)},
+                             {linkKey, "https://example.cn/" + std::to_string(i)}});
+        }
+        return items;
+    }
+
+    static inline bool apiPageShown = false;
+};
+
+TEST_F(AccountHomeTest, SummaryAndFeedsComeFromTheReplies) {
+    service().reply("getHomeInfo", jsonReply({{"status", 200},
+                                              {"msg", "ok"},
+                                              {"data",
+                                               {{"app", 3},
+                                                {"user", 120},
+                                                {"online", 7},
+                                                {"agent", 2},
+                                                {"balance", 12.5},
+                                                {"packtime", "2027-01-31 00:00:00"},
+                                                {"packname", "<b>专业版</b>"},
+                                                {"groupQ1", "https://qm.example.cn/g1"},
+                                                {"groupQ2", ""}}}}));
+    json list = {{"status", 200}, {"msg", "ok"}};
+    list["webApi"] = feedItems("name", "link", 8);  // the layout holds six buttons
+    list["matter"] = feedItems("name", "remarks", 5);
+    list["sysmsg"] =
+        json::array({{{"name", "https://example.cn/msg"}, {"remarks", "系统维护通知"}}});
+    list["referral"] = feedItems("name", "remarks", 2);
+    service().reply("getHomeList", jsonReply(list));
+
+    showHome();
+
+    const auto info = requestsOf("getHomeInfo").at(0).data;
+    EXPECT_EQ(info["user"], "demo");
+    EXPECT_EQ(info["token"], "tok-1");
+    EXPECT_EQ(kit::text(el("app")), "3");
+    EXPECT_EQ(kit::text(el("user")), "120");
+    EXPECT_EQ(kit::text(el("online")), "7");
+    EXPECT_EQ(kit::text(el("agent")), "2");
+    EXPECT_EQ(kit::text(el("balance")), "12.50");
+    EXPECT_EQ(kit::text(el("packTime")), "2027-01-31 00:00:00");
+    EXPECT_EQ(kit::text(el("packName")), "<b>专业版</b>");
+    EXPECT_EQ(kit::property(el("qq1"), "link"), "https://qm.example.cn/g1");
+
+    const auto api = shownChildren(el("webApi"));
+    ASSERT_EQ(api.size(), 6u);
+    EXPECT_EQ(kit::text(api[0]), "条目1");
+    EXPECT_EQ(kit::text(api[5]), "条目6");
+    EXPECT_EQ(kit::property(api[5], "link"), "https://example.cn/6");
+
+    // Notices alternate between the two columns, in reply order.
+    ASSERT_EQ(kit::childCount(el("matter1")), 3);
+    ASSERT_EQ(kit::childCount(el("matter2")), 2);
+    EXPECT_EQ(kit::text(kit::childAt(kit::childAt(el("matter1"), 2), 0)), "条目5");
+    EXPECT_EQ(kit::text(kit::childAt(kit::childAt(el("matter2"), 0), 0)), "条目2");
+
+    // A system message shows its "remarks" and links to its "name".
+    ASSERT_EQ(kit::childCount(el("msg")), 1);
+    const kit::Handle msgItem = kit::childAt(el("msg"), 0);
+    EXPECT_EQ(kit::text(kit::childById(msgItem, 1)), "系统维护通知");
+    EXPECT_EQ(kit::property(kit::childById(msgItem, 1), "link"), "https://example.cn/msg");
+    EXPECT_FALSE(kit::isShown(kit::childById(msgItem, 2)));
+    EXPECT_EQ(kit::childCount(el("recommend")), 2);
+}
+
+TEST_F(AccountHomeTest, MissingFieldsShowZeroes) {
+    service().reply("getHomeInfo",
+                    jsonReply({{"status", 200}, {"msg", "ok"}, {"data", json::object()}}));
+    showHome();
+    EXPECT_EQ(kit::text(el("app")), "0");
+    EXPECT_EQ(kit::text(el("balance")), "0.00");
+}
+
+TEST_F(AccountHomeTest, LinksReachTheBrowserOnlyAsWebAddresses) {
+    service().reply("getHomeInfo",
+                    jsonReply({{"status", 200},
+                               {"data", {{"groupQ1", "tencent://group/?id=1"}, {"groupQ2", ""}}}}));
+    json list = {{"status", 200}};
+    list["webApi"] = json::array({{{"name", "ftp"}, {"link", "ftp://files.example.cn/a"}},
+                                  {{"name", "web"}, {"link", "https://api.example.cn/"}}});
+    list["matter"] = json::array({{{"name", "upper"}, {"remarks", "HTTP://example.cn/x"}},
+                                  {{"name", "web"}, {"remarks", "https://example.cn/y"}},
+                                  {{"name", "http-ish"}, {"remarks", "httpfoo"}}});
+    service().reply("getHomeList", jsonReply(list));
+    showHome();
+
+    struct Case {
+        kit::Handle element;
+        std::string copied;  // "" : the click does nothing
+        bool opened;
+    };
+    const auto api = shownChildren(el("webApi"));
+    ASSERT_EQ(api.size(), 2u);
+    auto matter = [](const char* column, int i) {
+        return kit::childAt(kit::childAt(el(column), i), 0);
+    };
+    const Case cases[] = {
+        {api[0], "ftp://files.example.cn/a", false},  // copied, never opened
+        {api[1], "https://api.example.cn/", true},
+        {matter("matter2", 0), "https://example.cn/y", true},
+        {matter("matter1", 0), "", false},         // upper-case HTTP: nothing
+        {matter("matter1", 1), "httpfoo", false},  // begins with http, not an address
+        {el("qq1"), "tencent://group/?id=1", false},
+        {el("qq2"), "", false},  // empty group link: nothing
+    };
+    for (const Case& c : cases) {
+        platform::setClipboardText("-");
+        openedUrls().clear();
+        kit::click(c.element);
+        EXPECT_EQ(platform::clipboardText(), c.copied.empty() ? "-" : c.copied) << c.copied;
+        EXPECT_EQ(openedUrls().size(), c.opened ? 1u : 0u) << c.copied;
+        if (!c.copied.empty()) {
+            EXPECT_EQ(currentToast(),
+                      "已为您自动将链接地址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.");
+        }
+    }
+}
+
+TEST_F(AccountHomeTest, CommandButtonsOpenTheirTargets) {
+    showHome();
+    apiPageShown = false;
+    kit::click(el("rene"));
+    EXPECT_NE(kit::byName("@homeRenew:oper"), 0);
+    closeRenewWindow();
+    kit::click(el("pack"));
+    EXPECT_NE(kit::byName("@homePack:oper"), 0);
+    ASSERT_TRUE(waitIdle());
+    closePlanWindow();
+    kit::click(el("api"));
+    EXPECT_TRUE(apiPageShown);
+    EXPECT_EQ(kit::byName("@homeDev:body"), 0);  // the home page was left
+}
+
+TEST_F(AccountHomeTest, SessionEndOnTheSummaryLeavesThePage) {
+    service().reply("getHomeInfo", jsonReply({{"status", 1001}, {"msg", "登录已失效"}}));
+    showHomePage();
+    ASSERT_TRUE(waitUntilTrue([] { return currentToast() == "登录已失效"; }));
+    EXPECT_TRUE(waitIdle());
+    EXPECT_EQ(session().token, "");
+    EXPECT_EQ(kit::byName("@homeDev:body"), 0);
+}
+
+TEST_F(AccountHomeTest, ASummaryAfterThePageWasLeftOnlyClosesTheLoadingLayer) {
+    service().reply("getHomeInfo", jsonReply({{"status", 200}, {"data", {{"app", 9}}}},
+                                             std::chrono::milliseconds(300)));
+    showHomePage();
+    waitForRequest("getHomeInfo");
+    const kit::Handle oldApp = el("app");
+    leaveHomePage();
+    EXPECT_TRUE(isLoading());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(kit::isLive(oldApp));
+    EXPECT_EQ(currentToast(), "");
+}
+
+TEST_F(AccountHomeTest, AReplyThatIsNotJsonShowsTheNetworkToast) {
+    standin::Reply broken;
+    broken.body = "<html>502</html>";
+    service().reply("getHomeInfo", broken);
+    showHomePage();
+    ASSERT_TRUE(waitUntilTrue([] { return currentToast() == "当前网络异常,请稍后再试."; }));
+    EXPECT_TRUE(waitIdle());
+}
+
+// --- renewal window -------------------------------------------------------------------------
+
+class AccountRenewTest : public AccountHomeTest {
+protected:
+    static kit::Handle el(const char* name) {
+        return kit::byName(std::string("@homeRenew:") + name);
+    }
+    static kit::Handle child(const char* group, int id) { return kit::childById(el(group), id); }
+};
+
+TEST_F(AccountRenewTest, SendsTheCheckedTypeAndAmount) {
+    struct Case {
+        int type;  // 0: none checked
+        int price;
+        double money;
+    };
+    const Case cases[] = {{2, 8, 2000}, {1, 1, 10}, {0, 4, 100}};
+    service().reply("addHomeRenew", jsonReply({{"status", 500}, {"msg", "渠道维护中"}}));
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        openRenewWindow();
+        kit::setChecked(child("type", 1), false);
+        kit::setChecked(child("type", 2), false);
+        if (c.type != 0) {
+            kit::click(child("type", c.type));
+        }
+        kit::click(child("price", c.price));
+        kit::click(el("oper"));
+        const auto request = waitForRequest("addHomeRenew", ++sent);
+        EXPECT_EQ(request["data"]["type"], c.type);
+        EXPECT_DOUBLE_EQ(request["data"]["money"].get<double>(), c.money);
+        ASSERT_TRUE(waitIdle());
+        // A refusal leaves the window open for another try.
+        EXPECT_EQ(currentToast(), "渠道维护中");
+        EXPECT_NE(el("oper"), 0);
+    }
+}
+
+TEST_F(AccountRenewTest, NoAmountIsRefusedLocally) {
+    openRenewWindow();
+    for (int id = 1; id <= 8; ++id) {
+        kit::setChecked(child("price", id), false);
+    }
+    kit::click(el("oper"));
+    EXPECT_EQ(currentToast(), "充值金额一次性不能小于10元或大于5000元.");
+    settle();
+    EXPECT_TRUE(requestsOf("addHomeRenew").empty());
+}
+
+TEST_F(AccountRenewTest, SuccessHandsOverThePaymentAddressAndCloses) {
+    service().reply("addHomeRenew", jsonReply({{"status", 200},
+                                               {"msg", "订单已创建."},
+                                               {"data", "https://pay.example.cn/o/1"}}));
+    openRenewWindow();
+    kit::click(el("oper"));
+    waitForRequest("addHomeRenew");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast(),
+              "订单已创建. 已为您自动将链接地址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.");
+    EXPECT_EQ(platform::clipboardText(), "https://pay.example.cn/o/1");
+    EXPECT_EQ(openedUrls(), std::vector<std::string>{"https://pay.example.cn/o/1"});
+    EXPECT_EQ(el("oper"), 0);
+}
+
+TEST_F(AccountRenewTest, NeedsRechargeShowsTheRechargeRecords) {
+    service().reply("addHomeRenew", jsonReply({{"status", -301}, {"msg", "请先处理未支付订单"}}));
+    openRenewWindow();
+    kit::click(el("oper"));
+    waitForRequest("addHomeRenew");
+    ASSERT_TRUE(waitUntilTrue([] { return kit::byName("@chargeSlist:list") != 0; }));
+    EXPECT_EQ(el("oper"), 0);
+    waitForRequest("getChargeLog");
+    EXPECT_TRUE(waitIdle());
+}
+
+TEST_F(AccountRenewTest, ASecondClickWhileSendingSendsNothing) {
+    service().reply("addHomeRenew",
+                    jsonReply({{"status", 500}, {"msg", "x"}}, std::chrono::milliseconds(300)));
+    openRenewWindow();
+    kit::click(el("oper"));
+    kit::click(el("oper"));
+    ASSERT_TRUE(waitIdle());
+    settle();
+    EXPECT_EQ(requestsOf("addHomeRenew").size(), 1u);
+}
+
+// --- plan purchase window ---------------------------------------------------------------------
+
+class AccountPlanTest : public AccountHomeTest {
+protected:
+    static kit::Handle el(const char* name) {
+        return kit::byName(std::string("@homePack:") + name);
+    }
+    static kit::Handle planChild(int i) { return kit::childAt(el("pack"), i); }
+
+    void scriptPlans(int count) {
+        json plans = json::array();
+        for (int i = 1; i <= count; ++i) {
+            plans.push_back({{"id", 10 + i},
+                             {"name", "套餐" + std::to_string(i)},
+                             {"price", 99 * i},
+                             {"remarks", "说明" + std::to_string(i)}});
+        }
+        service().reply("getHomePack", jsonReply({{"status", 200},
+                                                  {"user",
+                                                   {{"id", "8"},
+                                                    {"user", "demo"},
+                                                    {"price", 20},
+                                                    {"packname", "基础版"},
+                                                    {"packtime", "2027-02-01"}}},
+                                                  {"data", plans}}));
+    }
+    // Prices name the plan and term they were asked for; the first plan's price comes late.
+    void scriptPrices() {
+        service().replyWith("getHomePrice", [](const standin::RecordedRequest& r) {
+            const int id = r.data["data"]["id"].get<int>();
+            const int term = r.data["data"]["time"].get<int>();
+            return jsonReply({{"status", 200},
+                              {"price", id * 100 + term},
+                              {"time", "到期" + std::to_string(id)},
+                              {"remarks", "r"},
+                              {"pack", "p" + std::to_string(id)}},
+                             std::chrono::milliseconds(id == 11 ? 400 : 0));
+        });
+    }
+};
+
+TEST_F(AccountPlanTest, PlansFillTheFirstChildrenAndTheFirstIsPriced) {
+    scriptPlans(3);
+    scriptPrices();
+    openPlanWindow();
+    const auto price = waitForRequest("getHomePrice");
+    ASSERT_TRUE(waitUntilTrue([] { return kit::text(el("outTime")) == "到期11"; }));
+    EXPECT_EQ(kit::text(el("user")), "demo");
+    EXPECT_EQ(kit::text(el("price")), "20.00");
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(kit::isShown(planChild(i)), i < 3) << i;
+    }
+    EXPECT_EQ(kit::text(planChild(2)), "套餐3");
+    EXPECT_TRUE(kit::isChecked(planChild(0)));
+    EXPECT_EQ(price["data"]["id"], 11);
+    EXPECT_EQ(price["data"]["time"], 1);
+    EXPECT_EQ(kit::text(el("cost")), "1101.00");
+    // Each plan button stands for its plan's id.
+    kit::click(planChild(2));
+    EXPECT_EQ(waitForRequest("getHomePrice", 2)["data"]["id"], 13);
+    ASSERT_TRUE(waitIdle());
+}
+
+TEST_F(AccountPlanTest, SurplusPlansAreNotShown) {
+    scriptPlans(8);
+    openPlanWindow();
+    waitForRequest("getHomePrice");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(kit::childCount(el("pack")), 6);
+    EXPECT_EQ(kit::text(planChild(5)), "套餐6");
+}
+
+TEST_F(AccountPlanTest, AnEarlierChoicesPriceIsDropped) {
+    scriptPlans(3);
+    scriptPrices();
+    openPlanWindow();
+    waitForRequest("getHomePrice");  // plan 11, answered late
+    // While it is on its way the developer picks plan 12 and the 3-month term.
+    kit::click(planChild(1));
+    kit::click(kit::childById(el("time"), 3));
+    ASSERT_TRUE(waitUntilTrue([this] { return requestsOf("getHomePrice").size() >= 2; }));
+    ASSERT_TRUE(waitIdle());
+    settle(std::chrono::milliseconds(500));
+    const auto prices = requestsOf("getHomePrice");
+    EXPECT_EQ(prices.back().data["data"]["id"], 12);
+    EXPECT_EQ(prices.back().data["data"]["time"], 3);
+    EXPECT_EQ(kit::text(el("cost")), "1203.00");
+    EXPECT_EQ(kit::text(el("show")), "p12");
+}
+
+TEST_F(AccountPlanTest, PurchaseNeedsTheAgreement) {
+    scriptPlans(1);
+    openPlanWindow();
+    waitForRequest("getHomePrice");
+    ASSERT_TRUE(waitIdle());
+    kit::click(el("oper"));
+    EXPECT_EQ(currentToast(), "请您认真查看<Vexora网络验证服务协议>并同意");
+    kit::click(el("checkClause"));
+    EXPECT_TRUE(kit::isChecked(el("checkClause")));
+    kit::click(el("checkClause"));
+    EXPECT_FALSE(kit::isChecked(el("checkClause")));
+    settle();
+    EXPECT_TRUE(requestsOf("addHomepack").empty());
+}
+
+TEST_F(AccountPlanTest, PurchaseAnsweredNeedsRechargeOpensTheRenewalWindow) {
+    scriptPlans(2);
+    service().reply("addHomepack", jsonReply({{"status", -301}, {"msg", "余额不足,请先充值"}}));
+    openPlanWindow();
+    waitForRequest("getHomePrice");
+    ASSERT_TRUE(waitIdle());
+    kit::click(el("checkClause"));
+    kit::click(el("oper"));
+    const auto buy = waitForRequest("addHomepack");
+    EXPECT_EQ(buy["data"]["id"], 11);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast(), "余额不足,请先充值");
+    EXPECT_NE(kit::byName("@homeRenew:oper"), 0);
+    EXPECT_EQ(el("oper"), 0);
+}
+
+TEST_F(AccountPlanTest, APurchaseRefreshesTheSummary) {
+    scriptPlans(1);
+    service().reply("addHomepack", jsonReply({{"status", 200}, {"msg", "购买成功"}}));
+    showHome();
+    openPlanWindow();
+    waitForRequest("getHomePrice");
+    ASSERT_TRUE(waitIdle());
+    kit::click(el("checkClause"));
+    kit::click(el("oper"));
+    waitForRequest("addHomepack");
+    waitForRequest("getHomeInfo", 2);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(el("oper"), 0);
+}
+
+}  // namespace
+}  // namespace kd::testing
