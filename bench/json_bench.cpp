@@ -112,6 +112,7 @@ const std::string& replyFor(const benchmark::State& state) {
 
 void ParseKd(benchmark::State& state) {
     const std::string& text = replyFor(state);
+    kd::JsonDocument().parse(text);  // warm-up, untimed
     for (auto _ : state) {
         kd::JsonDocument doc;
         if (!doc.parse(text)) {
@@ -124,6 +125,7 @@ void ParseKd(benchmark::State& state) {
 
 void ParseNlohmann(benchmark::State& state) {
     const std::string& text = replyFor(state);
+    benchmark::DoNotOptimize(nlohmann::json::parse(text));  // warm-up, untimed
     for (auto _ : state) {
         nlohmann::json doc = nlohmann::json::parse(text);
         benchmark::DoNotOptimize(doc);
@@ -133,6 +135,7 @@ void ParseNlohmann(benchmark::State& state) {
 
 void ParseRapid(benchmark::State& state) {
     const std::string& text = replyFor(state);
+    rapidjson::Document().Parse(text.data(), text.size());  // warm-up, untimed
     for (auto _ : state) {
         rapidjson::Document doc;
         doc.Parse(text.data(), text.size());
@@ -264,16 +267,23 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // The best of the repetitions: the least disturbed by other work on the machine.
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                const std::string name = run.run_name.function_name +
+                                         (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+                const double t = run.GetAdjustedCPUTime();
+                const auto it = m_times.find(name);
+                if (it == m_times.end() || t < it->second) {
+                    m_times[name] = t;
+                }
             }
         }
     }
 
     void printRatios() const {
         std::printf(
-            "\nSpeed ratios (time of the other / time of JsonDocument; above 1: "
-            "JsonDocument is faster)\n");
+            "\nSpeed ratios (CPU time of the other / CPU time of JsonDocument, best of the "
+            "repetitions; above 1: JsonDocument is faster)\n");
         for (const char* op : {"Parse", "Write"}) {
             for (const char* size : {"0", "1"}) {
                 const std::string suffix = std::string("/large:") + size;
@@ -352,6 +362,19 @@ void printMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Five repetitions unless asked otherwise; the ratios take the best of them.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    bool given = false;
+    for (int i = 1; i < argc; ++i) {
+        given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    }
+    if (!given) {
+        args.push_back(repetitions.data());
+    }
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -496,11 +496,38 @@ bool insertChild(JsonNode* node, int index, JsonNode* child) {
 }
 
 std::uint32_t hashKey(std::string_view key) noexcept {
-    std::uint32_t h = 2166136261u;
-    for (const char c : key) {
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    // Eight bytes at a time: keys are short and hashed on every member added or looked up.
+    // The tail is read with fixed-size (overlapping) loads.
+    constexpr std::uint64_t m = 0x9E3779B97F4A7C15ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(key.data());
+    const std::size_t size = key.size();
+    std::uint64_t h = (size + 1) * m;
+    std::uint64_t w = 0;
+    if (size >= 8) {
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ w) * m;
+            h ^= h >> 29;
+        }
+        if (i < size) {
+            std::memcpy(&w, p + size - 8, 8);
+            h = (h ^ w) * m;
+        }
+    } else if (size >= 4) {
+        std::uint32_t a;
+        std::uint32_t b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + size - 4, 4);
+        h = (h ^ (std::uint64_t{a} << 32 | b)) * m;
+    } else if (size > 0) {
+        h = (h ^ (std::uint64_t{p[0]} | std::uint64_t{p[size / 2]} << 8 |
+                  std::uint64_t{p[size - 1]} << 16)) *
+            m;
     }
-    return h;
+    h ^= h >> 32;
+    h *= m;
+    return static_cast<std::uint32_t>(h >> 32);
 }
 
 namespace {
@@ -547,9 +574,13 @@ void addMember(JsonNode* node, std::uint32_t position, std::string_view key, std
     listReserve(node, node->payload.list.count + 1);
     child->key.assign(key);
     child->keyHash = hash;
-    listInsertAt(node, position, child);  // cannot throw: room was made
-    child->parent = node;
     auto& list = node->payload.list;
+    if (position == list.count) {
+        list.items[list.count++] = child;
+    } else {
+        listInsertAt(node, position, child);  // cannot throw: room was made
+    }
+    child->parent = node;
     if (list.index) {
         indexInsert(node, child);
     } else if (list.count > indexFrom) {

@@ -36,13 +36,19 @@ public:
 
     void reset() noexcept { std::memset(m_bytes, 0, sizeof m_bytes); }
     void assign(std::string_view text);  // the old text must have been freed
-    void free() noexcept;                // frees and empties
+    void free() noexcept {               // frees and empties
+        if (isHeap()) {
+            freeHeap();
+        }
+        reset();
+    }
     // Makes room for size bytes (old text freed first) and returns where to write them.
     char* prepare(std::size_t size);
     void shrink(std::size_t size) noexcept;  // to a size not above the current one
 
 private:
     static constexpr unsigned char heapTag = 0x80;
+    void freeHeap() noexcept;
     bool isHeap() const noexcept { return m_bytes[15] == heapTag; }
     char* heapPointer() const noexcept {
         char* p;

@@ -1,6 +1,7 @@
 #include "service/json/json_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <string>
@@ -76,6 +77,23 @@ void adoptContent(JsonNode* target, JsonNode* node) noexcept {
     node->type = JsonType::null;
     releaseNode(node);
 }
+
+// Characters with a meaning of their own outside quotes.
+constexpr std::array<bool, 256> makeStructural() {
+    std::array<bool, 256> table{};
+    for (const char c : {' ', '\t', '\n', '\r', '"', '\'', '\\', ':', ',', '{', '}', '[', ']'}) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}
+constexpr std::array<bool, 256> structural = makeStructural();
+
+constexpr std::array<bool, 256> makeQuoteOrBackslash() {
+    std::array<bool, 256> table{};
+    table['"'] = table['\''] = table['\\'] = true;
+    return table;
+}
+constexpr std::array<bool, 256> quoteOrBackslash = makeQuoteOrBackslash();
 
 class Parser {
 public:
@@ -183,6 +201,15 @@ private:
         counted += k;
     }
 
+    // Outside quotes: the run of characters that are part of a value or key as they stand.
+    std::size_t scanPlain() noexcept {
+        const std::size_t start = m_pos;
+        do {
+            ++m_pos;
+        } while (m_pos < m_len && !structural[static_cast<unsigned char>(m_s[m_pos])]);
+        return m_pos - start;
+    }
+
     // Inside a quote only its own quote character and a backslash matter.
     void scanQuoted(char& quote, std::size_t& counted, bool& escaped) noexcept {
         const std::size_t start = m_pos;
@@ -283,8 +310,7 @@ private:
                 case ',':
                     break;
                 default:
-                    ++m_pos;
-                    ++q;
+                    q += scanPlain();
                     continue;
             }
             break;
@@ -333,6 +359,15 @@ private:
             if (quote) {
                 if (!readingKey) {
                     scanQuoted(quote, q, escaped);
+                    continue;
+                }
+                if (!keyClosed && c != '"' && c != '\'' && c != '\\') {
+                    const std::size_t start = m_pos;
+                    while (m_pos < m_len &&
+                           !quoteOrBackslash[static_cast<unsigned char>(m_s[m_pos])]) {
+                        ++m_pos;
+                    }
+                    m_keyLen += m_pos - start;
                     continue;
                 }
                 if (c == '"' || c == '\'') {
@@ -429,11 +464,10 @@ private:
                             m_error = m_pos;
                             return -4;
                         }
-                        ++m_keyLen;
+                        m_keyLen += scanPlain();
                     } else {
-                        ++q;
+                        q += scanPlain();
                     }
-                    ++m_pos;
                     continue;
             }
             break;

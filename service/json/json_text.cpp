@@ -41,16 +41,13 @@ void JsonText::shrink(std::size_t size) noexcept {
     }
 }
 
-void JsonText::free() noexcept {
-    if (isHeap()) {
-        const std::uint32_t offset = m_bytes[12] | m_bytes[13] << 8 | m_bytes[14] << 16;
-        if (offset) {
-            jsonSlabFree(heapPointer(), offset);
-        } else {
-            ::operator delete(heapPointer());
-        }
+void JsonText::freeHeap() noexcept {
+    const std::uint32_t offset = m_bytes[12] | m_bytes[13] << 8 | m_bytes[14] << 16;
+    if (offset) {
+        jsonSlabFree(heapPointer(), offset);
+    } else {
+        ::operator delete(heapPointer());
     }
-    reset();
 }
 
 }  // namespace kd
