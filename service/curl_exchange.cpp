@@ -169,7 +169,8 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, exchange.body->data());
     }
 
-    // Only the lines the caller asked for: curl's own Accept, Content-Type and Expect go.
+    // Only the lines the caller asked for: curl's own Accept, Content-Type, Expect and
+    // Proxy-Connection go.
     std::unique_ptr<curl_slist, CurlListDeleter> headers;
     auto addLine = [&headers](const std::string& line) {
         curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
@@ -188,6 +189,7 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
         addLine("Content-Type:");
     }
     addLine("Expect:");
+    addLine("Proxy-Connection:");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
     ReceiveState state;

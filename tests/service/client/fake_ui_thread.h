@@ -35,19 +35,15 @@ public:
         if (std::this_thread::get_id() == m_thread.get_id()) {
             return fn();
         }
+        Task task{&fn};
         std::unique_lock lock(m_mutex);
         if (m_stopped) {
             return 0;
         }
-        bool done = false;
-        std::intptr_t result = 0;
-        m_tasks.push_back([&] {
-            result = fn();
-            done = true;
-        });
+        m_tasks.push_back(&task);
         m_changed.notify_all();
-        m_changed.wait(lock, [&] { return done || m_stopped; });
-        return result;
+        m_changed.wait(lock, [&] { return task.done; });
+        return task.result;
     }
 
     // Runs fn on the UI thread (like a click) and waits for it.
@@ -70,27 +66,38 @@ public:
     }
 
 private:
+    struct Task {
+        const std::function<std::intptr_t()>* fn;
+        std::intptr_t result = 0;
+        bool done = false;
+    };
+
     void loop() {
         std::unique_lock lock(m_mutex);
         while (true) {
             m_changed.wait(lock, [&] { return m_stopped || !m_tasks.empty(); });
             if (m_stopped) {
+                for (Task* dropped : m_tasks) {
+                    dropped->done = true;  // dropped, as the kit drops calls after its loop
+                }
                 m_tasks.clear();
                 m_changed.notify_all();
                 return;
             }
-            auto task = std::move(m_tasks.front());
+            Task* task = m_tasks.front();
             m_tasks.pop_front();
             lock.unlock();
-            task();
+            const std::intptr_t result = (*task->fn)();
             lock.lock();
+            task->result = result;
+            task->done = true;
             m_changed.notify_all();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::function<void()>> m_tasks;
+    std::deque<Task*> m_tasks;
     bool m_stopped = false;
     std::thread m_thread;
 };

@@ -265,6 +265,7 @@ TEST_F(Transport, SecondTransportProxyCredentialsGoToTheProxy) {
     EXPECT_EQ(request->header("Proxy-Authorization"),
               "Basic " + base64Encode(utf8ToGbk("用户:pw")));
     EXPECT_EQ(request->header("Host"), "service.invalid");
+    EXPECT_EQ(request->header("Proxy-Connection"), "");  // no line curl would add by itself
 }
 
 }  // namespace
