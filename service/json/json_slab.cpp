@@ -23,6 +23,7 @@ void* jsonSlabAlloc(std::size_t size, std::uint32_t& offset) {
 void jsonSlabFree(void* block, std::uint32_t) noexcept {
     ::operator delete(block);
 }
+void jsonSlabFlush() noexcept {}
 
 #else
 
