@@ -1,0 +1,23 @@
+#pragma once
+// The login page (route "login" of the "main" container): user name, password, captcha code,
+// the remember box, and the ways to the registration and retrieval pages. A successful login
+// fills the session and opens the back office.
+
+#include <string>
+
+#include "kit/kit.h"
+
+namespace kd {
+
+void showLoginPage();
+void leaveLoginPage();
+kit::Handle loginPageRoot();  // 0 or gone while the page is not shown
+
+void onLoginCommand(kit::EventArgs& args);
+void submitLogin();
+void onLoginReply(const std::string& replyText);
+
+// Pictures the login captcha has shown so far (tests wait on it).
+int loginCaptchaShownCount();
+
+}  // namespace kd

@@ -1,0 +1,18 @@
+#include "pages/account/register_page.h"
+
+namespace kd {
+
+SmsCodePage& registerPage() {
+    static SmsCodePage page(SmsPageKind::Register);
+    return page;
+}
+
+void showRegisterPage() {
+    registerPage().show();
+}
+
+void leaveRegisterPage() {
+    registerPage().leave();
+}
+
+}  // namespace kd

@@ -1,0 +1,290 @@
+#include "pages/account/register_page_sms.h"
+
+#include <initializer_list>
+#include <vector>
+
+#include "app/main_menu.h"
+#include "app/page_table.h"
+#include "app/reply_status.h"
+#include "platform/clipboard.h"
+#include "platform/ini_file.h"
+#include "platform/shell.h"
+#include "service/api_call.h"
+#include "service/app_settings.h"
+#include "service/codecs.h"
+#include "service/json/json_document.h"
+#include "ui/element_basics.h"
+#include "ui/layers.h"
+#include "ui/toasts.h"
+
+namespace kd {
+namespace {
+
+constexpr int kCountdownSeconds = 60;
+constexpr std::string_view kNetworkFailedText = "当前网络异常,请稍后再试.";
+
+std::chrono::milliseconds& countdownStep() {
+    static std::chrono::milliseconds step{1000};
+    return step;
+}
+
+bool isWebAddress(std::string_view url) {
+    return url.starts_with("http://") || url.starts_with("https://");
+}
+
+}  // namespace
+
+void setSmsCountdownStep(std::chrono::milliseconds step) {
+    countdownStep() = step;
+}
+
+SmsCodePage::SmsCodePage(SmsPageKind kind)
+    : m_kind(kind),
+      m_layout(kind == SmsPageKind::Register ? "register" : "retrieve"),
+      m_captcha("@" + m_layout + ":img", "@" + m_layout + ":code") {}
+
+SmsCodePage::~SmsCodePage() {
+    // At exit the kit no longer serves hand-backs, so the worker cannot be waiting on one.
+    if (m_countdown) {
+        {
+            std::lock_guard lock(m_countdown->mutex);
+            m_countdown->stopped = true;
+        }
+        m_countdown->wake.notify_all();
+    }
+    if (m_countdownThread.joinable()) {
+        m_countdownThread.join();
+    }
+}
+
+std::string SmsCodePage::elementPath(std::string_view element) const {
+    return "@" + m_layout + ":" + std::string(element);
+}
+
+kit::Handle SmsCodePage::element(std::string_view name) const {
+    return elementByName(elementPath(name));
+}
+
+void SmsCodePage::show() {
+    if (kit::isLive(m_root)) {
+        kit::callOnUiThread([this]() -> std::intptr_t {
+            leave();
+            return 0;
+        });
+    }
+    // Loaded with the kit directly: a missing layout leaves the body empty, without a toast.
+    m_root =
+        kit::loadLayout(appSettings().viewsDir + m_layout + ".xml", elementByName("@main:body"));
+    if (m_root == 0) {
+        return;
+    }
+    redrawMainWindow(true);
+    const bool reg = m_kind == SmsPageKind::Register;
+    std::vector<std::string_view> clickable{reg ? "reg" : "ret", "mge", "login", "change"};
+    if (reg) {
+        clickable.insert(clickable.end(), {"agree", "serve"});
+    }
+    for (const std::string_view name : clickable) {
+        kit::onEvent(element(name), kit::Event::ButtonClick,
+                     [this](kit::EventArgs& args) { onCommand(args); });
+    }
+    kit::setPassword(element("pwd"), true);
+    m_captcha.fetch(m_root);
+    redrawMainWindow();
+}
+
+void SmsCodePage::leave() {
+    if (kit::isLive(m_root)) {
+        kit::destroy(m_root);
+        redrawMainWindow();
+    }
+    m_root = 0;
+    stopCountdown();
+}
+
+SmsPageFields SmsCodePage::readFields() const {
+    SmsPageFields fields;
+    if (m_kind == SmsPageKind::Register) {
+        fields.agreed = kit::isChecked(element("agree"));
+        fields.qq = getEditText(element("qq"));
+    }
+    fields.user = getEditText(element("user"));
+    fields.pwd = getEditText(element("pwd"));
+    fields.phone = getEditText(element("phone"));
+    fields.code = getEditText(element("code"));
+    fields.mgeCode = getEditText(element("mgeCode"));
+    return fields;
+}
+
+void SmsCodePage::onCommand(kit::EventArgs& args) {
+    const bool reg = m_kind == SmsPageKind::Register;
+    const kit::Handle clicked = args.element;
+    const std::string caption = buttonText(clicked);
+    if (caption == "前往登录") {
+        navigateTo("main", "login", true);
+    } else if (reg && caption == "我已阅读并同意") {
+        kit::redraw(clicked);  // the kit has flipped the box already
+    } else if (clicked == element("change")) {
+        m_captcha.fetch(m_root);
+    } else if (caption == kSmsButtonReadyCaption) {
+        sendRequest(SmsPageStep::RequestCode);
+    } else if (caption == (reg ? "注册" : "修改密码")) {
+        sendRequest(SmsPageStep::Submit);
+    } else if (reg && caption == "《服务条款》") {
+        openAgreement();
+    }
+    // Any other caption, a countdown caption of the send button included: nothing.
+}
+
+void SmsCodePage::sendRequest(SmsPageStep step) {
+    const SmsPageFields fields = readFields();
+    if (const auto message = checkSmsPageFields(m_kind, step, fields)) {
+        showTips(*message, TipsKind::Warning, true);
+        return;
+    }
+    if (showLoading()) {
+        return;
+    }
+    const bool reg = m_kind == SmsPageKind::Register;
+    JsonDocument request;
+    request.newDocument();
+    request.setText("user", fields.user);
+    request.setText("pwd", fields.pwd);
+    if (reg) {
+        request.setText("qq", fields.qq);
+    }
+    request.setText("phone", fields.phone);
+    if (step == SmsPageStep::RequestCode) {
+        request.setText("code", fields.code);
+        callApi(reg ? "getRegMsg" : "getRetMsg", request.toJson(),
+                [this](const std::string& reply) { onSmsCodeReply(reply); });
+    } else {
+        request.setText("mgeCode", fields.mgeCode);
+        callApi(reg ? "userReg" : "userRet", request.toJson(),
+                [this](const std::string& reply) { onSubmitReply(reply); });
+    }
+}
+
+void SmsCodePage::onSmsCodeReply(const std::string& replyText) {
+    closeLoading();
+    if (!kit::isLive(m_root)) {
+        return;
+    }
+    JsonDocument reply;
+    if (!reply.parse(replyText)) {
+        showTips(kNetworkFailedText);
+        return;
+    }
+    const std::string message = reply.getText(appSettings().messageKey);
+    if (checkReplyStatus(reply.getInt(appSettings().statusKey))) {
+        showTips(message, TipsKind::Warning, true);
+        startCountdown();
+        return;
+    }
+    if (kit::isLive(m_root)) {  // an ended session has left the page by now
+        m_captcha.fetch(m_root);
+    }
+    showTips(message);
+}
+
+void SmsCodePage::onSubmitReply(const std::string& replyText) {
+    closeLoading();
+    if (!kit::isLive(m_root)) {
+        return;
+    }
+    JsonDocument reply;
+    if (!reply.parse(replyText)) {
+        showTips(kNetworkFailedText);
+        return;
+    }
+    const std::string message = reply.getText(appSettings().messageKey);
+    if (checkReplyStatus(reply.getInt(appSettings().statusKey))) {
+        confirmLayer(message, true);
+        return;
+    }
+    showTips(message);
+}
+
+void SmsCodePage::openAgreement() {
+    const std::string url =
+        gbkToUtf8(platform::iniRead(appSettings().configPath, "service", "serviceAgreementUrl"));
+    // The address comes from a file: only a web address is handed to the desktop.
+    if (!isWebAddress(url)) {
+        return;
+    }
+    showTips(kLinkCopiedText, TipsKind::Info, true);
+    platform::setClipboardText(url);
+    platform::openUrl(url);
+}
+
+bool SmsCodePage::countdownRunning() const {
+    if (!m_countdown) {
+        return false;
+    }
+    std::lock_guard lock(m_countdown->mutex);
+    return !m_countdown->finished;
+}
+
+void SmsCodePage::startCountdown() {
+    stopCountdown();
+    auto run = std::make_shared<CountdownRun>();
+    m_countdown = run;
+    m_countdownThread = std::thread([this, run, step = countdownStep()] {
+        for (int i = 1; i <= kCountdownSeconds; ++i) {
+            {
+                std::lock_guard lock(run->mutex);
+                if (run->stopped) {
+                    break;
+                }
+            }
+            kit::callOnUiThread([this, &run, i]() -> std::intptr_t {
+                showCountdown(run, kCountdownSeconds - i);
+                return 0;
+            });
+            std::unique_lock lock(run->mutex);
+            if (run->wake.wait_for(lock, step, [&run] { return run->stopped; })) {
+                break;
+            }
+        }
+        std::lock_guard lock(run->mutex);
+        run->finished = true;
+    });
+}
+
+void SmsCodePage::stopCountdown() {
+    if (!m_countdown) {
+        return;
+    }
+    const std::shared_ptr<CountdownRun> run = std::move(m_countdown);
+    m_countdown = nullptr;
+    {
+        std::lock_guard lock(run->mutex);
+        run->stopped = true;
+    }
+    run->wake.notify_all();
+    // The worker may be waiting for the UI thread to take its last tick: serve it meanwhile.
+    kit::waitUntil(
+        [&run] {
+            std::lock_guard lock(run->mutex);
+            return run->finished;
+        },
+        1);
+    m_countdownThread.join();
+}
+
+void SmsCodePage::showCountdown(const std::shared_ptr<CountdownRun>& run, int n) {
+    {
+        std::lock_guard lock(run->mutex);
+        if (run->stopped) {
+            return;
+        }
+    }
+    const kit::Handle button = element("mge");
+    if (!kit::isLive(m_root) || !kit::isLive(button)) {
+        return;
+    }
+    kit::setText(button, smsCountdownCaption(n));
+    kit::redraw(button);
+}
+
+}  // namespace kd

@@ -1,0 +1,299 @@
+// The login page against the stand-in service: the road to the back office, the field checks,
+// refused and failed replies, the remember box and the captcha picture.
+#include <string>
+
+#include "pages/account/captcha.h"
+#include "pages/account/login_page.h"
+#include "pages/account/remembered_login.h"
+#include "service/http_request.h"
+#include "service/reference_cache.h"
+#include "tests/pages/account_login_fixture.h"
+
+namespace kd::login_test {
+namespace {
+
+using nlohmann::ordered_json;
+
+class AccountLoginPageTest : public AccountLoginTest {
+protected:
+    // Shows the login page and waits for its first captcha picture.
+    void showLogin() {
+        const int before = loginCaptchaShownCount();
+        ASSERT_TRUE(navigateTo("main", "login", true));
+        ASSERT_TRUE(kit::isLive(loginPageRoot()));
+        ASSERT_TRUE(waitFor([before] { return loginCaptchaShownCount() > before; }));
+    }
+
+    void fillLogin(const std::string& user, const std::string& pwd, const std::string& code) {
+        type("@login:user", user);
+        type("@login:pwd", pwd);
+        type("@login:code", code);
+    }
+};
+
+TEST_F(AccountLoginPageTest, TheRoadFromTheLoginPageToTheBackOffice) {
+    service().reply("login", jsonReply({{"status", 200},
+                                        {"msg", "登录成功"},
+                                        {"data", {{"user", "KestrelDev"}, {"token", "tok-9"}}}}));
+    service().reply("getClientInfo",
+                    jsonReply({{"status", 200}, {"data", {{"ver", "2022.9.20"}, {"data", ""}}}}));
+    cachePut(kAppGroupKey, R"({"status":200,"data":[{"id":1,"name":"earlier"}]})", 3600);
+
+    showLogin();
+    EXPECT_TRUE(kit::isPassword(el("@login:pwd")));
+    EXPECT_EQ(waitForRequest("getClientInfo").data, ordered_json({{"ver", "2022.9.20"}}));
+    const std::string cookie = service().captchaCookie();
+    ASSERT_FALSE(cookie.empty());
+
+    // Sent exactly as typed, leading space included.
+    fillLogin(" kestrel", "s3cret-1", "ab12");
+    click("@login:login");
+    const standin::RecordedRequest login = waitForRequest("login");
+    EXPECT_TRUE(login.signValid);
+    EXPECT_EQ(login.data,
+              ordered_json({{"user", " kestrel"}, {"pwd", "s3cret-1"}, {"code", "ab12"}}));
+    EXPECT_NE(login.header("Cookie").find(cookie), std::string::npos) << login.header("Cookie");
+
+    ASSERT_TRUE(waitFor([] { return kit::isLive(backFrameRoot()); }));
+    EXPECT_FALSE(kit::isLive(loginPageRoot()));
+    EXPECT_EQ(m_homeShown, 1);
+    EXPECT_EQ(session().userName, "KestrelDev");  // the service's spelling, not the typed one
+    EXPECT_EQ(session().token, "tok-9");
+    EXPECT_EQ(cacheGet(kAppGroupKey), "");
+    EXPECT_FALSE(isLoading());
+    const Toast toast = currentToast();
+    EXPECT_EQ(toast.text, "登录成功");
+    EXPECT_TRUE(toast.withIcon);
+}
+
+TEST_F(AccountLoginPageTest, EachCheckStopsTheAttemptWithItsWarning) {
+    showLogin();
+    const struct {
+        const char* user;
+        const char* pwd;
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"   ", "s3cret-1", "ab12", "用户名不能为空."},
+        {"abcd", "s3cret-1", "ab12", "请输入5-16位字符的用户名."},
+        {"kestrel", "", "ab12", "密码不能为空."},
+        {"kestrel", "1234", "ab12", "请输入5-16位字符的密码."},
+        {"kestrel", "s3cret-1", "abc", "请输入正确的验证码."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        fillLogin(c.user, c.pwd, c.code);
+        click("@login:login");
+        const Toast toast = currentToast();
+        EXPECT_EQ(toast.text, c.message);
+        EXPECT_TRUE(toast.withIcon);
+        EXPECT_FALSE(isLoading());
+    }
+    settle();
+    EXPECT_TRUE(requestsOf("login").empty());
+    EXPECT_EQ(rootValue("devUser"), "<missing>");
+}
+
+TEST_F(AccountLoginPageTest, ARefusedLoginBringsANewCaptchaAndKeepsTheFields) {
+    service().reply("login", jsonReply({{"status", -1}, {"msg", "验证码错误"}}));
+    showLogin();
+    const int shown = loginCaptchaShownCount();
+    fillLogin("kestrel", "s3cret-1", "ab12");
+    click("@login:login");
+    waitForRequest("login");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast().text, "验证码错误");
+    EXPECT_FALSE(currentToast().withIcon);
+
+    ASSERT_TRUE(waitFor([shown] { return loginCaptchaShownCount() > shown; }));
+    EXPECT_EQ(requestsOf("code").size(), 2u);
+    EXPECT_EQ(textOf("@login:code"), "");
+    EXPECT_EQ(textOf("@login:user"), "kestrel");
+    EXPECT_EQ(textOf("@login:pwd"), "s3cret-1");
+    EXPECT_EQ(rootValue("devUser"), "kestrel");
+    EXPECT_EQ(session().token, "");
+    EXPECT_TRUE(kit::isLive(loginPageRoot()));
+}
+
+TEST_F(AccountLoginPageTest, FailedRepliesEndInTheNetworkToastWithThePageUsable) {
+    standin::Reply notJson;
+    notJson.body = "<html>bad gateway</html>";
+    notJson.contentType = "text/html";
+    standin::Reply dropped;
+    dropped.closeWithoutReply = true;
+    standin::Reply empty;
+    empty.body = "";
+    const struct {
+        const char* what;
+        standin::Reply reply;
+    } cases[] = {{"not JSON", notJson}, {"no reply", dropped}, {"empty body", empty}};
+
+    showLogin();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        service().reply("login", c.reply);
+        const std::size_t sent = requestsOf("login").size();
+        const std::size_t pictures = requestsOf("code").size();
+        fillLogin("kestrel", "s3cret-1", "ab12");
+        click("@login:login");
+        waitForRequest("login", sent + 1);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(currentToast().text, "当前网络异常,请稍后再试.");
+        EXPECT_FALSE(currentToast().withIcon);
+        settle();
+        EXPECT_EQ(requestsOf("code").size(), pictures);  // the picture stays
+        EXPECT_EQ(textOf("@login:code"), "ab12");
+        EXPECT_TRUE(kit::isLive(loginPageRoot()));
+    }
+
+    // An unreachable service: the same toast, and the page still takes the next attempt.
+    const std::string reachable = appSettings().apiBaseUrl;
+    appSettings().apiBaseUrl = "http://127.0.0.1:1/";
+    click("@login:login");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast().text, "当前网络异常,请稍后再试.");
+    appSettings().apiBaseUrl = reachable;
+    service().reply("login", jsonReply({{"status", -1}, {"msg", "密码错误"}}));
+    click("@login:login");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast().text, "密码错误");
+}
+
+TEST_F(AccountLoginPageTest, AnEndedSessionReplyShowsTheLoginPageAgain) {
+    service().reply("login", jsonReply({{"status", 1001}, {"msg", "登录状态已失效"}}));
+    showLogin();
+    const kit::Handle firstRoot = loginPageRoot();
+    fillLogin("kestrel", "s3cret-1", "ab12");
+    click("@login:login");
+    waitForRequest("login");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast().text, "登录状态已失效");
+    EXPECT_TRUE(kit::isLive(loginPageRoot()));
+    EXPECT_NE(loginPageRoot(), firstRoot);
+    EXPECT_FALSE(kit::isLive(backFrameRoot()));
+}
+
+TEST_F(AccountLoginPageTest, ASecondClickWhileTheRequestRunsSendsNothing) {
+    service().reply(
+        "login", jsonReply({{"status", -1}, {"msg", "稍后再试"}}, std::chrono::milliseconds(400)));
+    showLogin();
+    fillLogin("kestrel", "s3cret-1", "ab12");
+    click("@login:login");
+    type("@login:user", "another");
+    click("@login:login");
+    ASSERT_TRUE(waitIdle());
+    settle();
+    EXPECT_EQ(requestsOf("login").size(), 1u);
+    EXPECT_EQ(rootValue("devUser"), "kestrel");
+}
+
+TEST_F(AccountLoginPageTest, TheRememberBoxKeepsThePasswordInTheSecretStoreOnly) {
+    showLogin();
+    EXPECT_FALSE(kit::isChecked(el("@login:check")));
+    click("@login:check");
+    EXPECT_EQ(rootValue("devCheck"), "1");
+
+    fillLogin("kestrel", "s3cret-1", "ab12");
+    click("@login:login");
+    ASSERT_TRUE(waitFor([] { return kit::isLive(backFrameRoot()); }));
+    EXPECT_TRUE(isProtectedPasswordValue(rootValue("devPwd")));
+
+    // Logging out shows the page again, filled from the remembered login.
+    showLogin();
+    EXPECT_TRUE(kit::isChecked(el("@login:check")));
+    EXPECT_EQ(textOf("@login:user"), "kestrel");
+    EXPECT_EQ(textOf("@login:pwd"), "s3cret-1");
+
+    // Unticking forgets the password at once.
+    click("@login:check");
+    EXPECT_EQ(rootValue("devCheck"), "0");
+    EXPECT_EQ(rootValue("devPwd"), "");
+    showLogin();
+    EXPECT_FALSE(kit::isChecked(el("@login:check")));
+    EXPECT_EQ(textOf("@login:user"), "kestrel");
+    EXPECT_EQ(textOf("@login:pwd"), "");
+}
+
+TEST_F(AccountLoginPageTest, NeitherPasswordNorTokenReachTheConfigFile) {
+    showLogin();
+    click("@login:check");
+    fillLogin("kestrel", "s3cret-1", "ab12");
+    click("@login:login");
+    ASSERT_TRUE(waitFor([] { return kit::isLive(backFrameRoot()); }));
+    const std::string text = fileText(appSettings().configPath);
+    EXPECT_NE(text.find("devUser=kestrel"), std::string::npos) << text;
+    EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+    EXPECT_EQ(text.find(session().token), std::string::npos) << text;
+}
+
+TEST_F(AccountLoginPageTest, EachCaptchaFetchAsksForNewDigits) {
+    showLogin();
+    const int shown = loginCaptchaShownCount();
+    type("@login:code", "ab12");
+    click("@login:change");
+    // The code edit is emptied when the new picture arrives, not before.
+    EXPECT_EQ(textOf("@login:code"), "ab12");
+    ASSERT_TRUE(waitFor([shown] { return loginCaptchaShownCount() > shown; }));
+    EXPECT_EQ(textOf("@login:code"), "");
+
+    const auto pictures = requestsOf("code");
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const auto& picture : pictures) {
+        ASSERT_EQ(picture.path.size(), std::string("/code/").size() + 16) << picture.path;
+        EXPECT_EQ(picture.path.find_first_not_of("0123456789", 6), std::string::npos);
+    }
+    EXPECT_NE(pictures[0].path, pictures[1].path);
+    EXPECT_NE(captchaUrl("http://h/"), captchaUrl("http://h/"));
+}
+
+TEST_F(AccountLoginPageTest, AnUnreachableCaptchaShowsTheErrorAndKeepsTheCode) {
+    appSettings().apiBaseUrl = "http://127.0.0.1:1/";
+    ASSERT_TRUE(navigateTo("main", "login", true));
+    type("@login:code", "ab12");
+    ASSERT_TRUE(waitFor([] { return currentToast().text == kCaptchaFailedText; }));
+    EXPECT_TRUE(currentToast().withIcon);
+    EXPECT_EQ(textOf("@login:code"), "ab12");
+}
+
+TEST_F(AccountLoginPageTest, OnlyTheNewestPictureIsShown) {
+    showLogin();
+    const kit::Handle root = loginPageRoot();
+    HttpRequestOptions get;
+    get.url = appSettings().apiBaseUrl + "code/1234";
+    const std::string png = httpRequest(get).body;
+    ASSERT_FALSE(png.empty());
+
+    // Two fetches that cannot reach the service: their (failed) answers come and go first.
+    appSettings().apiBaseUrl = "http://127.0.0.1:1/";
+    CaptchaPicture picture("@login:img", "@login:code");
+    picture.fetch(root);
+    picture.fetch(root);
+    ASSERT_TRUE(waitFor([] { return !currentToast().text.empty(); }));
+    settle();
+
+    type("@login:code", "ab12");
+    picture.receive(root, 1, png);  // the older picture, arriving late
+    EXPECT_EQ(picture.shownCount(), 0);
+    EXPECT_EQ(textOf("@login:code"), "ab12");
+    picture.receive(root, 2, png);
+    EXPECT_EQ(picture.shownCount(), 1);
+    EXPECT_EQ(textOf("@login:code"), "");
+
+    // Bytes that are no picture: the error toast, and the code stays.
+    showTips("");
+    type("@login:code", "cd34");
+    picture.fetch(root);  // number 3
+    settle();
+    picture.receive(root, 3, "<html>not a picture</html>");
+    EXPECT_EQ(currentToast().text, kCaptchaFailedText);
+    EXPECT_EQ(picture.shownCount(), 1);
+    EXPECT_EQ(textOf("@login:code"), "cd34");
+
+    // A picture for a page that has gone changes nothing.
+    leaveLoginPage();
+    picture.receive(root, 3, png);
+    EXPECT_EQ(picture.shownCount(), 1);
+}
+
+}  // namespace
+}  // namespace kd::login_test

@@ -1,0 +1,213 @@
+// The remembered login in config.ini: when the box ticks, what devUser and devPwd hold, that the
+// password itself never reaches the file, and the legacy scrambled form.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pages/account/remembered_login.h"
+#include "platform/ini_file.h"
+#include "platform/secret_store.h"
+#include "service/app_settings.h"
+#include "service/codecs.h"
+
+namespace kd {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AccountLoginRemembered : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("kd-remembered-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_savedConfig = appSettings().configPath;
+        appSettings().configPath = (m_dir / "config.ini").string();
+        platform::setSecretStore(platform::makeMemorySecretStore());
+    }
+    void TearDown() override {
+        appSettings().configPath = m_savedConfig;
+        platform::setSecretStore(platform::makeMemorySecretStore());
+        fs::remove_all(m_dir);
+    }
+
+    void writeConfig(const std::string& text) {
+        std::ofstream(appSettings().configPath, std::ios::binary) << text;
+    }
+    std::string configText() const {
+        std::ifstream in(appSettings().configPath, std::ios::binary);
+        std::string text;
+        char buffer[4096];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        }
+        return text;
+    }
+    std::string rootValue(const std::string& key) const {
+        return platform::iniFind(appSettings().configPath, "root", key).value_or("<missing>");
+    }
+
+    fs::path m_dir;
+    std::string m_savedConfig;
+};
+
+// The legacy form as the old console wrote it: each byte xor the constant, upper-case hex,
+// then characters 3..11 of the key's MD5, upper-cased.
+std::string legacyValue(const std::string& gbkPassword, unsigned char constant,
+                        const std::string& key) {
+    std::string scrambled;
+    for (const char c : gbkPassword) {
+        scrambled.push_back(static_cast<char>(static_cast<unsigned char>(c) ^ constant));
+    }
+    std::string tag = md5Hex(key).substr(2, 9);
+    for (char& c : tag) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return bytesToHex(scrambled) + tag;
+}
+
+constexpr const char* kLegacySettings =
+    "[service]\nlegacyPwdXor=0x5A\nlegacyPwdKey=kestrel-legacy\n";
+
+TEST_F(AccountLoginRemembered, FreshStartRemembersNothing) {
+    const RememberedLogin login = loadRememberedLogin();
+    EXPECT_FALSE(login.remember);
+    EXPECT_EQ(login.userName, "");
+    EXPECT_EQ(login.password, "");
+}
+
+TEST_F(AccountLoginRemembered, DevCheckReadsAsAnInteger) {
+    ASSERT_TRUE(platform::secretStore().write("k", "pw-12345"));
+    const struct {
+        const char* devCheck;
+        bool ticked;
+    } cases[] = {{"1", true},  {"2", true}, {"-1", true},   {" 7", true},
+                 {"0", false}, {"", false}, {"abc", false}, {"0x1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.devCheck);
+        writeConfig(std::string("[root]\ndevCheck=") + c.devCheck +
+                    "\ndevUser=kestrel\ndevPwd=keyring:k\n");
+        const RememberedLogin login = loadRememberedLogin();
+        EXPECT_EQ(login.remember, c.ticked);
+        EXPECT_EQ(login.userName, "kestrel");
+        // The password is filled in only while the box ticks.
+        EXPECT_EQ(login.password, c.ticked ? "pw-12345" : "");
+    }
+}
+
+TEST_F(AccountLoginRemembered, ALoginWithTheBoxTickedKeepsThePasswordOutOfTheFile) {
+    saveRememberChoice(true);
+    EXPECT_EQ(rootValue("devCheck"), "1");
+    saveLoginAttempt("kestrel", "s3cret-密码", true);
+
+    EXPECT_EQ(rootValue("devUser"), "kestrel");
+    const std::string stored = rootValue("devPwd");
+    EXPECT_TRUE(isProtectedPasswordValue(stored)) << stored;
+    EXPECT_EQ(configText().find("s3cret"), std::string::npos);
+    EXPECT_EQ(configText().find(bytesToHex("s3cret")), std::string::npos);
+
+    const RememberedLogin login = loadRememberedLogin();
+    EXPECT_TRUE(login.remember);
+    EXPECT_EQ(login.userName, "kestrel");
+    EXPECT_EQ(login.password, "s3cret-密码");
+}
+
+TEST_F(AccountLoginRemembered, WithoutASecretStoreOnlyTheUserNameIsRemembered) {
+    platform::setSecretStore(platform::makeMemorySecretStore(false));
+    saveRememberChoice(true);
+    saveLoginAttempt("kestrel", "s3cret-1", true);
+
+    EXPECT_EQ(rootValue("devUser"), "kestrel");
+    EXPECT_EQ(rootValue("devPwd"), "");
+    EXPECT_EQ(configText().find("s3cret"), std::string::npos);
+    const RememberedLogin login = loadRememberedLogin();
+    EXPECT_TRUE(login.remember);
+    EXPECT_EQ(login.userName, "kestrel");
+    EXPECT_EQ(login.password, "");
+}
+
+TEST_F(AccountLoginRemembered, UntickingForgetsTheStoredPassword) {
+    saveRememberChoice(true);
+    saveLoginAttempt("kestrel", "s3cret-1", true);
+    const std::string stored = rootValue("devPwd");
+    ASSERT_TRUE(isProtectedPasswordValue(stored));
+
+    saveRememberChoice(false);
+    EXPECT_EQ(rootValue("devCheck"), "0");
+    EXPECT_EQ(rootValue("devPwd"), "");
+    EXPECT_FALSE(platform::secretStore().read(stored.substr(stored.find(':') + 1)).has_value());
+    EXPECT_EQ(rootValue("devUser"), "kestrel");
+
+    // Ticking again remembers nothing until the next login.
+    saveRememberChoice(true);
+    EXPECT_EQ(loadRememberedLogin().password, "");
+}
+
+TEST_F(AccountLoginRemembered, ALoginWithTheBoxUntickedLeavesDevPwdAlone) {
+    saveRememberChoice(false);
+    saveLoginAttempt("other", "s3cret-1", false);
+    EXPECT_EQ(rootValue("devUser"), "other");
+    EXPECT_EQ(rootValue("devPwd"), "<missing>");
+}
+
+TEST_F(AccountLoginRemembered, LegacyValuesAreReadWithTheirTwoSettings) {
+    const std::string six = legacyValue("abc123", 0x5A, "kestrel-legacy");
+    ASSERT_EQ(six.size(), 21u);
+    // The tag of this key is "69021EB5F": one letter's case changed makes it wrong.
+    std::string wrongCase = six;
+    wrongCase[wrongCase.size() - 4] = 'e';
+    const std::string chinese = legacyValue(utf8ToGbk("密码abc"), 0x5A, "kestrel-legacy");
+
+    LegacyScrambler scrambler{0x5A, "kestrel-legacy"};
+    EXPECT_EQ(decodeLegacyPassword(six, scrambler), "abc123");
+    EXPECT_EQ(decodeLegacyPassword(chinese, scrambler), "密码abc");
+    EXPECT_FALSE(decodeLegacyPassword(six.substr(1), scrambler).has_value());  // odd digits
+    EXPECT_FALSE(decodeLegacyPassword("ABCDEF12", scrambler).has_value());     // too short
+    EXPECT_FALSE(decodeLegacyPassword(legacyValue("abc123", 0x5A, "other"), scrambler));
+    EXPECT_EQ(decodeLegacyPassword(legacyCheckTag("kestrel-legacy"), scrambler), "");
+
+    // Through config.ini: read only with both settings, replaced at the next login.
+    writeConfig(std::string(kLegacySettings) + "[root]\ndevCheck=1\ndevUser=old\ndevPwd=" + six +
+                "\n");
+    EXPECT_EQ(loadRememberedLogin().password, "abc123");
+    writeConfig(std::string(kLegacySettings) + "[root]\ndevCheck=1\ndevPwd=" + wrongCase + "\n");
+    EXPECT_EQ(loadRememberedLogin().password, "");
+    writeConfig("[root]\ndevCheck=1\ndevPwd=" + six + "\n");
+    EXPECT_EQ(loadRememberedLogin().password, "");
+    writeConfig("[service]\nlegacyPwdXor=0x5A\n[root]\ndevCheck=1\ndevPwd=" + six + "\n");
+    EXPECT_EQ(loadRememberedLogin().password, "");
+
+    writeConfig(std::string(kLegacySettings) + "[root]\ndevCheck=1\ndevPwd=" + six + "\n");
+    saveLoginAttempt("old", "abc123", true);
+    EXPECT_TRUE(isProtectedPasswordValue(rootValue("devPwd")));
+    EXPECT_EQ(configText().find(six), std::string::npos);
+    EXPECT_EQ(loadRememberedLogin().password, "abc123");
+}
+
+TEST_F(AccountLoginRemembered, DesktopStoreWithoutASecretServiceKeepsNothingQuickly) {
+    const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (m_dir / "no-bus").string()).c_str(), 1);
+    auto store = platform::makeDesktopSecretStore(2000);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store->write("kd-test", "s3cret-1"));
+    EXPECT_FALSE(store->read("kd-test").has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    if (saved != nullptr) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", savedValue.c_str(), 1);
+    } else {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+}
+
+}  // namespace
+}  // namespace kd

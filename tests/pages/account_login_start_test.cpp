@@ -1,0 +1,159 @@
+// The main road from the start of the console: start-up opens the login page with its captcha,
+// the developer logs in and reaches the back office. Driven from a worker thread while the
+// console's own message loop runs, as a user would drive it.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/start_console.h"
+#include "tests/pages/account_login_fixture.h"
+
+namespace kd::login_test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+// Runs fn on the UI thread from the worker and gives its result.
+bool onUi(const std::function<bool()>& fn) {
+    return kit::callOnUiThread([&]() -> std::intptr_t { return fn() ? 1 : 0; }) == 1;
+}
+
+bool pollOnUi(const std::function<bool()>& fn, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (onUi(fn)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Runs this test program again with only the named test, in a process of its own.
+int runAlone(const std::string& test) {
+    const std::string exe = fs::read_symlink("/proc/self/exe").string();
+    const std::string filter = "--gtest_filter=" + test;
+    std::vector<char*> argv{const_cast<char*>(exe.c_str()), const_cast<char*>(filter.c_str()),
+                            nullptr};
+    std::vector<std::string> env{"KD_LOGIN_START_CHILD=1"};
+    for (char** e = environ; *e != nullptr; ++e) {
+        env.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        return -1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(AccountLoginStart, FromStartToTheBackOffice) {
+    // Once the console's message loop has quit, Qt serves no nested loop in this process any
+    // more: the road runs in a process of its own.
+    if (std::getenv("KD_LOGIN_START_CHILD") == nullptr) {
+        EXPECT_EQ(runAlone("AccountLoginStart.FromStartToTheBackOffice"), 0);
+        return;
+    }
+    constexpr const char* kSecret = "login-start-secret";
+    standin::StandinService service(kSecret, sourceDir() + "/tests/standin/fixtures");
+    ASSERT_NE(service.start(), 0);
+    service.reply("login", jsonReply({{"status", 200},
+                                      {"msg", "登录成功"},
+                                      {"data", {{"user", "kestrel"}, {"token", "tok-start"}}}}));
+
+    // A program folder of its own: config.ini naming the stand-in, the real layouts and icons.
+    const fs::path dir =
+        fs::temp_directory_path() / ("kd-login-start-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_directory_symlink(fs::path(sourceDir()) / "views", dir / "views");
+    fs::create_directory_symlink(fs::path(sourceDir()) / "image", dir / "image");
+    std::ofstream(dir / "config.ini")
+        << "[service]\napiBaseUrl=" << service.baseUrl() << "\nsigningSecret=" << kSecret << "\n";
+    platform::setSecretStore(platform::makeMemorySecretStore());
+
+    std::atomic<bool> sawLoginPage{false};
+    std::atomic<bool> sawPicture{false};
+    std::atomic<bool> reachedBack{false};
+    std::thread user([&] {
+        sawLoginPage =
+            pollOnUi([] { return kit::isLive(loginPageRoot()); }, std::chrono::seconds(10));
+        sawPicture =
+            pollOnUi([] { return loginCaptchaShownCount() > 0; }, std::chrono::seconds(10));
+        onUi([] {
+            type("@login:user", "kestrel");
+            type("@login:pwd", "s3cret-1");
+            type("@login:code", "ab12");
+            click("@login:login");
+            return true;
+        });
+        reachedBack =
+            pollOnUi([] { return kit::isLive(backFrameRoot()); }, std::chrono::seconds(10));
+        onUi([] {
+            kit::quitLoop();
+            return true;
+        });
+    });
+
+    ConsoleOptions options;
+    options.programDir = dir.string();
+    options.registerPages = [] {
+        clearPageTable();
+        addPage("main", "", "login", showLoginPage, leaveLoginPage);
+        addPage("main", "", "register", showRegisterPage, leaveRegisterPage);
+        addPage("main", "", "retrieve", showRetrievePage, leaveRetrievePage);
+        addPage("main", "", "back", showBackFrame, leaveBackFrame);
+    };
+    setStartupMessageSink([](std::string_view, std::string_view text) {
+        ADD_FAILURE() << "start-up message: " << text;
+    });
+    EXPECT_EQ(startConsole(options), 0);
+    user.join();
+    kit::resetLoopEnded();  // so the clean-up below can still wait for the workers
+    setStartupMessageSink(nullptr);
+
+    EXPECT_TRUE(sawLoginPage);
+    EXPECT_TRUE(sawPicture);
+    EXPECT_TRUE(reachedBack);
+    const auto login = service.lastRequest("login");
+    ASSERT_TRUE(login.has_value());
+    EXPECT_EQ(login->data,
+              ordered_json({{"user", "kestrel"}, {"pwd", "s3cret-1"}, {"code", "ab12"}}));
+    EXPECT_NE(login->header("Cookie").find(service.captchaCookie()), std::string::npos);
+    EXPECT_EQ(session().userName, "kestrel");
+    EXPECT_EQ(session().token, "tok-start");
+    EXPECT_EQ(platform::iniFind((dir / "config.ini").string(), "root", "devUser"), "kestrel");
+
+    for (const PageEntry& entry : pageTable()) {
+        if (entry.leaveRoutine) {
+            entry.leaveRoutine();
+        }
+    }
+    waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); },
+            std::chrono::seconds(10));
+    clearPageTable();
+    kit::destroy(kit::byName("@main:main"));
+    kit::processEvents();
+    service.stop();
+    session() = Session{};
+    appSettings() = AppSettings{};
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kd::login_test
