@@ -1,6 +1,7 @@
 #include "service/api_call.h"
 #include "service/app_settings.h"
 #include "service/http_request.h"
+#include "service/json/json_document.h"
 #include "service/random_text.h"
 #include "service/reference_cache.h"
 #include "service/reply_status.h"
@@ -185,6 +186,28 @@ TEST(ReplyStatusJudgement, ClassifiesAndEndsTheSession) {
     EXPECT_EQ(invalid.message, "登录已失效");
     EXPECT_EQ(session().token, "");
     EXPECT_EQ(cacheGet("appGroup"), "");
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+TEST(StandinFixtures, ServesSampleRepliesByApiName) {
+    standin::StandinService service("fixture-secret", KD_STANDIN_FIXTURES);
+    ASSERT_NE(service.start(), 0);
+    const std::string login = buildSignedRequest("login", R"({"user":"demo","pwd":"x","code":"1"})",
+                                                 service.baseUrl(), "fixture-secret");
+    const ReplyVerdict verdict = judgeReplyText(login);
+    EXPECT_EQ(verdict.status, ReplyStatus::success);
+    JsonDocument reply;
+    ASSERT_TRUE(reply.parse(login));
+    EXPECT_FALSE(reply.getText("data.token").empty()) << login;
+
+    const std::string other =
+        buildSignedRequest("noSuchApi", "{}", service.baseUrl(), "fixture-secret");
+    EXPECT_EQ(judgeReplyText(other).status, ReplyStatus::success);
 }
 
 }  // namespace
