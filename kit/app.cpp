@@ -38,7 +38,8 @@ HandBack& handBack() {
 
 std::thread::id g_uiThread;
 QApplication* g_app = nullptr;
-bool g_quitting = false;
+bool g_quitting = false;  // the loop is ending: nested waits give up, hand-backs are dropped
+bool g_inLoop = false;
 
 // Runs every queued call on the UI thread.
 void drain() {
@@ -83,6 +84,13 @@ void endHandBacks() {
     hb.cv.notify_all();
 }
 
+// Ends the loop and, at once, every wait: nested loops unwind and workers are released.
+void requestQuit() {
+    g_quitting = true;
+    endHandBacks();
+    QCoreApplication::quit();
+}
+
 }  // namespace
 
 void init(int& argc, char** argv) {
@@ -91,7 +99,8 @@ void init(int& argc, char** argv) {
     }
     g_uiThread = std::this_thread::get_id();
     g_app = new QApplication(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(true);
+    // Outside runLoop (tests) closing windows never quits; runLoop watches them itself.
+    QApplication::setQuitOnLastWindowClosed(false);
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(13);
     QApplication::setFont(font);
@@ -99,6 +108,11 @@ void init(int& argc, char** argv) {
     QObject::connect(g_app, &QCoreApplication::aboutToQuit, [] {
         g_quitting = true;
         endHandBacks();
+    });
+    QObject::connect(g_app, &QGuiApplication::lastWindowClosed, [] {
+        if (g_inLoop) {
+            requestQuit();
+        }
     });
     HandBack& hb = handBack();
     std::lock_guard lock(hb.mutex);
@@ -136,7 +150,7 @@ int runLoop() {
     for (Handle h : detail::reg().all()) {
         QWidget* w = detail::reg().widget(h);
         if (w != nullptr && w->isWindow()) {
-            mainClosed = QObject::connect(w, &QObject::destroyed, [] { QCoreApplication::quit(); });
+            mainClosed = QObject::connect(w, &QObject::destroyed, [] { requestQuit(); });
             break;
         }
     }
@@ -182,15 +196,22 @@ void waitUntil(const std::function<bool()>& done, int pollMs) {
     }
     QEventLoop loop;
     QTimer timer;
+    bool byUs = false;
     timer.setInterval(pollMs < 1 ? 1 : pollMs);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         drain();
         if (done() || g_quitting) {
+            byUs = true;
             loop.quit();
         }
     });
     timer.start();
     loop.exec();
+    if (!byUs && g_inLoop) {
+        // The application is quitting (its loops are told to end): give up the wait.
+        g_quitting = true;
+        endHandBacks();
+    }
 }
 
 std::intptr_t callOnUiThread(const std::function<std::intptr_t()>& fn) {

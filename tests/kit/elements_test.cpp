@@ -89,6 +89,31 @@ TEST(KitElements, ClosingTheMainWindowEndsTheLoopPromptly) {
     kit::resetLoopEnded();
 }
 
+TEST(KitElements, ClosingTheWindowDuringANestedWaitEndsBoth) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktNested\"><window width=\"200\" height=\"100\"/></layout>", 0);
+    kit::showWindow(win);
+    auto* w = static_cast<QWidget*>(kit::nativeWidget(win));
+    bool waitReturned = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(20, w, [w] { w->close(); });
+        kit::waitUntil([] { return false; });  // a confirmation that is never answered
+        waitReturned = true;
+    });
+    QTimer guard;
+    bool timedOut = false;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        kit::quitLoop();
+    });
+    guard.start(5000);
+    kit::runLoop();
+    guard.stop();
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(waitReturned);
+    kit::resetLoopEnded();
+}
+
 TEST(KitElements, MessageBoxHookReplacesTheModalBox) {
     std::string seen;
     kit::setMessageBoxHook([&](std::string_view title, std::string_view text) {
