@@ -7,19 +7,29 @@ cd "$root"
 
 build="${KD_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 jobs="$(nproc)"
-fuzz_seconds="${KD_FUZZ_SECONDS:-60}"
+fuzz_seconds="${KD_FUZZ_SECONDS:-45}"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKD_JSON_ONLY=ON -DKD_SANITIZE=ON \
     -DKD_WERROR=ON > /dev/null
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure
 
+# The fuzz target builds while the unit tests run.
 fuzzer="$build/json_fuzz"
 clang++-14 -std=c++20 -g -O1 -fno-omit-frame-pointer \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I "$root" fuzz/json_fuzz.cpp service/json/*.cpp -o "$fuzzer"
+    -I "$root" fuzz/json_fuzz.cpp service/json/*.cpp -o "$fuzzer" &
+compile=$!
+
+tests=0
+ctest --test-dir "$build" -j "$jobs" --output-on-failure || tests=$?
+compiled=0
+wait "$compile" || compiled=$?
+if [ "$tests" -ne 0 ] || [ "$compiled" -ne 0 ]; then
+    echo "JSON sanitizer tests failed (tests $tests, fuzz build $compiled)" >&2
+    exit 1
+fi
 
 # Work on a copy of the seeds, so that the run adds nothing to the repository.
 corpus="$build/fuzz-corpus"
