@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -680,11 +681,26 @@ bool sendInput(Handle h, Event e, std::int64_t wparam, std::int64_t lparam) {
 // --- buttons -----------------------------------------------------------------------------------
 
 void setChecked(Handle button, bool checked) {
-    if (ElementRec* r = rec(button)) {
-        if (auto* b = qobject_cast<QAbstractButton*>(r->widget)) {
-            b->setChecked(checked);
-        }
+    ElementRec* r = rec(button);
+    auto* b = r ? qobject_cast<QAbstractButton*>(r->widget) : nullptr;
+    if (b == nullptr) {
+        return;
     }
+    if (checked || !b->isChecked()) {
+        b->setChecked(checked);
+        return;
+    }
+    // Exclusive radios refuse to become unchecked by themselves: lift the rule for this call.
+    QButtonGroup* group = b->group();
+    const bool groupExclusive = group != nullptr && group->exclusive();
+    const bool autoExclusive = b->autoExclusive();
+    if (groupExclusive)
+        group->setExclusive(false);
+    b->setAutoExclusive(false);
+    b->setChecked(false);
+    b->setAutoExclusive(autoExclusive);
+    if (groupExclusive)
+        group->setExclusive(true);
 }
 
 bool isChecked(Handle button) {

@@ -87,6 +87,12 @@ TEST(KitElements, ClosingTheMainWindowEndsTheLoopPromptly) {
     kit::processEvents();
     EXPECT_FALSE(kit::isLive(win));  // closing destroys it
     kit::resetLoopEnded();
+
+    // Nested waits work normally again afterwards.
+    bool fired = false;
+    QTimer::singleShot(30, [&] { fired = true; });
+    kit::waitUntil([&] { return fired; });
+    EXPECT_TRUE(fired);
 }
 
 TEST(KitElements, ClosingTheWindowDuringANestedWaitEndsBoth) {

@@ -56,6 +56,29 @@ TEST(KitEvents, RadioGroupIsExclusive) {
     kit::click(Form::el("r1"));
     EXPECT_TRUE(kit::isChecked(Form::el("r1")));
     EXPECT_FALSE(kit::isChecked(Form::el("r2")));
+    // The program may clear a group completely, and the group stays exclusive afterwards.
+    kit::setChecked(Form::el("r1"), false);
+    EXPECT_FALSE(kit::isChecked(Form::el("r1")));
+    EXPECT_FALSE(kit::isChecked(Form::el("r2")));
+    kit::setChecked(Form::el("r2"), true);
+    kit::click(Form::el("r1"));
+    EXPECT_FALSE(kit::isChecked(Form::el("r2")));
+}
+
+TEST(KitEvents, UngroupedRadiosCanBeClearedToo) {
+    const kit::Handle box = kit::loadLayoutFromText(
+        "<layout name=\"ktRad\"><hbox><radio name=\"a\" id=\"1\" checked=\"true\"/>"
+        "<radio name=\"b\" id=\"2\"/></hbox></layout>",
+        0);
+    const kit::Handle a = kit::byName("@ktRad:a");
+    const kit::Handle b = kit::byName("@ktRad:b");
+    kit::setChecked(a, false);
+    EXPECT_FALSE(kit::isChecked(a));
+    kit::click(b);
+    kit::click(a);
+    EXPECT_TRUE(kit::isChecked(a));
+    EXPECT_FALSE(kit::isChecked(b));  // still exclusive
+    kit::destroy(box);
 }
 
 TEST(KitEvents, HandledStopsLaterHandlersAndSwallowsInput) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
 
 #include <cstdlib>
@@ -22,10 +23,11 @@ void collect(QtMsgType, const QMessageLogContext&, const QString& msg) {
 
 TEST(KitViews, EveryLayoutFileLoads) {
     const char* src = std::getenv("KD_TEST_SOURCE_DIR");
-    if (src == nullptr) {
-        GTEST_SKIP() << "KD_TEST_SOURCE_DIR not set";
-    }
-    const QDir views(QString::fromUtf8(src) + "/views");
+    // Without the variable: the source tree this file is in.
+    const QString root = src != nullptr
+                             ? QString::fromUtf8(src)
+                             : QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../..";
+    const QDir views(root + "/views");
     const QStringList files = views.entryList({"*.xml"}, QDir::Files, QDir::Name);
     if (files.isEmpty()) {
         GTEST_SKIP() << "no layouts yet";

@@ -1,0 +1,192 @@
+// List box: table, lazily built rows from the item template, ListItemCreated, row data,
+// template objects, recycling with new handles.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "kit/kit.h"
+
+namespace kit = kd::kit;
+
+namespace {
+
+constexpr const char* kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout name="ktRowTemp">
+  <hbox height="40" align="vcenter">
+    <button id="1" name="复选" layout.width="40" class="tick"/>
+    <button id="2" name="编号" layout.width="80" class="cell" bind="id"/>
+    <button id="3" name="名称" layout.width="fill" class="cell" bind="name"/>
+    <hbox name="操作" layout.width="120">
+      <button id="101" class="link" bind="dele" text="x"/>
+      <button id="102" class="link" text="固定"/>
+    </hbox>
+  </hbox>
+</layout>)";
+
+class KitList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_template = (m_dir.path() + "/ktRowTemp.xml").toStdString();
+        QFile f(QString::fromStdString(m_template));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kTemplate);
+        f.close();
+        m_win = kit::loadLayoutFromText(
+            "<layout name=\"ktListWin\"><window width=\"600\" height=\"420\">"
+            "<list name=\"list\" height=\"400\"/></window></layout>",
+            0);
+        ASSERT_NE(m_win, 0);
+        kit::showWindow(m_win);
+        m_list = kit::byName("@ktListWin:list");
+        kit::listSetItemTemplate(m_list, m_template);
+        kit::listSetRowHeight(m_list, 40);
+        kit::listSetColumns(m_list, {"id", "name", "dele"});
+        kit::onEvent(m_list, kit::Event::ListItemCreated,
+                     [this](kit::EventArgs& a) { m_created.push_back(a.row); });
+    }
+    void TearDown() override { kit::destroy(m_win); }
+
+    void fill(int rows) {
+        kit::listDeleteAllRows(m_list);
+        for (int r = 0; r < rows; ++r) {
+            const int i = kit::listAddRow(m_list);
+            kit::listSetCell(m_list, i, 0, std::to_string(r));
+            kit::listSetCell(m_list, i, 1, "名字<b>" + std::to_string(r) + "</b>");
+            kit::listSetCell(m_list, i, 2, r % 2 ? "删除" : "");
+        }
+    }
+
+    QTemporaryDir m_dir;
+    std::string m_template;
+    kit::Handle m_win = 0;
+    kit::Handle m_list = 0;
+    std::vector<int> m_created;
+};
+
+}  // namespace
+
+TEST_F(KitList, TableHoldsTextsAndRowData) {
+    fill(3);
+    EXPECT_EQ(kit::listColumnCount(m_list), 3);
+    EXPECT_EQ(kit::listRowCount(m_list), 3);
+    EXPECT_EQ(kit::listCell(m_list, 1, 2), "删除");
+    EXPECT_EQ(kit::listCell(m_list, 9, 0), "");  // out of range reads empty
+    EXPECT_EQ(kit::listRowData(m_list, 2), 0);
+    kit::listSetRowData(m_list, 2, 1);
+    EXPECT_EQ(kit::listRowData(m_list, 2), 1);
+    kit::listDeleteAllRows(m_list);
+    EXPECT_EQ(kit::listRowCount(m_list), 0);
+    kit::listSetColumns(m_list, {"a"});
+    EXPECT_EQ(kit::listColumnCount(m_list), 1);
+}
+
+TEST_F(KitList, BuildsOnlyVisibleRowsAndBindsColumnsAsPlainText) {
+    fill(30);
+    const std::vector<int> built = kit::listBuiltRows(m_list);
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(built.front(), 0);
+    EXPECT_LE(built.size(), 11u);  // 400 px of 40 px rows
+    EXPECT_GE(built.size(), 10u);
+    EXPECT_EQ(m_created, built);
+
+    const kit::Handle name1 = kit::listTemplateObject(m_list, 1, 3);
+    ASSERT_NE(name1, 0);
+    EXPECT_EQ(kit::text(name1), "名字<b>1</b>");
+    EXPECT_EQ(kit::text(kit::listTemplateObject(m_list, 1, 101)), "删除");
+    EXPECT_EQ(kit::text(kit::listTemplateObject(m_list, 0, 101)), "");
+    EXPECT_EQ(kit::text(kit::listTemplateObject(m_list, 0, 102)), "固定");  // template text
+    EXPECT_EQ(kit::listTemplateObject(m_list, 29, 2), 0);                   // not built
+    EXPECT_EQ(kit::listTemplateObject(m_list, 1, 55), 0);                   // no such ID
+    EXPECT_EQ(kit::listRowOf(m_list, kit::listTemplateObject(m_list, 4, 102)), 4);
+    EXPECT_EQ(kit::listRowOf(m_list, m_list), -1);
+    EXPECT_EQ(kit::listRowOf(m_list, m_win), -1);
+}
+
+TEST_F(KitList, ScrollingRebuildsWithNewHandlesAndKeepsRowData) {
+    fill(30);
+    kit::listSetRowData(m_list, 0, 1);
+    const kit::Handle tick0 = kit::listTemplateObject(m_list, 0, 1);
+    ASSERT_NE(tick0, 0);
+    kit::setChecked(tick0, true);
+    kit::show(kit::listTemplateObject(m_list, 0, 101), false);
+    kit::setProperty(tick0, "列表句柄", "1");
+    int clicks = 0;
+    kit::onEvent(tick0, kit::Event::ButtonClick, [&](kit::EventArgs&) { ++clicks; });
+
+    m_created.clear();
+    kit::listScrollToRow(m_list, 20);
+    EXPECT_FALSE(kit::isLive(tick0));  // the row went out of sight
+    EXPECT_FALSE(m_created.empty());
+    EXPECT_EQ(kit::listTemplateObject(m_list, 0, 1), 0);
+    EXPECT_NE(kit::listTemplateObject(m_list, 25, 1), 0);
+
+    kit::listScrollToRow(m_list, 0);
+    const kit::Handle tick0b = kit::listTemplateObject(m_list, 0, 1);
+    ASSERT_NE(tick0b, 0);
+    EXPECT_NE(tick0b, tick0);
+    EXPECT_FALSE(kit::isLive(tick0));
+    EXPECT_FALSE(kit::isChecked(tick0b));                                // template look again
+    EXPECT_TRUE(kit::isShown(kit::listTemplateObject(m_list, 0, 101)));  // visible again
+    EXPECT_EQ(kit::property(tick0b, "列表句柄"), "");
+    kit::click(tick0b);
+    EXPECT_EQ(clicks, 0);                       // old handlers are gone with the old handle
+    EXPECT_FALSE(kit::isChecked(tick0b));       // plain buttons never flip by themselves
+    EXPECT_EQ(kit::listRowData(m_list, 0), 1);  // item data survives the rebuild
+}
+
+TEST_F(KitList, RefillRaisesListItemCreatedAgainAndSetCellUpdatesBuiltRows) {
+    fill(5);
+    EXPECT_EQ(kit::listBuiltRows(m_list), (std::vector<int>{0, 1, 2, 3, 4}));
+    m_created.clear();
+    fill(2);
+    EXPECT_EQ(kit::listBuiltRows(m_list), (std::vector<int>{0, 1}));
+    EXPECT_EQ(m_created, (std::vector<int>{0, 1}));
+    kit::listSetCell(m_list, 1, 1, "新");
+    EXPECT_EQ(kit::text(kit::listTemplateObject(m_list, 1, 3)), "新");
+    m_created.clear();
+    kit::listRefresh(m_list);
+    EXPECT_EQ(m_created, (std::vector<int>{0, 1}));
+    fill(0);
+    EXPECT_TRUE(kit::listBuiltRows(m_list).empty());
+}
+
+TEST_F(KitList, HandlersOnRowsBoundInListItemCreatedWork) {
+    // What the list kit does: bind a click handler to each built row button.
+    std::vector<int> clickedRows;
+    kit::onEvent(m_list, kit::Event::ListItemCreated, [&](kit::EventArgs& a) {
+        const kit::Handle b = kit::listTemplateObject(m_list, a.row, 101);
+        kit::onEvent(b, kit::Event::ButtonClick,
+                     [&, b](kit::EventArgs&) { clickedRows.push_back(kit::listRowOf(m_list, b)); });
+    });
+    fill(4);
+    kit::click(kit::listTemplateObject(m_list, 3, 101));
+    kit::click(kit::listTemplateObject(m_list, 1, 101));
+    EXPECT_EQ(clickedRows, (std::vector<int>{3, 1}));
+}
+
+TEST_F(KitList, ListItemCreatedHandlerMayChangeTheList) {
+    bool once = false;
+    kit::onEvent(m_list, kit::Event::ListItemCreated, [&](kit::EventArgs& a) {
+        if (!once && a.row == 0) {
+            once = true;
+            kit::listSetCell(m_list, 0, 0, "changed");
+            kit::listTemplateObject(m_list, 0, 2);  // re-entry while building
+        }
+    });
+    fill(3);
+    EXPECT_EQ(kit::text(kit::listTemplateObject(m_list, 0, 2)), "changed");
+}
+
+TEST_F(KitList, MissingTemplateBuildsNothingButKeepsTheTable) {
+    kit::listSetItemTemplate(m_list, "/nonexistent/temp.xml");
+    fill(3);
+    EXPECT_EQ(kit::listRowCount(m_list), 3);
+    EXPECT_EQ(kit::listTemplateObject(m_list, 0, 1), 0);
+    EXPECT_EQ(kit::listCell(m_list, 2, 0), "2");
+}
