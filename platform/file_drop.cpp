@@ -33,10 +33,15 @@ bool hasLocalFiles(const QMimeData* data) {
 // dropped files to the latest started target on that window.
 class DropHook final : public QObject {
 public:
-    explicit DropHook(QWidget* window) : QObject(window), m_window(window) {
+    explicit DropHook(QWidget* window) : m_window(window) {
         m_acceptedBefore = window->acceptDrops();
         window->setAcceptDrops(true);
         qApp->installEventFilter(this);
+        // The window may go first: then the hook only goes quiet and follows it.
+        connect(window, &QObject::destroyed, this, [this] {
+            m_window = nullptr;
+            deleteLater();
+        });
     }
     ~DropHook() override {
         qApp->removeEventFilter(this);
@@ -45,6 +50,7 @@ public:
         }
     }
 
+    bool hasWindow() const { return m_window != nullptr; }
     void add(std::uint64_t token, DropCallback callback) {
         m_targets.emplace_back(token, std::move(callback));
     }
@@ -82,7 +88,7 @@ protected:
     }
 
 private:
-    QPointer<QWidget> m_window;
+    QWidget* m_window = nullptr;
     bool m_acceptedBefore = false;
     std::vector<std::pair<std::uint64_t, DropCallback>> m_targets;
 };
@@ -106,9 +112,11 @@ std::uint64_t startFileDrop(void* window, DropCallback callback) {
     widget = widget->window();
     static std::uint64_t lastToken = 0;
     const std::uint64_t token = ++lastToken;
-    QPointer<DropHook>& hook = hooks()[widget];
-    if (hook.isNull()) {
-        hook = new DropHook(widget);  // owned by the window: goes with it
+    QPointer<DropHook>& entry = hooks()[widget];
+    DropHook* hook = entry.data();
+    if (hook == nullptr || !hook->hasWindow()) {
+        hook = new DropHook(widget);
+        entry = hook;
     }
     hook->add(token, std::move(callback));
     owners()[token] = widget;

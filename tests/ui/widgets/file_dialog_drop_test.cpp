@@ -182,5 +182,25 @@ TEST_F(FileDialogDropTest, TheLatestStartedTargetOnAWindowReceives) {
     EXPECT_FALSE(edit.isStarted());
 }
 
+TEST_F(FileDialogDropTest, AWindowThatGoesFirstLeavesTheTargetSafeToStop) {
+    const kit::Handle other = kit::loadLayoutFromText(
+        R"(<layout name="dropWindow"><window name="main" width="300" height="200"/></layout>)", 0);
+    ASSERT_NE(other, 0);
+    kit::showWindow(other);
+    std::vector<std::string> paths;
+    FileDropTarget target;
+    target.start(other, [&](const std::string& p) { paths.push_back(p); });
+    ASSERT_TRUE(target.isStarted());
+    kit::destroy(other);
+    kit::processEvents();
+    target.stop();
+    EXPECT_FALSE(target.isStarted());
+
+    // The main window still takes drops.
+    target.start(mainWindow(), [&](const std::string& p) { paths.push_back(p); });
+    drop(static_cast<QWidget*>(kit::nativeWidget(mainWindow())), {local("a.txt")});
+    EXPECT_EQ(paths.size(), 1u);
+}
+
 }  // namespace
 }  // namespace kd
