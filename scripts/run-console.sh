@@ -91,6 +91,13 @@ printf '[service]\napiBaseUrl=http://127.0.0.1:%s/\nsigningSecret=%s\nstandin=1\
 mv "$newconfig" "$config"
 
 echo "Using the stand-in service on 127.0.0.1:$port (sample replies from $fixtures)."
+# The console runs in the background so that a signal to this script reaches it too.
+"$console" &
+console_pid=$!
+trap 'kill -TERM "$console_pid" 2> /dev/null || true' HUP INT TERM
 status=0
-"$console" || status=$?
+while true; do
+    wait "$console_pid" && status=0 || status=$?
+    kill -0 "$console_pid" 2> /dev/null || break
+done
 exit $status
