@@ -8,6 +8,8 @@
 #include "platform/shell.h"
 #include "service/api_call.h"
 #include "service/app_settings.h"
+#include "service/reference_cache.h"
+#include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
 #include "ui/list_kit.h"
@@ -286,6 +288,48 @@ void ListPage::rowAction(std::string_view api, std::string_view fieldSpec, kit::
         return;
     }
     sendAction(api, request);
+}
+
+bool ListPage::submitForm(ViewSlot& window, std::string_view api, const JsonDocument& request) {
+    return window.send(api, request, [this, &window](ViewReply& reply) {
+        if (!reply.ok) {
+            showTips(reply.message());
+            return;
+        }
+        load(0);
+        showTips(reply.message());
+        window.close(false);
+    });
+}
+
+void ListPage::fillSoftwareCombo(std::string_view comboName, std::string_view firstCaption,
+                                 bool storeFresh) {
+    const kit::Handle combo = m_view.element(comboName);
+    comboAddItem(combo, firstCaption, 0);
+    const kit::Handle asker = m_view.root();
+    // With a cached list this runs before loadAppGroup returns.
+    loadAppGroup([this, asker, combo, storeFresh](std::string replyText) {
+        if (asker == 0 || asker != m_view.root() || !kit::isLive(combo)) {
+            return;
+        }
+        JsonDocument reply;
+        if (!reply.parse(replyText)) {
+            showTips(kNetworkFailedText);
+            return;
+        }
+        if (!checkReplyStatus(reply.getInt(appSettings().statusKey))) {
+            showTips(reply.getText(appSettings().messageKey));
+            return;
+        }
+        if (storeFresh && reply.getInt("cache") == 0) {
+            cachePut(kAppGroupKey, reply.toJson(), kReferenceCacheSeconds);
+        }
+        const int count = reply.count("data");
+        for (int i = 0; i < count; ++i) {
+            const std::string item = "data[" + std::to_string(i) + "].";
+            comboAddItem(combo, reply.getText(item + "name"), reply.getInt64(item + "id"));
+        }
+    });
 }
 
 }  // namespace kd

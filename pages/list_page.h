@@ -5,7 +5,13 @@
 //             elements by name, and requests whose replies belong to it: a reply that comes
 //             back after the view was closed (or replaced by a fresh copy) is dropped.
 //   ListPage  a paged list page: show and leave, the list request and reply, the pager, the
-//             toolbar, row buttons and row actions, all from a ListPageSpec.
+//             toolbar, row buttons, row actions, the forms over the page and the software
+//             combo, all from a ListPageSpec.
+// A page module then holds only its description, its row routine and its own windows:
+//   ListPage& page() { static ListPage p(spec()); return p; }   // one per page, whole run
+//   show: page().show()   leave: page().leave()   load: page().load(n)
+//   a form:  ViewSlot form("xxxForm"); form.open("@main:body"); ... page().submitForm(form, api,
+//   req) a delete: page().rowAction(api, "id appId-", row, first question, second question)
 // Everything runs on the UI thread.
 
 #include <functional>
@@ -122,6 +128,15 @@ public:
     // the field spec, "请选择数据." when there is none, both questions asked, then sendAction.
     void rowAction(std::string_view api, std::string_view fieldSpec, kit::Handle rowElement,
                    std::string_view firstQuestion, std::string_view secondQuestion);
+    // The submit of a form window over the page. Success: the list restarts at page 1, the
+    // reply's message is shown and the window closes; failure: the message, the window stays
+    // with what was typed. A reply for a window that has closed meanwhile is dropped.
+    bool submitForm(ViewSlot& window, std::string_view api, const JsonDocument& request);
+    // The page's software combo: the fixed first item (id 0), then the developer's software
+    // from the reference cache or the service; a list fresh from the service is kept for an
+    // hour when storeFresh is set. A reply for a page that has gone is dropped.
+    void fillSoftwareCombo(std::string_view comboName, std::string_view firstCaption,
+                           bool storeFresh = true);
 
 private:
     void onListReply(ViewReply& reply);

@@ -6,9 +6,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,8 +27,16 @@
 namespace kd::testing {
 
 inline std::string accountSourceDir() {
-    const char* dir = std::getenv("KD_TEST_SOURCE_DIR");
-    return dir != nullptr ? dir : ".";
+    if (const char* dir = std::getenv("KD_TEST_SOURCE_DIR"); dir != nullptr && *dir != '\0') {
+        return dir;
+    }
+    // This file lies in <source>/tests/pages/.
+    std::string path = __FILE__;
+    for (int up = 0; up < 3; ++up) {
+        const std::size_t slash = path.find_last_of('/');
+        path = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    }
+    return path;
 }
 
 // Runs the UI thread's events until `done` or the limit; true when done.
@@ -119,6 +130,9 @@ protected:
         kit::processEvents();
         m_service->stop();
         m_service.reset();
+        if (!m_views.empty()) {
+            std::filesystem::remove_all(m_views);
+        }
         session() = Session{};
         appSettings() = AppSettings{};
     }
@@ -145,6 +159,30 @@ protected:
         return out;
     }
 
+    // Points the views folder at a copy of the real one in which `files` (name -> text) are
+    // replaced or added; the copy goes at the end of the test.
+    void useViews(const std::vector<std::pair<std::string, std::string>>& files) {
+        namespace fs = std::filesystem;
+        m_views = fs::path(::testing::TempDir()) /
+                  ("account-views-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_views);
+        fs::create_directories(m_views);
+        for (const auto& entry : fs::directory_iterator(accountSourceDir() + "/views")) {
+            fs::create_symlink(entry.path(), m_views / entry.path().filename());
+        }
+        for (const auto& [name, text] : files) {
+            fs::remove(m_views / name);
+            std::ofstream(m_views / name) << text;
+        }
+        appSettings().viewsDir = m_views.string() + "/";
+    }
+    // The text of a real layout.
+    static std::string viewText(const std::string& name) {
+        std::ifstream in(accountSourceDir() + "/views/" + name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
     // Waits until no loading layer is shown (the reply under it has been handled).
     bool waitIdle() {
         return waitUntilTrue([] { return !isLoading(); });
@@ -154,6 +192,7 @@ protected:
 
 private:
     std::unique_ptr<standin::StandinService> m_service;
+    std::filesystem::path m_views;
 };
 
 }  // namespace kd::testing

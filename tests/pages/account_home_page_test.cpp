@@ -248,20 +248,16 @@ protected:
 
 TEST_F(AccountRenewTest, SendsTheCheckedTypeAndAmount) {
     struct Case {
-        int type;  // 0: none checked
+        int type;
         int price;
         double money;
     };
-    const Case cases[] = {{2, 8, 2000}, {1, 1, 10}, {0, 4, 100}};
+    const Case cases[] = {{2, 8, 2000}, {1, 1, 10}, {1, 5, 300}};
     service().reply("addHomeRenew", jsonReply({{"status", 500}, {"msg", "渠道维护中"}}));
     std::size_t sent = 0;
     for (const Case& c : cases) {
         openRenewWindow();
-        kit::setChecked(child("type", 1), false);
-        kit::setChecked(child("type", 2), false);
-        if (c.type != 0) {
-            kit::click(child("type", c.type));
-        }
+        kit::click(child("type", c.type));
         kit::click(child("price", c.price));
         kit::click(el("oper"));
         const auto request = waitForRequest("addHomeRenew", ++sent);
@@ -274,15 +270,38 @@ TEST_F(AccountRenewTest, SendsTheCheckedTypeAndAmount) {
     }
 }
 
-TEST_F(AccountRenewTest, NoAmountIsRefusedLocally) {
-    openRenewWindow();
-    for (int id = 1; id <= 8; ++id) {
-        kit::setChecked(child("price", id), false);
+// A window whose layout checks nothing at first.
+class AccountRenewUncheckedTest : public AccountRenewTest {
+protected:
+    void SetUp() override {
+        AccountRenewTest::SetUp();
+        std::string layout = viewText("homeRenew.xml");
+        for (std::size_t at; (at = layout.find(" checked=\"true\"")) != std::string::npos;) {
+            layout.erase(at, 15);
+        }
+        useViews({{"homeRenew.xml", layout}});
     }
+};
+
+TEST_F(AccountRenewUncheckedTest, NoTypeIsSentAsZero) {
+    openRenewWindow();
+    kit::click(child("price", 4));
+    kit::click(el("oper"));
+    const auto request = waitForRequest("addHomeRenew");
+    EXPECT_EQ(request["data"]["type"], 0);
+    EXPECT_DOUBLE_EQ(request["data"]["money"].get<double>(), 100);
+    ASSERT_TRUE(waitIdle());
+}
+
+TEST_F(AccountRenewUncheckedTest, NoAmountIsRefusedLocally) {
+    openRenewWindow();
+    ASSERT_NE(el("oper"), 0);
+    kit::click(child("type", 1));
     kit::click(el("oper"));
     EXPECT_EQ(currentToast(), "充值金额一次性不能小于10元或大于5000元.");
     settle();
     EXPECT_TRUE(requestsOf("addHomeRenew").empty());
+    EXPECT_NE(el("oper"), 0);
 }
 
 TEST_F(AccountRenewTest, SuccessHandsOverThePaymentAddressAndCloses) {
