@@ -296,6 +296,11 @@ public:
                     op, *size == '1' ? "5 MB" : "50 rows", nl / kd, rj / kd);
             }
         }
+        if (std::getenv("KD_BENCH_DEBUG")) {
+            for (const auto& [name, t] : m_times) {
+                std::printf("  %s %.0f\n", name.c_str(), t);
+            }
+        }
         const double kd = time("ReadFieldsKd");
         std::printf("  Read 750 fields by path  vs nlohmann %5.2f   vs RapidJSON %5.2f\n",
                     time("ReadFieldsNlohmann") / kd, time("ReadFieldsRapid") / kd);

@@ -169,7 +169,7 @@ void listReserve(JsonNode* node, std::uint32_t need) {
     if (need <= list.capacity) {
         return;
     }
-    std::uint32_t capacity = list.capacity ? list.capacity * 2 : 8;
+    std::uint32_t capacity = list.capacity ? list.capacity * 2 : std::max<std::uint32_t>(8, need);
     while (capacity < need) {
         capacity *= 2;
     }
@@ -589,6 +589,12 @@ void addMember(JsonNode* node, std::uint32_t position, std::string_view key, std
 }
 
 }  // namespace
+
+void reserveChildren(JsonNode* node, std::uint32_t count) {
+    if (isContainer(node)) {
+        listReserve(node, count);
+    }
+}
 
 JsonNode* findMember(const JsonNode* node, std::string_view key) noexcept {
     if (!node || node->type != JsonType::object) {

@@ -184,7 +184,13 @@ private:
         }
         JsonNode* node = type == JsonType::object ? newObjectNode() : newArrayNode();
         if (top.node->type == JsonType::array) {
+            // Rows of a list look alike: room for as many members as the row before had.
+            const auto& siblings = top.node->payload.list;
+            const JsonNode* before = siblings.count ? siblings.items[siblings.count - 1] : nullptr;
             appendChild(top.node, node);
+            if (before && before->type == type) {
+                reserveChildren(node, before->payload.list.count);
+            }
         } else {
             setMemberNode(top.node, pendingKey(), node);
         }

@@ -41,42 +41,59 @@ struct Slab {
 
 constexpr std::uint32_t headerSize = (sizeof(Slab) + 15) & ~15u;
 
-void dropBlocks(Slab* slab, std::int64_t count) noexcept {
-    if (slab->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
-        slab->~Slab();
-        ::operator delete(static_cast<void*>(slab));
-    }
-}
-
-// The slab this thread cuts from, and blocks given back on this thread that wait to be
-// counted off their slab in one step (a tree's blocks sit side by side).
+// The slab this thread cuts from; blocks given back on this thread that wait to be counted off
+// their slab in one step (a tree's blocks sit side by side); and a few emptied slabs kept for
+// the next tree, since replies are parsed and dropped over and over.
 struct ThreadSlabs {
+    static constexpr int maxSpares = 4;
+
     Slab* slab = nullptr;
     std::int64_t cuts = 0;
     Slab* returning = nullptr;
     std::int64_t returned = 0;
+    void* spares[maxSpares] = {};
+    int spareCount = 0;
+    bool closing = false;
 
     ~ThreadSlabs() {
+        closing = true;
         flush();
         leave();
+        while (spareCount > 0) {
+            ::operator delete(spares[--spareCount]);
+        }
+    }
+    void drop(Slab* owner, std::int64_t count) noexcept {
+        if (owner->live.fetch_sub(count, std::memory_order_acq_rel) != count) {
+            return;
+        }
+        owner->~Slab();
+        if (!closing && spareCount < maxSpares) {
+            spares[spareCount++] = owner;
+        } else {
+            ::operator delete(static_cast<void*>(owner));
+        }
     }
     void leave() noexcept {
         if (slab) {
-            dropBlocks(slab, cutting - cuts);
+            Slab* old = slab;
             slab = nullptr;
+            drop(old, cutting - cuts);
         }
     }
     void flush() noexcept {
         if (returning) {
-            dropBlocks(returning, returned);
+            Slab* owner = returning;
+            const std::int64_t count = returned;
             returning = nullptr;
             returned = 0;
+            drop(owner, count);
         }
     }
     void* cut(std::size_t size, std::uint32_t& offset) {
         const auto rounded = static_cast<std::uint32_t>((size + 15) & ~std::size_t{15});
         if (!slab || slab->next + rounded > slabSize) {
-            void* memory = ::operator new(slabSize);
+            void* memory = spareCount > 0 ? spares[--spareCount] : ::operator new(slabSize);
             leave();
             slab = new (memory) Slab{{cutting}, headerSize};
             cuts = 0;

@@ -47,6 +47,8 @@ bool insertMemberNode(JsonNode* node, int position, std::string_view key, JsonNo
 // Appends a member whose key the object is known not to hold yet.
 void appendNewMember(JsonNode* node, std::string_view key, std::uint32_t hash, JsonNode* child);
 JsonNode* findMember(const JsonNode* node, std::string_view key) noexcept;
+// Makes room in an array's or object's list for count children in all.
+void reserveChildren(JsonNode* node, std::uint32_t count);
 // The node leaves its container (its key dropped); the container's reference goes back to the
 // caller, who releases it.
 void detachNode(JsonNode* node) noexcept;
