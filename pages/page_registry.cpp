@@ -5,6 +5,9 @@
 
 #include "app/back_frame.h"
 #include "app/page_table.h"
+#include "pages/account/login_page.h"
+#include "pages/account/register_page.h"
+#include "pages/account/retrieve_page.h"
 
 namespace kd {
 namespace {
@@ -21,9 +24,9 @@ struct PageRow {
 // its row is left out of the table (group headers are always in), so the menu and navigation
 // only ever offer pages that exist.
 constexpr PageRow kPages[] = {
-    {"main", "", "login", nullptr, nullptr},
-    {"main", "", "register", nullptr, nullptr},
-    {"main", "", "retrieve", nullptr, nullptr},
+    {"main", "", "login", showLoginPage, leaveLoginPage},
+    {"main", "", "register", showRegisterPage, leaveRegisterPage},
+    {"main", "", "retrieve", showRetrievePage, leaveRetrievePage},
     {"main", "", "back", showBackFrame, leaveBackFrame},
     {"back", "主页", "home/dev", nullptr, nullptr},
     {"back", "我的信息", "personal/info", nullptr, nullptr},
