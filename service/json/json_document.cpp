@@ -298,7 +298,7 @@ std::string JsonDocument::toJson(std::string_view path, bool pretty, bool escape
     if (!node) {
         return out;
     }
-    out.reserve(firstSize > 0 ? static_cast<std::size_t>(firstSize) : 1024);
+    (void)firstSize;  // the writer measures the text first and allocates it once
     writeJsonNode(node, out, pretty, escape);
     return out;
 }
