@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "service/app_settings.h"
+#include "service/codecs.h"
 #include "ui/element_basics.h"
 
 namespace kd {
@@ -19,23 +20,6 @@ int g_confirmResult = 0;
 bool g_confirmWaiting = false;
 std::deque<bool> g_nextAnswers;
 std::function<void()> g_waitHook;
-
-// Code page 936 counts a Chinese character as two bytes, UTF-8 as three; ASCII counts one.
-std::size_t gbkLength(std::string_view text) {
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            length += 1;
-            i += 1;
-        } else {
-            const std::size_t seq = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-            length += 2;
-            i += seq;
-        }
-    }
-    return length;
-}
 
 void onConfirmLayerClick(kit::EventArgs& args) {
     const kit::Handle e = args.element;

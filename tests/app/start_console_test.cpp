@@ -81,20 +81,23 @@ TEST(StartConsoleRules, MaximisedOnlyBelow1440By900) {
     EXPECT_TRUE(needsMaximizedWindow({1440, 899}));
 }
 
-// The real program, copied with its files into a folder of its own with a config.ini there,
-// started offscreen against the stand-in service; it must find its files beside itself (not
-// in the current folder) and end cleanly.
-TEST_F(StartConsoleTest, TheRealProgramStartsOffscreenAndEndsCleanly) {
-    standin::StandinService service("test-secret");
-    ASSERT_NE(service.start(), 0);
-    const fs::path bin = programDirectory();
-    ASSERT_TRUE(fs::exists(bin / "kestrel-deck")) << bin;
-    fs::copy_file(bin / "kestrel-deck", dir / "kestrel-deck");
-    fs::copy(testing::sourceDir() + "/views", dir / "views", fs::copy_options::recursive);
-    fs::copy(testing::sourceDir() + "/image", dir / "image", fs::copy_options::recursive);
-    writeConfig(service.baseUrl());
+// Copies the real program with its files into a folder of its own (with a config.ini there),
+// starts it offscreen from another current folder and waits for its end. Returns the exit
+// status (-1 when it had to be killed) and how long it ran.
+struct RunResult {
+    int exitCode = -1;
+    std::chrono::milliseconds took{0};
+};
 
-    const fs::path elsewhere = fs::temp_directory_path();
+RunResult runRealProgram(const fs::path& dir, std::chrono::seconds limit) {
+    const fs::path bin = programDirectory();
+    EXPECT_TRUE(fs::exists(bin / "kestrel-deck")) << bin;
+    fs::copy_file(bin / "kestrel-deck", dir / "kestrel-deck", fs::copy_options::overwrite_existing);
+    fs::copy(testing::sourceDir() + "/views", dir / "views",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(testing::sourceDir() + "/image", dir / "image",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+
     const std::string program = (dir / "kestrel-deck").string();
     std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "KD_EXIT_WHEN_SHOWN=1",
                                     "HOME=" + dir.string()};
@@ -107,23 +110,55 @@ TEST_F(StartConsoleTest, TheRealProgramStartsOffscreenAndEndsCleanly) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, elsewhere.c_str());
+    posix_spawn_file_actions_addchdir_np(&actions, fs::temp_directory_path().c_str());
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
-
+    RunResult result;
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return result;
+    }
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (std::chrono::steady_clock::now() - start > limit) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            FAIL() << "the console did not end";
+            ADD_FAILURE() << "the console did not end";
+            return result;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    result.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// It must find its files beside itself, not in the current folder, and end cleanly.
+TEST_F(StartConsoleTest, TheRealProgramStartsOffscreenAndEndsCleanly) {
+    standin::StandinService service("test-secret");
+    ASSERT_NE(service.start(), 0);
+    writeConfig(service.baseUrl());
+    EXPECT_EQ(runRealProgram(dir, std::chrono::seconds(20)).exitCode, 0);
+}
+
+// Requests still waiting for the service do not hold the closed console open.
+TEST_F(StartConsoleTest, ClosingEndsPromptlyWhileRequestsWait) {
+    standin::StandinService service("test-secret");
+    ASSERT_NE(service.start(), 0);
+    standin::Reply slow;
+    slow.body = R"({"status":200,"msg":"ok","data":{"ver":"2022.9.20"}})";
+    slow.delay = std::chrono::seconds(15);
+    for (const char* api : {"getClientInfo", "login", "getAppGroup"}) {
+        service.reply(api, slow);
+    }
+    writeConfig(service.baseUrl());
+    const RunResult run = runRealProgram(dir, std::chrono::seconds(20));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_LT(run.took, std::chrono::seconds(5));
 }
 
 }  // namespace
