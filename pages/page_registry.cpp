@@ -5,7 +5,10 @@
 
 #include "app/back_frame.h"
 #include "app/page_table.h"
+#include "pages/account/home_page.h"
 #include "pages/account/login_page.h"
+#include "pages/account/personal_info_page.h"
+#include "pages/account/record_pages.h"
 #include "pages/account/register_page.h"
 #include "pages/account/retrieve_page.h"
 
@@ -28,11 +31,11 @@ constexpr PageRow kPages[] = {
     {"main", "", "register", showRegisterPage, leaveRegisterPage},
     {"main", "", "retrieve", showRetrievePage, leaveRetrievePage},
     {"main", "", "back", showBackFrame, leaveBackFrame},
-    {"back", "主页", "home/dev", nullptr, nullptr},
-    {"back", "我的信息", "personal/info", nullptr, nullptr},
-    {"back", "充值记录", "personal/charge", nullptr, nullptr},
-    {"back", "消费记录", "personal/consume", nullptr, nullptr},
-    {"back", "其他消费", "personal/matters", nullptr, nullptr},
+    {"back", "主页", "home/dev", showHomePage, leaveHomePage},
+    {"back", "我的信息", "personal/info", showPersonalInfoPage, leavePersonalInfoPage},
+    {"back", "充值记录", "personal/charge", showChargeLogPage, leaveChargeLogPage},
+    {"back", "消费记录", "personal/consume", showConsumeLogPage, leaveConsumeLogPage},
+    {"back", "其他消费", "personal/matters", showMattersLogPage, leaveMattersLogPage},
     {"back", "项目管理", "", nullptr, nullptr},
     {"back", "软件列表", "soft/appList", nullptr, nullptr},
     {"back", "变量列表", "soft/appVarList", nullptr, nullptr},
