@@ -54,7 +54,9 @@ function(kd_test target)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KD_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        # One variable only: a ";" here would split the property list.
+        # GUI test mains set QT_QPA_PLATFORM=offscreen themselves.
+        PROPERTIES ENVIRONMENT "KD_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                    TIMEOUT 300)
 endfunction()
 
