@@ -289,6 +289,13 @@ void setTopmost(Handle h, bool topmost) {
     if (ElementRec* r = rec(h)) {
         r->topmost = topmost;
         r->widget->setProperty("kdTopmost", topmost);
+        if (r->widget->isWindow()) {
+            const bool visible = r->widget->isVisible();
+            r->widget->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+            if (visible)
+                r->widget->show();
+            return;
+        }
         if (topmost) {
             r->widget->raise();
             if (QWidget* p = r->widget->parentWidget()) {
@@ -320,9 +327,19 @@ void adjustLayout(Handle h) {
 }
 
 void move(Handle h, int x, int y) {
-    if (ElementRec* r = rec(h)) {
-        r->widget->move(x, y);
+    ElementRec* r = rec(h);
+    if (r == nullptr) {
+        return;
     }
+    QWidget* w = r->widget;
+    if (managedByLayout(w)) {
+        // Placed by the caller from now on: out of the parent's box, above its siblings.
+        const QSize s = w->size().isEmpty() ? w->sizeHint() : w->size();
+        w->parentWidget()->layout()->removeWidget(w);
+        w->resize(s);
+        w->raise();
+    }
+    w->move(x, y);
 }
 
 Rect rect(Handle h) {

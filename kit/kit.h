@@ -121,7 +121,7 @@ void enable(Handle h, bool enabled);
 bool isEnabled(Handle h);
 void setFocus(Handle h);
 bool hasFocus(Handle h);
-void setTopmost(Handle h, bool topmost);
+void setTopmost(Handle h, bool topmost);  // above its siblings (a window: above other windows)
 void redraw(Handle h);
 void adjustLayout(Handle h);                    // element or window
 void move(Handle h, int x, int y);              // position in the parent's coordinates

@@ -217,6 +217,24 @@ TEST(KitLayout, OverlayCoversItsParentAndStaysOnTop) {
     EXPECT_EQ(m.height(), b.height());
 }
 
+TEST(KitLayout, MoveTakesAnElementOutOfItsBox) {
+    Window win;
+    kit::showWindow(win.h);
+    const kit::Handle body = kit::byName("@ktWin:body");
+    const kit::Handle panel = kit::loadLayoutFromText(
+        "<layout name=\"ktMore\"><vbox class=\"surface\" width=\"120\" height=\"80\"/></layout>",
+        body);
+    kit::loadLayoutFromText(kLogin, body);
+    kit::move(panel, 33, 44);
+    kit::adjustLayout(win.h);
+    kit::processEvents();
+    const kit::Rect r = kit::rect(panel);
+    EXPECT_EQ(r.left, 33);
+    EXPECT_EQ(r.top, 44);
+    EXPECT_EQ(r.width(), 120);
+    EXPECT_EQ(kit::rect(kit::byName("@ktLogin:main")).top, 0);  // the box closed the gap
+}
+
 TEST(KitLayout, PicturesLoadFilesAndRejectJunk) {
     Window win;
     kit::loadLayoutFromText(kLogin, kit::byName("@ktWin:body"));
