@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
 #include <string>
 #include <vector>
 
+#include "tests/standin/standin_service.h"
+
 extern char** environ;
 
 namespace {
@@ -53,9 +55,11 @@ const fs::path& consoleDir() {
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::copy(binDir() / "image", d / "image",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        // A closed loopback port: no request can leave the machine.
+        // The first page's own requests (captcha, version check) go to the stand-in on loopback.
+        static kd::standin::StandinService service("bench-secret");
+        service.start();
         std::ofstream(d / "config.ini")
-            << "[service]\napiBaseUrl=http://127.0.0.1:9/\nsigningSecret=bench-secret\n";
+            << "[service]\napiBaseUrl=" << service.baseUrl() << "\nsigningSecret=bench-secret\n";
         return d;
     }();
     return dir;
