@@ -6,6 +6,9 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 #include "kit/registry.h"
 
 namespace kd::kit::detail {
@@ -75,6 +78,26 @@ int qtKeyOf(int keyCode) {
     return keyCode;
 }
 
+// Raises the topmost children of w unless they already are the last in stacking order.
+void raiseTopmost(QWidget* w) {
+    std::vector<QWidget*> top;
+    std::vector<QWidget*> all;
+    for (QObject* o : w->children()) {
+        if (auto* c = qobject_cast<QWidget*>(o)) {
+            all.push_back(c);
+            if (c->property("kdTopmost").toBool())
+                top.push_back(c);
+        }
+    }
+    if (top.empty() ||
+        std::equal(top.begin(), top.end(), all.end() - static_cast<long>(top.size()))) {
+        return;
+    }
+    for (QWidget* c : top) {
+        c->raise();
+    }
+}
+
 void placeOverlays(QWidget* w) {
     for (QObject* o : w->children()) {
         auto* c = qobject_cast<QWidget*>(o);
@@ -96,12 +119,7 @@ void placeOverlays(QWidget* w) {
             }
         }
     }
-    for (QObject* o : w->children()) {
-        auto* c = qobject_cast<QWidget*>(o);
-        if (c != nullptr && c->property("kdTopmost").toBool()) {
-            c->raise();
-        }
-    }
+    raiseTopmost(w);
 }
 
 EventFilter* EventFilter::instance() {
@@ -118,14 +136,8 @@ bool EventFilter::eventFilter(QObject* watched, QEvent* event) {
             }
             return false;
         case QEvent::ChildAdded: {
-            auto* w = qobject_cast<QWidget*>(watched);
-            if (w != nullptr) {
-                for (QObject* o : w->children()) {
-                    auto* c = qobject_cast<QWidget*>(o);
-                    if (c != nullptr && c->property("kdTopmost").toBool()) {
-                        c->raise();
-                    }
-                }
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                raiseTopmost(w);
             }
             return false;
         }
