@@ -375,8 +375,4 @@ void KitListBox::scrollContentsBy(int, int) {
     ensureBuilt();
 }
 
-bool KitListBox::viewportEvent(QEvent* e) {
-    return QAbstractScrollArea::viewportEvent(e);
-}
-
 }  // namespace kd::kit::detail

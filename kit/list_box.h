@@ -47,7 +47,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
-    bool viewportEvent(QEvent* e) override;
 
 private:
     struct RowInstance {

@@ -3,7 +3,6 @@
 // Written on the UI thread only; isLive() may be asked from any thread.
 
 #include <QMetaObject>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -98,10 +97,6 @@ inline Registry& reg() {
 }
 inline ElementRec* rec(Handle h) {
     return Registry::instance().find(h);
-}
-template <typename T>
-T* as(Handle h) {
-    return qobject_cast<T*>(Registry::instance().widget(h));
 }
 
 // Raises an event on an element: ElementMessage first, then the event itself. True when a

@@ -1,7 +1,9 @@
 // Test main for GUI tests: the kit runs on Qt's offscreen platform with the real layouts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "kit/kit.h"
 
@@ -9,6 +11,11 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     kd::kit::init(argc, argv);
+    // A modal box would wait for a click that never comes: report it instead.
+    kd::kit::setMessageBoxHook([](std::string_view title, std::string_view text) {
+        std::fprintf(stderr, "message box: %s: %s\n", std::string(title).c_str(),
+                     std::string(text).c_str());
+    });
     const int rc = RUN_ALL_TESTS();
     kd::kit::shutdown();
     return rc;
