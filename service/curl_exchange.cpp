@@ -45,8 +45,10 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     return size * count;
 }
 
-// Exchanges that share a store keep one handle per thread and share: a reset handle skips the
-// set-up of a new one. Each handle only ever serves its one share, so no cookie crosses over.
+// Exchanges that share a store keep one handle per thread and share, which skips the set-up of
+// a new one. Each handle only ever serves its one share, so no cookie crosses over. A kept
+// handle is not reset (a reset loses the cookie engine's file list without freeing it): every
+// option is set again for each exchange instead.
 class ThreadHandles final {
 public:
     ThreadHandles() = default;
@@ -57,10 +59,11 @@ public:
             curl_easy_cleanup(handle);
         }
     }
-    CURL* forShare(CURLSH* share) {
+    // The handle for the share; `fresh` tells whether it was made just now.
+    CURL* forShare(CURLSH* share, bool& fresh) {
         for (const auto& [owner, handle] : m_handles) {
             if (owner == share) {
-                curl_easy_reset(handle);
+                fresh = false;
                 return handle;
             }
         }
@@ -68,6 +71,7 @@ public:
         if (handle != nullptr) {
             m_handles.emplace_back(share, handle);
         }
+        fresh = true;
         return handle;
     }
 
@@ -98,9 +102,10 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
     // Without a share nothing may outlive the exchange: a handle of its own.
     std::unique_ptr<CURL, CurlHandleDeleter> ownHandle;
     CURL* curl = nullptr;
+    bool fresh = true;
     if (exchange.share != nullptr) {
         thread_local ThreadHandles handles;
-        curl = handles.forShare(exchange.share);
+        curl = handles.forShare(exchange.share, fresh);
     } else {
         ownHandle.reset(curl_easy_init());
         curl = ownHandle.get();
@@ -120,47 +125,45 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (exchange.connectTimeoutSeconds > 0) {
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, exchange.connectTimeoutSeconds);
-    }
-    if (exchange.stallSeconds > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, exchange.stallSeconds);
-    }
-    if (exchange.share != nullptr) {
+    // Every option below is set on each exchange, since a kept handle still holds the last.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, exchange.connectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, exchange.stallSeconds > 0 ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, exchange.stallSeconds);
+    if (fresh && exchange.share != nullptr) {
         curl_easy_setopt(curl, CURLOPT_SHARE, exchange.share);
     }
-    if (exchange.cookieEngine) {
+    if (fresh && exchange.cookieEngine) {
         curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
     }
-    if (!exchange.proxy.empty()) {
-        curl_easy_setopt(curl, CURLOPT_PROXY, exchange.proxy.c_str());
-        if (!exchange.proxyUser.empty()) {
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, exchange.proxyUser.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, exchange.proxyPassword.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-        }
-    } else {
-        // Environment proxies do not apply: no proxy means a direct connection.
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    }
-    if (!exchange.serverUser.empty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, exchange.serverUser.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, exchange.serverPassword.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
-    }
-    if (!exchange.userAgent.empty()) {
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, exchange.userAgent.c_str());
-    }
+    // No proxy means a direct connection: environment proxies do not apply.
+    curl_easy_setopt(curl, CURLOPT_PROXY, exchange.proxy.c_str());
+    const bool proxyLogin = !exchange.proxy.empty() && !exchange.proxyUser.empty();
+    curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME,
+                     proxyLogin ? exchange.proxyUser.c_str() : nullptr);
+    curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD,
+                     proxyLogin ? exchange.proxyPassword.c_str() : nullptr);
+    curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+    const bool serverLogin = !exchange.serverUser.empty();
+    curl_easy_setopt(curl, CURLOPT_USERNAME, serverLogin ? exchange.serverUser.c_str() : nullptr);
+    curl_easy_setopt(curl, CURLOPT_PASSWORD,
+                     serverLogin ? exchange.serverPassword.c_str() : nullptr);
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH,
+                     static_cast<long>(serverLogin ? CURLAUTH_ANY : CURLAUTH_BASIC));
+    curl_easy_setopt(curl, CURLOPT_USERAGENT,
+                     exchange.userAgent.empty() ? nullptr : exchange.userAgent.c_str());
 
     const std::string& method = exchange.method;
     const bool sendsBody = exchange.body != nullptr && method != "GET" && method != "HEAD" &&
                            (method == "POST" || !exchange.body->empty());
-    if (method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    } else if (method == "HEAD") {
+    // Back to a plain GET without a body first, then what this exchange needs.
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, static_cast<const char*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    if (method == "HEAD") {
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    } else if (method != "POST") {
+    } else if (method != "GET" && method != "POST") {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
     if (sendsBody) {
@@ -198,7 +201,13 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
 
-    if (curl_easy_perform(curl) != CURLE_OK) {
+    const CURLcode result = curl_easy_perform(curl);
+    // A kept handle must not point into this call's memory.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+    if (result != CURLE_OK) {
         statusLine.clear();
         headerLines.clear();
         return reply;
