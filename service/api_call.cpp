@@ -39,19 +39,38 @@ WorkerState& state() {
     return *shared;
 }
 
+void workerLoop(std::function<void()> task);
+
+// A spare parks at once, so that the next call finds a worker waiting even while the last
+// one is still handing its reply over. Without a thread the next call just starts its own.
+void startSpare() {
+    try {
+        std::thread(workerLoop, std::function<void()>()).detach();
+    } catch (const std::system_error&) {
+    }
+}
+
 void workerLoop(std::function<void()> task) {
     WorkerState& s = state();
     ParkedWorker self;
     while (true) {
-        try {
-            task();
-        } catch (...) {
-            // A worker never takes the program down; its routine has had its call or not.
-        }
-        task = nullptr;  // what the call held goes before it counts as finished
         std::unique_lock lock(s.mutex);
-        --s.running;
-        s.idle.notify_all();
+        if (task) {
+            const bool spareNeeded = s.parked.empty();
+            lock.unlock();
+            if (spareNeeded) {
+                startSpare();
+            }
+            try {
+                task();
+            } catch (...) {
+                // A worker never takes the program down; its routine has had its call or not.
+            }
+            task = nullptr;  // what the call held goes before it counts as finished
+            lock.lock();
+            --s.running;
+            s.idle.notify_all();
+        }
         s.parked.push_back(&self);
         if (!self.wake.wait_for(lock, kParkedFor, [&self] { return self.task != nullptr; })) {
             s.parked.erase(std::find(s.parked.begin(), s.parked.end(), &self));
