@@ -8,16 +8,18 @@
 //             toolbar, row buttons, row actions, the forms over the page and the software
 //             combo, all from a ListPageSpec.
 // A page module then holds only its description, its row routine and its own windows:
-//   ListPage& page() { static ListPage p(spec()); return p; }   // one per page, whole run
-//   show: page().show()   leave: page().leave()   load: page().load(n)
-//   a form:  ViewSlot form("xxxForm"); form.open("@main:body"); ... page().submitForm(form, api,
-//   req) a delete: page().rowAction(api, "id appId-", row, first question, second question)
+//   ListPage& page() { static ListPage p(spec()); return p; }  // one per page, whole run
+//   show, leave, load:  page().show(), page().leave(), page().load(n)
+//   a form:    static ViewSlot form("xxxForm"); form.open("@main:body");
+//              then on its submit: page().submitForm(form, api, request)
+//   a delete:  page().rowAction(api, "id appId-", row, first question, second question)
 // Everything runs on the UI thread.
 
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kit/kit.h"

@@ -66,7 +66,9 @@ void loadPlanPrice() {
     planView().send("getHomePrice", request, [choice](ViewReply& reply) {
         if (!(currentChoice() == choice)) {
             // The developer chose again meanwhile: this price is not his choice's.
-            loadPlanPrice();
+            if (reply.status != appSettings().sessionInvalidCode) {
+                loadPlanPrice();
+            }
             return;
         }
         if (!reply.ok) {
