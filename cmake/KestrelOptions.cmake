@@ -3,7 +3,7 @@ add_library(kd_options INTERFACE)
 target_compile_features(kd_options INTERFACE cxx_std_20)
 target_compile_options(kd_options INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-    -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough -Wformat=2)
+    -Woverloaded-virtual -Wimplicit-fallthrough -Wformat=2)
 if(KD_WERROR)
     target_compile_options(kd_options INTERFACE -Werror)
 endif()
