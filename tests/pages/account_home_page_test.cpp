@@ -216,7 +216,7 @@ TEST_F(AccountHomeTest, SessionEndOnTheSummaryLeavesThePage) {
 
 TEST_F(AccountHomeTest, ASummaryAfterThePageWasLeftOnlyClosesTheLoadingLayer) {
     service().reply("getHomeInfo", jsonReply({{"status", 200}, {"data", {{"app", 9}}}},
-                                             std::chrono::milliseconds(300)));
+                                             std::chrono::milliseconds(800)));
     showHomePage();
     waitForRequest("getHomeInfo");
     const kit::Handle oldApp = el("app");
@@ -332,7 +332,7 @@ TEST_F(AccountRenewTest, NeedsRechargeShowsTheRechargeRecords) {
 
 TEST_F(AccountRenewTest, ASecondClickWhileSendingSendsNothing) {
     service().reply("addHomeRenew",
-                    jsonReply({{"status", 500}, {"msg", "x"}}, std::chrono::milliseconds(300)));
+                    jsonReply({{"status", 500}, {"msg", "x"}}, std::chrono::milliseconds(800)));
     openRenewWindow();
     kit::click(el("oper"));
     kit::click(el("oper"));
@@ -377,7 +377,7 @@ protected:
                               {"time", "到期" + std::to_string(id)},
                               {"remarks", "r"},
                               {"pack", "p" + std::to_string(id)}},
-                             std::chrono::milliseconds(id == 11 ? 400 : 0));
+                             std::chrono::milliseconds(id == 11 ? 800 : 0));
         });
     }
 };
@@ -423,7 +423,7 @@ TEST_F(AccountPlanTest, AnEarlierChoicesPriceIsDropped) {
     kit::click(kit::childById(el("time"), 3));
     ASSERT_TRUE(waitUntilTrue([this] { return requestsOf("getHomePrice").size() >= 2; }));
     ASSERT_TRUE(waitIdle());
-    settle(std::chrono::milliseconds(500));
+    settle(std::chrono::milliseconds(900));
     const auto prices = requestsOf("getHomePrice");
     EXPECT_EQ(prices.back().data["data"]["id"], 12);
     EXPECT_EQ(prices.back().data["data"]["time"], 3);

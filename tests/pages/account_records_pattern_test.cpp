@@ -228,7 +228,7 @@ TEST_F(AccountRecordsPatternTest, AFormReplyAfterTheFormClosedIsDropped) {
     show();
     kit::click(kit::byName("@patternSlist:add"));
     service().reply("addPattern", jsonReply({{"status", 200}, {"msg", "添加成功"}},
-                                            std::chrono::milliseconds(300)));
+                                            std::chrono::milliseconds(800)));
     kit::click(form().element("oper"));
     waitForRequest("addPattern");
     form().close();

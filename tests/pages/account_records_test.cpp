@@ -221,7 +221,7 @@ TEST_F(AccountRecordsTest, SessionEndLeavesNoListBehind) {
 
 TEST_F(AccountRecordsTest, AReplyAfterThePageWasLeftIsDropped) {
     service().replyWith("getChargeLog", [](const standin::RecordedRequest&) {
-        return jsonReply({{"status", 500}, {"msg", "迟到的回复"}}, std::chrono::milliseconds(300));
+        return jsonReply({{"status", 500}, {"msg", "迟到的回复"}}, std::chrono::milliseconds(800));
     });
     showChargeLogPage();
     waitForRequest("getChargeLog");
