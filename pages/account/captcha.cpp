@@ -1,8 +1,8 @@
 #include "pages/account/captcha.h"
 
-#include <thread>
 #include <utility>
 
+#include "service/api_call.h"
 #include "service/app_settings.h"
 #include "service/http_request.h"
 #include "service/random_text.h"
@@ -22,15 +22,19 @@ CaptchaPicture::CaptchaPicture(std::string pictureName, std::string codeEditName
 
 void CaptchaPicture::fetch(kit::Handle pageRoot) {
     const std::uint64_t number = ++m_newest;
-    std::thread([this, pageRoot, number, base = appSettings().apiBaseUrl] {
-        HttpRequestOptions options;
-        options.url = captchaUrl(base);
-        std::string bytes = httpRequest(options).body;
-        kit::callOnUiThread([&]() -> std::intptr_t {
-            receive(pageRoot, number, bytes);
-            return 0;
+    const bool started =
+        startServiceWorker([this, pageRoot, number, base = appSettings().apiBaseUrl] {
+            HttpRequestOptions options;
+            options.url = captchaUrl(base);
+            const std::string bytes = httpRequest(options).body;
+            kit::callOnUiThread([&]() -> std::intptr_t {
+                receive(pageRoot, number, bytes);
+                return 0;
+            });
         });
-    }).detach();
+    if (!started) {
+        receive(pageRoot, number, {});
+    }
 }
 
 void CaptchaPicture::receive(kit::Handle pageRoot, std::uint64_t fetchNumber,

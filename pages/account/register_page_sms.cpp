@@ -1,6 +1,7 @@
 #include "pages/account/register_page_sms.h"
 
 #include <initializer_list>
+#include <system_error>
 #include <vector>
 
 #include "app/main_menu.h"
@@ -228,8 +229,7 @@ bool SmsCodePage::countdownRunning() const {
 void SmsCodePage::startCountdown() {
     stopCountdown();
     auto run = std::make_shared<CountdownRun>();
-    m_countdown = run;
-    m_countdownThread = std::thread([this, run, step = countdownStep()] {
+    auto body = [this, run, step = countdownStep()] {
         for (int i = 1; i <= kCountdownSeconds; ++i) {
             {
                 std::lock_guard lock(run->mutex);
@@ -241,6 +241,7 @@ void SmsCodePage::startCountdown() {
                 showCountdown(run, kCountdownSeconds - i);
                 return 0;
             });
+            // The leave routine wakes this wait, so a stop never waits out a whole step.
             std::unique_lock lock(run->mutex);
             if (run->wake.wait_for(lock, step, [&run] { return run->stopped; })) {
                 break;
@@ -248,7 +249,13 @@ void SmsCodePage::startCountdown() {
         }
         std::lock_guard lock(run->mutex);
         run->finished = true;
-    });
+    };
+    try {
+        m_countdownThread = std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: the button simply stays ready
+    }
+    m_countdown = std::move(run);
 }
 
 void SmsCodePage::stopCountdown() {

@@ -90,6 +90,7 @@ TEST(AccountLoginStart, FromStartToTheBackOffice) {
     std::atomic<bool> sawLoginPage{false};
     std::atomic<bool> sawPicture{false};
     std::atomic<bool> reachedBack{false};
+    std::atomic<bool> userDone{false};
     std::thread user([&] {
         sawLoginPage =
             pollOnUi([] { return kit::isLive(loginPageRoot()); }, std::chrono::seconds(10));
@@ -108,6 +109,7 @@ TEST(AccountLoginStart, FromStartToTheBackOffice) {
             kit::quitLoop();
             return true;
         });
+        userDone = true;
     });
 
     ConsoleOptions options;
@@ -123,6 +125,11 @@ TEST(AccountLoginStart, FromStartToTheBackOffice) {
         ADD_FAILURE() << "start-up message: " << text;
     });
     EXPECT_EQ(startConsole(options), 0);
+    // When start-up failed before the loop ran, the user's calls are served here.
+    while (!userDone) {
+        kit::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     user.join();
     kit::resetLoopEnded();  // so the clean-up below can still wait for the workers
     setStartupMessageSink(nullptr);
