@@ -3,10 +3,12 @@
 #include "app/page_table.h"
 #include "app/reply_status.h"
 #include "platform/clipboard.h"
+#include "platform/ini_file.h"
 #include "platform/shell.h"
 #include "service/api_call.h"
 #include "service/app_settings.h"
 #include "service/json/json_document.h"
+#include "service/reference_cache.h"
 #include "ui/element_basics.h"
 #include "ui/more_menu.h"
 #include "ui/scroll_bars.h"
@@ -17,7 +19,15 @@ namespace {
 
 kit::Handle g_panel = 0;
 
-void copyAndOpen(std::string_view url) {
+std::string linkSetting(std::string_view key) {
+    return platform::iniRead(appSettings().configPath, "service", key);
+}
+
+// An installation without the link set has nothing to hand over.
+void copyAndOpen(const std::string& url) {
+    if (url.empty()) {
+        return;
+    }
     showTips(kLinkCopiedText, TipsKind::Info, true);
     platform::setClipboardText(url);
     platform::openUrl(url);
@@ -34,11 +44,19 @@ void onUpdatePanelClick(kit::EventArgs& args) {
     if (args.element == elementByName("@mainUpdate:out")) {
         closeUpdatePanel();
     } else if (args.element == elementByName("@mainUpdate:oper")) {
-        copyAndOpen(kConsoleDownloadUrl);
+        copyAndOpen(consoleDownloadUrl());
     }
 }
 
 }  // namespace
+
+std::string consoleDownloadUrl() {
+    return linkSetting("consoleDownloadUrl");
+}
+
+std::string aboutPageUrl() {
+    return linkSetting("aboutPageUrl");
+}
 
 void onMainMenu(kit::EventArgs& args) {
     const kit::Handle element = args.element;
@@ -55,11 +73,13 @@ void onMainMenu(kit::EventArgs& args) {
     closeMoreMenu();
     if (caption == "退出登录") {
         session().token.clear();
+        // The next developer must not see this one's cached lists.
+        cacheClear();
         navigateTo("main", "login", true);
     } else if (caption == "检测版本") {
         checkForUpdate();
     } else if (caption == "关于我们") {
-        copyAndOpen(kAboutPageUrl);
+        copyAndOpen(aboutPageUrl());
     }
 }
 

@@ -9,9 +9,10 @@
 
 namespace kd {
 
-// Where the console's installer and the maker's "about" page live.
-inline constexpr std::string_view kConsoleDownloadUrl = "https://kestreldeck.example/download/";
-inline constexpr std::string_view kAboutPageUrl = "https://kestreldeck.example/about/";
+// Where the console's installer and the maker's "about" page live: settings of the
+// installation, read from config.ini [service] when they are used. Empty when not set.
+std::string consoleDownloadUrl();
+std::string aboutPageUrl();
 inline constexpr std::string_view kLinkCopiedText =
     "已为您自动将链接地址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.";
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@
 #include "app/page_table.h"
 #include "app/reply_status.h"
 #include "platform/clipboard.h"
+#include "platform/ini_file.h"
 #include "platform/shell.h"
 #include "service/api_call.h"
+#include "service/app_settings.h"
 #include "service/json/json_document.h"
 #include "service/reference_cache.h"
 #include "tests/standin/standin_service.h"
@@ -81,9 +84,11 @@ TEST_F(MainMenuTest, LogOutIsOfferedOnlyWithASessionAndReturnsToLoginWithoutAReq
     kit::click(kit::byName("@main:mainSet"));
     EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"检测版本", "关于我们", "退出登录"}));
 
+    cachePut("appGroup", "[1]", 3600);
     kit::click(menuButton("退出登录"));
     EXPECT_EQ(moreMenuLayer(), 0) << "the menu closes before acting";
     EXPECT_EQ(session().token, "");
+    EXPECT_EQ(cacheGet("appGroup"), "") << "the next developer sees none of these lists";
     EXPECT_EQ(session().userName, "dev");
     EXPECT_EQ(log, (std::vector<std::string>{"show login", "leave back"}));
 
@@ -97,6 +102,13 @@ std::vector<std::string>& opened() {
 }
 
 TEST_F(MainMenuTest, AboutAndDownloadCopyTheirLinkAndOpenIt) {
+    const std::string about = "https://maker.test/about/";
+    const std::string download = "https://maker.test/download/";
+    const std::string config = ::testing::TempDir() + "main_menu_config.ini";
+    std::remove(config.c_str());
+    appSettings().configPath = config;
+    platform::iniWrite(config, "service", "aboutPageUrl", about);
+    platform::iniWrite(config, "service", "consoleDownloadUrl", download);
     opened().clear();
     platform::setShellOpenHook([](const std::string& target) {
         opened().push_back(target);
@@ -106,14 +118,22 @@ TEST_F(MainMenuTest, AboutAndDownloadCopyTheirLinkAndOpenIt) {
     kit::click(menuButton("关于我们"));
     EXPECT_EQ(toastText(), kLinkCopiedText);
     EXPECT_TRUE(testing::toastHasIcon());
-    EXPECT_EQ(platform::clipboardText(), kAboutPageUrl);
+    EXPECT_EQ(platform::clipboardText(), about);
 
     showUpdatePanel("说明");
     kit::click(kit::byName("@mainUpdate:oper"));
-    EXPECT_EQ(platform::clipboardText(), kConsoleDownloadUrl);
+    EXPECT_EQ(platform::clipboardText(), download);
     EXPECT_NE(updatePanelRoot(), 0) << "the panel stays open";
-    EXPECT_EQ(opened(), (std::vector<std::string>{std::string(kAboutPageUrl),
-                                                  std::string(kConsoleDownloadUrl)}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{about, download}));
+
+    // An installation without the links hands nothing over.
+    std::remove(config.c_str());
+    platform::setClipboardText("before");
+    kit::click(kit::byName("@main:mainSet"));
+    kit::click(menuButton("关于我们"));
+    EXPECT_EQ(platform::clipboardText(), "before");
+    EXPECT_EQ(opened().size(), 2u);
+    appSettings().configPath.clear();
     platform::setShellOpenHook(nullptr);
 }
 
