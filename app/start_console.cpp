@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <iostream>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "app/console_settings.h"
@@ -77,13 +76,8 @@ int startConsole(const ConsoleOptions& options) {
     kit::showWindow(window);
 
     if (options.quitWhenShown) {
-        // Served by the loop once it runs, i.e. after the first page has been shown.
-        std::thread([] {
-            kit::callOnUiThread([]() -> std::intptr_t {
-                kit::quitLoop();
-                return 0;
-            });
-        }).detach();
+        // Ends once the window with its first page has been painted.
+        kit::afterFirstPaint(window, [] { kit::quitLoop(); });
     }
     kit::runLoop();
     setMainWindow(0);

@@ -1,19 +1,38 @@
 // Start-up time: from process start until the first page is shown (offscreen), for the console
-// and for a bare Qt window program built from this same file (KD_BARE_WINDOW). Both end as soon
-// as their window is up; the console should take at most 1.5 times the bare window's time.
+// and for a bare Qt window program built from this same file (KD_BARE_WINDOW). Both end once
+// their window has first been painted; the console should take at most 1.5 times the bare
+// window's time (compared by the medians of runs taken in turn).
 #ifdef KD_BARE_WINDOW
 
 #include <QApplication>
 #include <QMetaObject>
 #include <QWidget>
 
+namespace {
+
+// Ends the program once its first frame is painted, as the console does with KD_EXIT_WHEN_SHOWN.
+class BareWindow final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QWidget::paintEvent(event);
+        if (!m_painted) {
+            m_painted = true;
+            QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+        }
+    }
+
+private:
+    bool m_painted = false;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QWidget window;
+    BareWindow window;
     window.setWindowTitle(QStringLiteral("bare"));
     window.resize(1280, 800);
     window.show();
-    QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }
 
@@ -24,6 +43,7 @@ int main(int argc, char** argv) {
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -99,19 +119,27 @@ void BM_BareWindowStart(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Alternates the two programs so that both see the same machine load; reports the ratio.
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+// Alternates the two programs so that both see the same machine load; reports the ratio of the
+// medians, which a stray slow run on a shared machine does not move.
 void BM_ConsoleStartToFirstPage(benchmark::State& state) {
     const fs::path console = consoleDir() / "kestrel-deck";
-    double bareTotal = 0;
-    double consoleTotal = 0;
+    std::vector<double> bare;
+    std::vector<double> consoleRuns;
     for (auto _ : state) {
-        bareTotal += runOnce(binDir() / "kd-bare-window");
+        bare.push_back(runOnce(binDir() / "kd-bare-window"));
         const double t = runOnce(console);
-        consoleTotal += t;
+        consoleRuns.push_back(t);
         state.SetIterationTime(t);
     }
-    state.counters["bare_ms"] = 1000.0 * bareTotal / static_cast<double>(state.iterations());
-    state.counters["ratio_to_bare"] = consoleTotal / bareTotal;
+    state.counters["bare_median_ms"] = 1000.0 * median(bare);
+    state.counters["console_median_ms"] = 1000.0 * median(consoleRuns);
+    state.counters["ratio_to_bare"] = median(consoleRuns) / median(bare);
 }
 BENCHMARK(BM_ConsoleStartToFirstPage)
     ->UseManualTime()

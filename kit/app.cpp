@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -98,7 +100,11 @@ void init(int& argc, char** argv) {
         return;
     }
     g_uiThread = std::this_thread::get_id();
+    // Reading the font configuration is the slowest part of the first text layout; it runs
+    // beside the application's own start and is ready when the first font is looked up.
+    std::thread fontConfig([] { FcInit(); });
     g_app = new QApplication(argc, argv);
+    fontConfig.join();
     // Outside runLoop (tests) closing windows never quits; runLoop watches them itself.
     QApplication::setQuitOnLastWindowClosed(false);
     QFont font(QStringLiteral("Noto Sans CJK SC"));

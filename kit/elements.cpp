@@ -47,6 +47,30 @@ bool g_lastHandled = false;  // set by raise(): lets sendInput report "handled"
 bool g_simulatedCtrl = false;
 std::function<void(std::string_view, std::string_view)> g_messageHook;
 
+// Watches one window for its first paint, then hands fn to the loop and goes.
+class FirstPaintWatch final : public QObject {
+public:
+    FirstPaintWatch(QWidget* window, std::function<void()> fn)
+        : QObject(window), m_fn(std::move(fn)) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_fn) {
+            watched->removeEventFilter(this);
+            // Queued: the rest of the window is painted first.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [fn = std::move(m_fn)] { fn(); },
+                Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+
 Handle buildFrom(const std::shared_ptr<const detail::LayoutDoc>& doc, Handle parent) {
     if (!doc) {
         return 0;
@@ -541,9 +565,22 @@ void showWindow(Handle window) {
     }
 }
 
+void afterFirstPaint(Handle window, std::function<void()> fn) {
+    if (ElementRec* r = rec(window)) {
+        new FirstPaintWatch(r->widget->window(), std::move(fn));
+    }
+}
+
 void maximize(Handle window) {
     if (ElementRec* r = rec(window)) {
-        r->widget->window()->showMaximized();
+        QWidget* w = r->widget->window();
+        if (w->isVisible()) {
+            w->showMaximized();
+        } else {
+            // Not shown yet: the window opens maximised when first shown, so the page built in
+            // the meantime is laid out once, not again for every element added.
+            w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        }
     }
 }
 

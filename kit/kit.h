@@ -151,7 +151,9 @@ std::string text(Handle h);
 void setMinimumSize(Handle window, int width, int height);
 void setWindowTitle(Handle window, std::string_view title);
 void showWindow(Handle window);
-void maximize(Handle window);
+void maximize(Handle window);  // a window not shown yet opens maximised when shown
+// Runs fn once, from the loop, after the window has first been painted.
+void afterFirstPaint(Handle window, std::function<void()> fn);
 struct ScreenSize {
     int width = 0;
     int height = 0;

@@ -6,6 +6,48 @@
 #include <QPainter>
 
 namespace kd::kit::detail {
+namespace {
+
+// The common formats told by their first bytes, so that the reader goes straight to its handler
+// instead of asking every image plug-in whether it can read the data.
+QByteArray formatOf(const QByteArray& bytes) {
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+        return QByteArrayLiteral("png");
+    }
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
+        return QByteArrayLiteral("gif");
+    }
+    if (bytes.startsWith("\xff\xd8\xff")) {
+        return QByteArrayLiteral("jpeg");
+    }
+    return {};
+}
+
+// A reader told the format: it asks no other plug-in about it (each would be loaded to answer).
+std::unique_ptr<QImageReader> readerFor(QIODevice* dev, const QByteArray& format) {
+    auto reader = std::make_unique<QImageReader>(dev, format);
+    if (!format.isEmpty()) {
+        reader->setAutoDetectImageFormat(false);
+    }
+    return reader;
+}
+
+QImage readImage(const QByteArray& bytes, const QByteArray& format) {
+    if (!format.isEmpty()) {
+        QBuffer buf;
+        buf.setData(bytes);
+        buf.open(QIODevice::ReadOnly);
+        QImage img = readerFor(&buf, format)->read();
+        if (!img.isNull()) {
+            return img;
+        }
+    }
+    QImage img;
+    img.loadFromData(bytes);
+    return img;
+}
+
+}  // namespace
 
 KitPicture::KitPicture(QWidget* parent) : QWidget(parent) {}
 
@@ -37,8 +79,9 @@ bool KitPicture::loadFile(const QString& path) {
 }
 
 bool KitPicture::loadData(const QByteArray& bytes) {
-    QImage img;
-    if (!img.loadFromData(bytes)) {
+    const QByteArray format = formatOf(bytes);
+    const QImage img = readImage(bytes, format);
+    if (img.isNull()) {
         return false;
     }
     m_modules.clear();
@@ -47,7 +90,7 @@ bool KitPicture::loadData(const QByteArray& bytes) {
     auto buf = std::make_unique<QBuffer>();
     buf->setData(bytes);
     buf->open(QIODevice::ReadOnly);
-    if (QImageReader(buf.get()).supportsAnimation()) {
+    if (readerFor(buf.get(), format)->supportsAnimation()) {
         buf->seek(0);
         if (startMovie(std::move(buf))) {
             return true;
