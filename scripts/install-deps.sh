@@ -10,7 +10,7 @@ packages=(
     libqrencode-dev libzxing-dev qtkeychain-qt6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    fonts-noto-cjk
+    fonts-noto-cjk libfontconfig-dev
 )
 
 missing=()
