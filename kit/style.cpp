@@ -64,6 +64,14 @@ QComboBox QAbstractItemView { background: #FFFFFF; border: 1px solid #E3E6EB;
     selection-background-color: #EEF3FE; selection-color: #1F2329; outline: none; }
 
 QCheckBox, QRadioButton { spacing: 6px; background: transparent; }
+QCheckBox::indicator, QRadioButton::indicator { width: 14px; height: 14px;
+    border: 1px solid #B8BEC8; background: #FFFFFF; }
+QCheckBox::indicator { border-radius: 3px; }
+QRadioButton::indicator { border-radius: 8px; }
+QCheckBox::indicator:hover, QRadioButton::indicator:hover { border-color: #2F6FED; }
+QCheckBox::indicator:checked { background: #2F6FED; border-color: #2F6FED; }
+QRadioButton::indicator:checked { background: #FFFFFF; border: 5px solid #2F6FED;
+    width: 6px; height: 6px; }
 
 QWidget[kdKind="list"] { background: #FFFFFF; border: none; }
 QWidget[kdRow="true"] { background: #FFFFFF; border-bottom: 1px solid #EEF0F3; }
