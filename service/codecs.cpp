@@ -15,19 +15,6 @@ namespace {
 
 constexpr char kHexUpper[] = "0123456789ABCDEF";
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 std::string_view upToNul(std::string_view text) {
     const auto nul = text.find('\0');
     return nul == std::string_view::npos ? text : text.substr(0, nul);
@@ -157,7 +144,7 @@ std::int64_t hexToInt64(std::string_view text) {
     std::uint64_t value = 0;
     int filled = 0;
     for (auto it = text.rbegin(); it != text.rend() && filled < 16; ++it) {
-        const int digit = hexValue(*it);
+        const int digit = hexDigitValue(*it);
         if (digit < 0) {
             continue;
         }
@@ -212,6 +199,19 @@ std::string gbkToUtf8(std::string_view gbk) {
 
 std::size_t gbkLength(std::string_view utf8) {
     return utf8ToGbk(utf8).size();
+}
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
 }
 
 }  // namespace kd

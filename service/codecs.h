@@ -18,6 +18,9 @@ std::string md5Hex(std::string_view bytes, bool upper = false, bool shortForm = 
 std::string byteToHex(unsigned char byte);
 std::string bytesToHex(std::string_view bytes);
 
+// The value of one hex digit (either case); -1 for any other character.
+int hexDigitValue(char c);
+
 // One byte per pair of characters; characters that are no hex digits count for nothing, so
 // "zz" gives 0 and an odd last character stands alone ("ABC" gives AB 0C).
 std::string hexToBytes(std::string_view text);

@@ -73,19 +73,6 @@ std::optional<unsigned char> parseScramblerConstant(std::string text) {
     return static_cast<unsigned char>(value);
 }
 
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 }  // namespace
 
 bool isProtectedPasswordValue(std::string_view value) {

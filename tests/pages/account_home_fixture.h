@@ -21,37 +21,11 @@
 #include "service/api_call.h"
 #include "service/app_settings.h"
 #include "tests/standin/standin_service.h"
+#include "tests/support/test_support.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
 
 namespace kd::testing {
-
-inline std::string accountSourceDir() {
-    if (const char* dir = std::getenv("KD_TEST_SOURCE_DIR"); dir != nullptr && *dir != '\0') {
-        return dir;
-    }
-    // This file lies in <source>/tests/pages/.
-    std::string path = __FILE__;
-    for (int up = 0; up < 3; ++up) {
-        const std::size_t slash = path.find_last_of('/');
-        path = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    }
-    return path;
-}
-
-// Runs the UI thread's events until `done` or the limit; true when done.
-inline bool waitUntilTrue(const std::function<bool()>& done,
-                          std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    kit::waitUntil([&] { return done() || std::chrono::steady_clock::now() >= deadline; });
-    return done();
-}
-
-// Lets queued events and hand-backs run for a while.
-inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(150)) {
-    const auto until = std::chrono::steady_clock::now() + time;
-    kit::waitUntil([&] { return std::chrono::steady_clock::now() >= until; });
-}
 
 // The message of the toast on screen ("" when none).
 inline std::string currentToast() {
@@ -77,12 +51,12 @@ class AccountPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AppSettings& settings = appSettings();
-        settings.programDir = accountSourceDir();
-        settings.viewsDir = accountSourceDir() + "/views/";
-        settings.configPath = accountSourceDir() + "/tests/pages/no-config.ini";
+        settings.programDir = sourceDir();
+        settings.viewsDir = sourceDir() + "/views/";
+        settings.configPath = sourceDir() + "/tests/pages/no-config.ini";
 
         m_service = std::make_unique<standin::StandinService>(
-            "account-test-secret", accountSourceDir() + "/tests/standin/fixtures");
+            "account-test-secret", sourceDir() + "/tests/standin/fixtures");
         ASSERT_NE(m_service->start(), 0);
         settings.apiBaseUrl = m_service->baseUrl();
         signingSecret() = "account-test-secret";
@@ -114,8 +88,8 @@ protected:
 
     void TearDown() override {
         // Every reply still on its way is served here, not in the next test.
-        waitUntilTrue([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); },
-                      std::chrono::seconds(10));
+        waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); },
+                std::chrono::seconds(10));
         settle(std::chrono::milliseconds(20));
         for (const PageEntry& entry : pageTable()) {
             if (entry.leaveRoutine) {
@@ -144,7 +118,7 @@ protected:
 
     // Waits for the request of an API and gives its decoded "data" (the request JSON).
     nlohmann::ordered_json waitForRequest(const std::string& api, std::size_t nth = 1) {
-        waitUntilTrue([&] { return requestsOf(api).size() >= nth; });
+        waitFor([&] { return requestsOf(api).size() >= nth; });
         const auto all = requestsOf(api);
         return all.size() >= nth ? all[nth - 1].data : nlohmann::ordered_json();
     }
@@ -168,7 +142,7 @@ protected:
                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_views);
         fs::create_directories(m_views);
-        for (const auto& entry : fs::directory_iterator(accountSourceDir() + "/views")) {
+        for (const auto& entry : fs::directory_iterator(sourceDir() + "/views")) {
             fs::create_symlink(entry.path(), m_views / entry.path().filename());
         }
         for (const auto& [name, text] : files) {
@@ -179,13 +153,13 @@ protected:
     }
     // The text of a real layout.
     static std::string viewText(const std::string& name) {
-        std::ifstream in(accountSourceDir() + "/views/" + name);
+        std::ifstream in(sourceDir() + "/views/" + name);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     // Waits until no loading layer is shown (the reply under it has been handled).
     bool waitIdle() {
-        return waitUntilTrue([] { return !isLoading(); });
+        return waitFor([] { return !isLoading(); });
     }
 
     kit::Handle m_back = 0;

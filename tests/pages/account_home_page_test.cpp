@@ -208,7 +208,7 @@ TEST_F(AccountHomeTest, CommandButtonsOpenTheirTargets) {
 TEST_F(AccountHomeTest, SessionEndOnTheSummaryLeavesThePage) {
     service().reply("getHomeInfo", jsonReply({{"status", 1001}, {"msg", "登录已失效"}}));
     showHomePage();
-    ASSERT_TRUE(waitUntilTrue([] { return currentToast() == "登录已失效"; }));
+    ASSERT_TRUE(waitFor([] { return currentToast() == "登录已失效"; }));
     EXPECT_TRUE(waitIdle());
     EXPECT_EQ(session().token, "");
     EXPECT_EQ(kit::byName("@homeDev:body"), 0);
@@ -232,7 +232,7 @@ TEST_F(AccountHomeTest, AReplyThatIsNotJsonShowsTheNetworkToast) {
     broken.body = "<html>502</html>";
     service().reply("getHomeInfo", broken);
     showHomePage();
-    ASSERT_TRUE(waitUntilTrue([] { return currentToast() == "当前网络异常,请稍后再试."; }));
+    ASSERT_TRUE(waitFor([] { return currentToast() == "当前网络异常,请稍后再试."; }));
     EXPECT_TRUE(waitIdle());
 }
 
@@ -324,7 +324,7 @@ TEST_F(AccountRenewTest, NeedsRechargeShowsTheRechargeRecords) {
     openRenewWindow();
     kit::click(el("oper"));
     waitForRequest("addHomeRenew");
-    ASSERT_TRUE(waitUntilTrue([] { return kit::byName("@chargeSlist:list") != 0; }));
+    ASSERT_TRUE(waitFor([] { return kit::byName("@chargeSlist:list") != 0; }));
     EXPECT_EQ(el("oper"), 0);
     waitForRequest("getChargeLog");
     EXPECT_TRUE(waitIdle());
@@ -387,7 +387,7 @@ TEST_F(AccountPlanTest, PlansFillTheFirstChildrenAndTheFirstIsPriced) {
     scriptPrices();
     openPlanWindow();
     const auto price = waitForRequest("getHomePrice");
-    ASSERT_TRUE(waitUntilTrue([] { return kit::text(el("outTime")) == "到期11"; }));
+    ASSERT_TRUE(waitFor([] { return kit::text(el("outTime")) == "到期11"; }));
     EXPECT_EQ(kit::text(el("user")), "demo");
     EXPECT_EQ(kit::text(el("price")), "20.00");
     for (int i = 0; i < 6; ++i) {
@@ -421,7 +421,7 @@ TEST_F(AccountPlanTest, AnEarlierChoicesPriceIsDropped) {
     // While it is on its way the developer picks plan 12 and the 3-month term.
     kit::click(planChild(1));
     kit::click(kit::childById(el("time"), 3));
-    ASSERT_TRUE(waitUntilTrue([this] { return requestsOf("getHomePrice").size() >= 2; }));
+    ASSERT_TRUE(waitFor([this] { return requestsOf("getHomePrice").size() >= 2; }));
     ASSERT_TRUE(waitIdle());
     settle(std::chrono::milliseconds(900));
     const auto prices = requestsOf("getHomePrice");

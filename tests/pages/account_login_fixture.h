@@ -29,29 +29,16 @@
 #include "service/api_call.h"
 #include "service/app_settings.h"
 #include "tests/standin/standin_service.h"
+#include "tests/support/test_support.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
 #include "ui/toasts.h"
 
 namespace kd::login_test {
 
-inline std::string sourceDir() {
-    const char* dir = std::getenv("KD_TEST_SOURCE_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-// Runs the UI thread's events until `done` or the limit; true when done.
-inline bool waitFor(const std::function<bool()>& done,
-                    std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    kit::waitUntil([&] { return done() || std::chrono::steady_clock::now() >= deadline; });
-    return done();
-}
-
-inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(150)) {
-    const auto until = std::chrono::steady_clock::now() + time;
-    kit::waitUntil([&] { return std::chrono::steady_clock::now() >= until; });
-}
+using testing::settle;
+using testing::sourceDir;
+using testing::waitFor;
 
 struct Toast {
     std::string text;  // "" when none is shown

@@ -151,7 +151,7 @@ protected:
 TEST_F(AccountRecordsPatternTest, TheSoftwareComboIsFilledOnceAndFiltersTheList) {
     show();
     const kit::Handle combo = kit::byName("@patternSlist:app");
-    ASSERT_TRUE(waitUntilTrue([combo] { return comboItemCount(combo) == 3; }));
+    ASSERT_TRUE(waitFor([combo] { return comboItemCount(combo) == 3; }));
     EXPECT_EQ(comboIdAt(combo, 2), 9);
     EXPECT_NE(cacheGet("appGroup"), "");
 

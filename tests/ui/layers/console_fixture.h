@@ -12,32 +12,11 @@
 
 #include "kit/kit.h"
 #include "service/app_settings.h"
+#include "tests/support/test_support.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
 
 namespace kd::testing {
-
-// The source tree: from the environment, or else from where this header lives
-// (tests/ui/layers/ below the root).
-inline std::string sourceDir() {
-    if (const char* dir = std::getenv("KD_TEST_SOURCE_DIR"); dir != nullptr && *dir != 0) {
-        return dir;
-    }
-    return std::filesystem::path(__FILE__)
-        .parent_path()
-        .parent_path()
-        .parent_path()
-        .parent_path()
-        .string();
-}
-
-// Runs the UI thread's events until `done` or the limit; true when done.
-inline bool waitFor(const std::function<bool()>& done,
-                    std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    kit::waitUntil([&] { return done() || std::chrono::steady_clock::now() >= deadline; });
-    return done();
-}
 
 // The message of the toast on screen ("" when none).
 inline std::string toastText() {

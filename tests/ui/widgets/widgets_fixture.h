@@ -9,22 +9,10 @@
 
 #include "kit/kit.h"
 #include "service/app_settings.h"
+#include "tests/support/test_support.h"
 #include "ui/element_basics.h"
 
 namespace kd::testing {
-
-// The source tree: KD_TEST_SOURCE_DIR when set, else found from this file's own path.
-inline std::string sourceDir() {
-    const char* dir = std::getenv("KD_TEST_SOURCE_DIR");
-    if (dir != nullptr && *dir != '\0') {
-        return dir;
-    }
-    const std::string self = __FILE__;
-    const std::string tail = "/tests/ui/widgets/widgets_fixture.h";
-    return self.size() > tail.size() && self.ends_with(tail)
-               ? self.substr(0, self.size() - tail.size())
-               : std::string(".");
-}
 
 inline std::string fixtureViews() {
     return sourceDir() + "/tests/ui/widgets/views/";
