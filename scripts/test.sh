@@ -13,9 +13,23 @@ cmake --build "$build" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
 status=0
-ctest --test-dir "$build" -j "$jobs" --output-on-failure || status=1
+log="$(mktemp)"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure 2>&1 | tee "$log" || status=1
+summary="$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)"
+rm -f "$log"
 
 if [ -x scripts/test-sanitized.sh ]; then
     bash scripts/test-sanitized.sh || status=1
+fi
+
+# The main test run's summary comes last, after the sanitizer and fuzzing output.
+echo
+echo "ctest: ${summary:-no summary}"
+total="$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")"
+failed="$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<< "$summary")"
+if [[ "$total" =~ ^[0-9]+$ && "$failed" =~ ^[0-9]+$ ]]; then
+    echo "Summary: $((total - failed)) passed, $failed failed"
+else
+    status=1
 fi
 exit $status
