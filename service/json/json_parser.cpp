@@ -198,6 +198,14 @@ private:
         return 0;
     }
 
+    // The container on top is complete: its parent goes on after a child.
+    void closeContainer() {
+        m_stack.pop_back();
+        if (!m_stack.empty()) {
+            m_stack.back().state = afterChild;
+        }
+    }
+
     // A backslash takes the character after it; "\u" takes five.
     void skipEscape(std::size_t& counted, bool& escaped) noexcept {
         escaped = true;
@@ -305,10 +313,7 @@ private:
                     m_error = p;
                     return -6;
                 case ']':
-                    m_stack.pop_back();
-                    if (!m_stack.empty()) {
-                        m_stack.back().state = afterChild;
-                    }
+                    closeContainer();
                     if (q == 0) {
                         return 0;
                     }
@@ -453,10 +458,7 @@ private:
                     m_error = p;
                     return -6;
                 case '}':
-                    m_stack.pop_back();
-                    if (!m_stack.empty()) {
-                        m_stack.back().state = afterChild;
-                    }
+                    closeContainer();
                     if (m_keyLen == 0) {
                         return 0;
                     }

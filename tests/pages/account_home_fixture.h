@@ -29,30 +29,15 @@ namespace kd::testing {
 
 // The message of the toast on screen ("" when none).
 inline std::string currentToast() {
-    const kit::Handle root = kit::byName("@layerTips:main");
-    for (const int id : {1, 2}) {
-        const kit::Handle panel = kit::childById(root, id);
-        if (panel != 0 && kit::isShown(panel)) {
-            return kit::text(kit::childById(panel, 2));
-        }
-    }
-    return {};
+    return shownToast().text;
 }
 
-inline standin::Reply jsonReply(const nlohmann::json& body,
-                                std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
-    standin::Reply reply;
-    reply.body = body.dump();
-    reply.delay = delay;
-    return reply;
-}
+using standin::jsonReply;
 
 class AccountPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AppSettings& settings = appSettings();
-        settings.programDir = sourceDir();
-        settings.viewsDir = sourceDir() + "/views/";
         settings.configPath = sourceDir() + "/tests/pages/no-config.ini";
 
         m_service = std::make_unique<standin::StandinService>(
@@ -65,10 +50,7 @@ protected:
         session().userName = "demo";
         session().token = "tok-1";
 
-        kit::Handle window = 0;
-        ASSERT_TRUE(loadView(kNoParent, window, "main.xml"));
-        setMainWindow(window);
-        kit::showWindow(window);
+        ASSERT_NE(openMainWindow(), 0);
         ASSERT_TRUE(loadView(kit::byName("@main:body"), m_back, "back.xml"));
 
         clearPageTable();

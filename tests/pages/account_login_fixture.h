@@ -36,33 +36,18 @@
 
 namespace kd::login_test {
 
+using testing::openMainWindow;
 using testing::settle;
 using testing::sourceDir;
 using testing::waitFor;
 
-struct Toast {
-    std::string text;  // "" when none is shown
-    bool withIcon = false;
-};
+using testing::Toast;
 
 inline Toast currentToast() {
-    const kit::Handle root = kit::byName("@layerTips:main");
-    for (const int id : {1, 2}) {
-        const kit::Handle panel = kit::childById(root, id);
-        if (panel != 0 && kit::isShown(panel)) {
-            return {kit::text(kit::childById(panel, 2)), id == 1};
-        }
-    }
-    return {};
+    return testing::shownToast();
 }
 
-inline standin::Reply jsonReply(const nlohmann::json& body,
-                                std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
-    standin::Reply reply;
-    reply.body = body.dump();
-    reply.delay = delay;
-    return reply;
-}
+using standin::jsonReply;
 
 inline std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -99,8 +84,6 @@ protected:
         std::filesystem::create_directories(m_dir);
 
         AppSettings& settings = appSettings();
-        settings.programDir = sourceDir();
-        settings.viewsDir = sourceDir() + "/views/";
         settings.configPath = (m_dir / "config.ini").string();
         platform::setSecretStore(platform::makeMemorySecretStore());
 
@@ -112,10 +95,7 @@ protected:
         setUiHandBack(
             [](const std::function<std::intptr_t()>& fn) { return kit::callOnUiThread(fn); });
 
-        kit::Handle window = 0;
-        ASSERT_TRUE(loadView(kNoParent, window, "main.xml"));
-        setMainWindow(window);
-        kit::showWindow(window);
+        ASSERT_NE(openMainWindow(), 0);
 
         clearPageTable();
         addPage("main", "", "login", showLoginPage, leaveLoginPage);

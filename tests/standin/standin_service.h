@@ -70,6 +70,15 @@ struct Reply {
     }
 };
 
+// A JSON reply, after an optional delay.
+inline Reply jsonReply(const nlohmann::json& body,
+                       std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
+    Reply reply;
+    reply.body = body.dump();
+    reply.delay = delay;
+    return reply;
+}
+
 class StandinService final {
 public:
     using Script = std::function<Reply(const RecordedRequest&)>;

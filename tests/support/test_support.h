@@ -8,6 +8,8 @@
 #include <string>
 
 #include "kit/kit.h"
+#include "service/app_settings.h"
+#include "ui/element_basics.h"
 
 namespace kd::testing {
 
@@ -32,6 +34,38 @@ inline bool waitFor(const std::function<bool()>& done,
 inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(150)) {
     const auto until = std::chrono::steady_clock::now() + time;
     kit::waitUntil([&] { return std::chrono::steady_clock::now() >= until; });
+}
+
+// Points the settings at the real views/ and opens "main.xml" as the main window, as start-up
+// does; 0 when it cannot be loaded.
+inline kit::Handle openMainWindow() {
+    AppSettings& settings = appSettings();
+    settings.programDir = sourceDir();
+    settings.viewsDir = sourceDir() + "/views/";
+    kit::Handle window = 0;
+    if (!loadView(kNoParent, window, "main.xml")) {
+        return 0;
+    }
+    setMainWindow(window);
+    kit::showWindow(window);
+    return window;
+}
+
+struct Toast {
+    std::string text;  // "" when none is shown
+    bool withIcon = false;
+};
+
+// The toast on screen: the shown panel of "layerTips.xml" (1 with icon, 2 plain).
+inline Toast shownToast() {
+    const kit::Handle root = kit::byName("@layerTips:main");
+    for (const int id : {1, 2}) {
+        const kit::Handle panel = kit::childById(root, id);
+        if (panel != 0 && kit::isShown(panel)) {
+            return {kit::text(kit::childById(panel, 2)), id == 1};
+        }
+    }
+    return {};
 }
 
 }  // namespace kd::testing

@@ -20,31 +20,17 @@ namespace kd::testing {
 
 // The message of the toast on screen ("" when none).
 inline std::string toastText() {
-    const kit::Handle root = kit::byName("@layerTips:main");
-    for (const int id : {1, 2}) {
-        const kit::Handle panel = kit::childById(root, id);
-        if (panel != 0 && kit::isShown(panel)) {
-            return kit::text(kit::childById(panel, 2));
-        }
-    }
-    return {};
+    return shownToast().text;
 }
 
 inline bool toastHasIcon() {
-    const kit::Handle panel = kit::childById(kit::byName("@layerTips:main"), 1);
-    return panel != 0 && kit::isShown(panel);
+    return shownToast().withIcon;
 }
 
 class ConsoleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppSettings& settings = appSettings();
-        settings.programDir = sourceDir();
-        settings.viewsDir = sourceDir() + "/views/";
-        kit::Handle window = 0;
-        ASSERT_TRUE(loadView(kNoParent, window, "main.xml"));
-        setMainWindow(window);
-        kit::showWindow(window);
+        ASSERT_NE(openMainWindow(), 0);
         kit::processEvents();
     }
     void TearDown() override {

@@ -21,13 +21,7 @@ inline std::string fixtureViews() {
 class WidgetsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppSettings& settings = appSettings();
-        settings.programDir = sourceDir();
-        settings.viewsDir = sourceDir() + "/views/";
-        kit::Handle window = 0;
-        ASSERT_TRUE(loadView(kNoParent, window, "main.xml"));
-        setMainWindow(window);
-        kit::showWindow(window);
+        ASSERT_NE(openMainWindow(), 0);
         kit::processEvents();
     }
     void TearDown() override {
