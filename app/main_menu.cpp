@@ -2,14 +2,13 @@
 
 #include "app/page_table.h"
 #include "app/reply_status.h"
-#include "platform/clipboard.h"
 #include "platform/ini_file.h"
-#include "platform/shell.h"
 #include "service/api_call.h"
 #include "service/app_settings.h"
 #include "service/json/json_document.h"
 #include "service/reference_cache.h"
 #include "ui/element_basics.h"
+#include "ui/link_hand_over.h"
 #include "ui/more_menu.h"
 #include "ui/scroll_bars.h"
 #include "ui/toasts.h"
@@ -25,12 +24,9 @@ std::string linkSetting(std::string_view key) {
 
 // An installation without the link set has nothing to hand over.
 void copyAndOpen(const std::string& url) {
-    if (url.empty()) {
-        return;
+    if (!url.empty()) {
+        handOverLink(url);
     }
-    showTips(kLinkCopiedText, TipsKind::Info, true);
-    platform::setClipboardText(url);
-    platform::openUrl(url);
 }
 
 std::string versionRequest() {

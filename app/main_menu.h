@@ -13,8 +13,6 @@ namespace kd {
 // installation, read from config.ini [service] when they are used. Empty when not set.
 std::string consoleDownloadUrl();
 std::string aboutPageUrl();
-inline constexpr std::string_view kLinkCopiedText =
-    "已为您自动将链接地址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.";
 
 // ButtonClick of "@main:mainSet" and of the items of the menu it opens.
 void onMainMenu(kit::EventArgs& args);

@@ -25,7 +25,7 @@ bool checkReplyStatus(std::int32_t status) {
 
 bool checkReply(std::string_view replyText, JsonDocument& reply) {
     if (!reply.parse(replyText)) {
-        showTips("当前网络异常,请稍后再试.");
+        showTips(kNetworkFailedText);
         return false;
     }
     if (checkReplyStatus(reply.getInt(appSettings().statusKey))) {

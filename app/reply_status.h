@@ -9,6 +9,9 @@ namespace kd {
 
 class JsonDocument;
 
+// No reply, or a reply that is not JSON.
+inline constexpr std::string_view kNetworkFailedText = "当前网络异常,请稍后再试.";
+
 // 200: true. The session-ended code (1001): the token and the reference cache are emptied and
 // "main" goes back to "login" (leaving the back office), then false. Anything else: false.
 // Callers show the reply's "msg" as a toast whenever this gives false.

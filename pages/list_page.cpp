@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "app/reply_status.h"
-#include "platform/clipboard.h"
-#include "platform/shell.h"
 #include "service/api_call.h"
 #include "service/app_settings.h"
 #include "service/reference_cache.h"
@@ -17,26 +15,6 @@
 #include "ui/toasts.h"
 
 namespace kd {
-
-namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 JsonDocument sessionRequest() {
     JsonDocument request;
@@ -54,22 +32,6 @@ std::string twoDecimals(double value) {
         text = "0.00";
     }
     return text;
-}
-
-bool isWebAddress(std::string_view link) {
-    const std::size_t prefix = startsWithNoCase(link, "http://")    ? 7
-                               : startsWithNoCase(link, "https://") ? 8
-                                                                    : 0;
-    return prefix != 0 && link.size() > prefix;
-}
-
-void handOverLink(std::string_view link, std::string_view toastText) {
-    showTips(toastText, TipsKind::Info, true);
-    platform::setClipboardText(link);
-    // Only web addresses reach the browser: a link of another scheme could start a program.
-    if (isWebAddress(link)) {
-        platform::openUrl(link);
-    }
 }
 
 std::string ViewReply::message() const {

@@ -24,26 +24,16 @@
 
 #include "kit/kit.h"
 #include "service/json/json_document.h"
+#include "ui/link_hand_over.h"
 #include "ui/pager_bar.h"
 
 namespace kd {
-
-inline constexpr std::string_view kNetworkFailedText = "当前网络异常,请稍后再试.";
-inline constexpr std::string_view kLinkHandedOverText =
-    "已为您自动将链接地址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.";
 
 // A new request holding "user" and the session token.
 JsonDocument sessionRequest();
 
 // An amount with exactly two decimals, to the nearest hundredth ("12.50"; never "-0.00").
 std::string twoDecimals(double value);
-
-// True for an absolute http:// or https:// address (scheme in any letter case).
-bool isWebAddress(std::string_view link);
-
-// Hands a link to the developer: the info toast (with its icon), the link to the clipboard and,
-// only when it is a web address, the link opened in the browser. Anything else is only copied.
-void handOverLink(std::string_view link, std::string_view toastText = kLinkHandedOverText);
 
 // A reply that reached a live view.
 struct ViewReply {

@@ -6,15 +6,29 @@
 
 namespace kd::platform {
 namespace {
+
 bool (*g_hook)(const std::string&) = nullptr;
+
+QUrl parsedUrl(std::string_view url) {
+    return QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())).trimmed(),
+                QUrl::StrictMode);
+}
+
+bool isWebUrl(const QUrl& u) {
+    const QString scheme = u.scheme().toLower();
+    return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !u.host().isEmpty();
+}
+
+}  // namespace
+
+bool isWebAddress(std::string_view url) {
+    return isWebUrl(parsedUrl(url));
 }
 
 bool openUrl(std::string_view url) {
-    const QUrl u(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())).trimmed(),
-                 QUrl::StrictMode);
-    const QString scheme = u.scheme().toLower();
-    if (!u.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        u.host().isEmpty()) {
+    const QUrl u = parsedUrl(url);
+    if (!isWebUrl(u)) {
         return false;
     }
     if (g_hook != nullptr) {

@@ -6,6 +6,10 @@
 
 namespace kd::platform {
 
+// True for an absolute http or https address with a host (scheme in any letter case): the only
+// links the console hands to the browser.
+bool isWebAddress(std::string_view url);
+
 // Opens an http or https address in the default browser. Any other scheme (file:, javascript:,
 // a bare path...) is refused with false, so text from outside never starts a local program.
 bool openUrl(std::string_view url);

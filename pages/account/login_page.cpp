@@ -124,7 +124,7 @@ void onLoginReply(const std::string& replyText) {
     }
     JsonDocument reply;
     if (!reply.parse(replyText)) {
-        showTips("当前网络异常,请稍后再试.");
+        showTips(kNetworkFailedText);
         return;
     }
     const AppSettings& settings = appSettings();

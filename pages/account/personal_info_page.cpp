@@ -182,9 +182,7 @@ void onPersonalCommand(kit::Handle element) {
         copyField("posData", "配置数据已复制到剪辑板");
     } else if (is("posApp")) {
         const std::string url = settingText("monitorAppUrl");
-        if (isWebAddress(url)) {
-            platform::openUrl(url);
-        }
+        platform::openUrl(url);  // refuses anything but a web address
         showTips("请加入QQ售后群:" + settingText("afterSalesGroupNumber") + "下载", TipsKind::Info,
                  true);
     } else if (is("storeUrls")) {

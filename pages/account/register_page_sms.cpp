@@ -4,10 +4,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/main_menu.h"
 #include "app/page_table.h"
 #include "app/reply_status.h"
-#include "platform/clipboard.h"
 #include "platform/ini_file.h"
 #include "platform/shell.h"
 #include "service/api_call.h"
@@ -16,21 +14,17 @@
 #include "service/json/json_document.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
+#include "ui/link_hand_over.h"
 #include "ui/toasts.h"
 
 namespace kd {
 namespace {
 
 constexpr int kCountdownSeconds = 60;
-constexpr std::string_view kNetworkFailedText = "当前网络异常,请稍后再试.";
 
 std::chrono::milliseconds& countdownStep() {
     static std::chrono::milliseconds step{1000};
     return step;
-}
-
-bool isWebAddress(std::string_view url) {
-    return url.starts_with("http://") || url.starts_with("https://");
 }
 
 }  // namespace
@@ -166,14 +160,21 @@ void SmsCodePage::sendRequest(SmsPageStep step) {
     }
 }
 
-void SmsCodePage::onSmsCodeReply(const std::string& replyText) {
+bool SmsCodePage::readReply(const std::string& replyText, JsonDocument& reply) {
     closeLoading();
     if (!kit::isLive(m_root)) {
-        return;
+        return false;
     }
-    JsonDocument reply;
     if (!reply.parse(replyText)) {
         showTips(kNetworkFailedText);
+        return false;
+    }
+    return true;
+}
+
+void SmsCodePage::onSmsCodeReply(const std::string& replyText) {
+    JsonDocument reply;
+    if (!readReply(replyText, reply)) {
         return;
     }
     const std::string message = reply.getText(appSettings().messageKey);
@@ -189,13 +190,8 @@ void SmsCodePage::onSmsCodeReply(const std::string& replyText) {
 }
 
 void SmsCodePage::onSubmitReply(const std::string& replyText) {
-    closeLoading();
-    if (!kit::isLive(m_root)) {
-        return;
-    }
     JsonDocument reply;
-    if (!reply.parse(replyText)) {
-        showTips(kNetworkFailedText);
+    if (!readReply(replyText, reply)) {
         return;
     }
     const std::string message = reply.getText(appSettings().messageKey);
@@ -210,12 +206,10 @@ void SmsCodePage::openAgreement() {
     const std::string url =
         gbkToUtf8(platform::iniRead(appSettings().configPath, "service", "serviceAgreementUrl"));
     // The address comes from a file: only a web address is handed to the desktop.
-    if (!isWebAddress(url)) {
+    if (!platform::isWebAddress(url)) {
         return;
     }
-    showTips(kLinkCopiedText, TipsKind::Info, true);
-    platform::setClipboardText(url);
-    platform::openUrl(url);
+    handOverLink(url);
 }
 
 bool SmsCodePage::countdownRunning() const {

@@ -15,6 +15,7 @@
 #include "kit/kit.h"
 #include "pages/account/captcha.h"
 #include "pages/account/register_page_checks.h"
+#include "service/json/json_document.h"
 
 namespace kd {
 
@@ -48,6 +49,9 @@ private:
     SmsPageFields readFields() const;
     void onCommand(kit::EventArgs& args);
     void sendRequest(SmsPageStep step);
+    // The first steps of both replies: the loading layer closed, a reply for a page that has
+    // gone dropped, a text that is not JSON told as a network failure. True to go on.
+    bool readReply(const std::string& replyText, JsonDocument& reply);
     void onSmsCodeReply(const std::string& replyText);
     void onSubmitReply(const std::string& replyText);
     void openAgreement();

@@ -18,6 +18,7 @@
 #include "service/reference_cache.h"
 #include "tests/standin/standin_service.h"
 #include "tests/ui/layers/console_fixture.h"
+#include "ui/link_hand_over.h"
 #include "ui/more_menu.h"
 #include "ui/toasts.h"
 
@@ -116,7 +117,7 @@ TEST_F(MainMenuTest, AboutAndDownloadCopyTheirLinkAndOpenIt) {
     });
     kit::click(kit::byName("@main:mainSet"));
     kit::click(menuButton("关于我们"));
-    EXPECT_EQ(toastText(), kLinkCopiedText);
+    EXPECT_EQ(toastText(), kLinkHandedOverText);
     EXPECT_TRUE(testing::toastHasIcon());
     EXPECT_EQ(platform::clipboardText(), about);
 

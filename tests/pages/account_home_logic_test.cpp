@@ -10,6 +10,7 @@
 #include "pages/account/renew_window.h"
 #include "pages/list_page.h"
 #include "platform/qr_encode.h"
+#include "platform/shell.h"
 
 namespace kd {
 namespace {
@@ -70,11 +71,11 @@ TEST(AccountHomeLogic, MoneyHasExactlyTwoDecimals) {
 
 TEST(AccountHomeLogic, OnlyWebAddressesAreWebAddresses) {
     for (const char* yes : {"http://a.cn", "https://a.cn/pay?x=1", "HTTPS://A.CN"}) {
-        EXPECT_TRUE(isWebAddress(yes)) << yes;
+        EXPECT_TRUE(platform::isWebAddress(yes)) << yes;
     }
     for (const char* no : {"", "http://", "ftp://a.cn", "file:///etc/passwd", "javascript:x",
                            "httpx://a", "tencent://message/?uin=1", "a.cn"}) {
-        EXPECT_FALSE(isWebAddress(no)) << no;
+        EXPECT_FALSE(platform::isWebAddress(no)) << no;
     }
 }
 

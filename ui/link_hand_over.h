@@ -1,0 +1,15 @@
+#pragma once
+// Handing a link to the developer: the info toast, the link on the clipboard, and the link in
+// the browser when it is a web address.
+
+#include <string_view>
+
+namespace kd {
+
+inline constexpr std::string_view kLinkHandedOverText =
+    "已为您自动将链接地址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.";
+
+// Anything that is not an http or https address is only copied, never opened.
+void handOverLink(std::string_view link, std::string_view toastText = kLinkHandedOverText);
+
+}  // namespace kd
