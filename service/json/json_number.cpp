@@ -105,8 +105,10 @@ std::size_t formatJsonInt64(std::int64_t value, char* out) {
     return static_cast<std::size_t>(result.ptr - out);
 }
 
-std::int64_t readInt64Text(std::string_view text) noexcept {
-    std::size_t i = 0;
+namespace {
+
+// Steps `i` over leading blanks and one sign; true when the sign is "-".
+bool skipBlanksAndSign(std::string_view text, std::size_t& i) noexcept {
     while (i < text.size() && isSpace(text[i])) {
         ++i;
     }
@@ -115,6 +117,14 @@ std::int64_t readInt64Text(std::string_view text) noexcept {
         negative = text[i] == '-';
         ++i;
     }
+    return negative;
+}
+
+}  // namespace
+
+std::int64_t readInt64Text(std::string_view text) noexcept {
+    std::size_t i = 0;
+    const bool negative = skipBlanksAndSign(text, i);
     std::uint64_t value = 0;
     const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
     for (; i < text.size() && isDigit(text[i]); ++i) {
@@ -151,14 +161,7 @@ std::int32_t readIntText(std::string_view text) noexcept {
 
 double readDecimalText(std::string_view text) noexcept {
     std::size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = skipBlanksAndSign(text, i);
     // Only a decimal number: no second sign, no "inf", "nan" or hexadecimal.
     if (i >= text.size() || !(isDigit(text[i]) || text[i] == '.')) {
         return 0.0;
