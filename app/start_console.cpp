@@ -75,9 +75,15 @@ int startConsole(const ConsoleOptions& options) {
     kit::adjustLayout(window);
     kit::showWindow(window);
 
-    if (options.quitWhenShown) {
-        // Ends once the window with its first page has been painted.
-        kit::afterFirstPaint(window, [] { kit::quitLoop(); });
+    if (options.quitWhenShown || options.whenShown) {
+        kit::afterFirstPaint(window, [whenShown = options.whenShown, quit = options.quitWhenShown] {
+            if (whenShown) {
+                whenShown();
+            }
+            if (quit) {
+                kit::quitLoop();
+            }
+        });
     }
     kit::runLoop();
     setMainWindow(0);

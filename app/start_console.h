@@ -13,6 +13,9 @@ struct ConsoleOptions {
     std::string programDir;               // empty: the folder of the running program
     std::function<void()> registerPages;  // fills the page table before the window opens
     bool quitWhenShown = false;           // tests and benchmarks: end once the first page shows
+    // Runs once, from the loop, after the window with its first page has been painted (before
+    // quitWhenShown ends the loop): the screenshot tour drives the console from here.
+    std::function<void()> whenShown = {};
 };
 
 // Exit codes of startConsole besides 0.
