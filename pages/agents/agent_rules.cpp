@@ -1,0 +1,207 @@
+#include "pages/agents/agent_rules.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "service/codecs.h"
+#include "service/json/json_number.h"
+
+namespace kd {
+
+namespace {
+
+constexpr double kSlack = 1e-7;
+
+bool bytesBetween(std::string_view text, std::size_t low, std::size_t high) {
+    const std::size_t length = gbkLength(text);
+    return length >= low && length <= high;
+}
+
+bool emptyOrBytesBetween(std::string_view text, std::size_t low, std::size_t high) {
+    return text.empty() || bytesBetween(text, low, high);
+}
+
+// Below `low` or above `high` by more than the slack.
+bool outside(double value, double low, double high) {
+    return value - low < -kSlack || value - high > kSlack;
+}
+
+// An optional sign and one or more digits, nothing else: the service's own code.
+bool isIntegerText(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        text.remove_prefix(1);
+    }
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+CheckMessage checkAgentForm(const JsonDocument& request, AgentForm form) {
+    if (!bytesBetween(request.getText("data.name"), 1, 20)) {
+        return "请输入小于20位的昵称.";
+    }
+    if (form == AgentForm::add) {
+        if (!bytesBetween(request.getText("data.userName"), 6, 16)) {
+            return "请输入6-16位的代理商账号.";
+        }
+        if (!bytesBetween(request.getText("data.pwd"), 6, 16)) {
+            return "请输入6-16位的代理商密码.";
+        }
+    }
+    if (!emptyOrBytesBetween(request.getText("data.phone"), 6, 11)) {
+        return "请输入6-11位的手机号码.";
+    }
+    if (!emptyOrBytesBetween(request.getText("data.qq"), 6, 12)) {
+        return "请输入6-12位的QQ号码.";
+    }
+    if (gbkLength(request.getText("data.remarks")) > 400) {
+        return "请输入长度小于400的备注.";
+    }
+    return std::nullopt;
+}
+
+CheckMessage checkAgentBalance(double amount, std::string_view remarks) {
+    if (outside(amount, -999999, 999999)) {
+        return "请输入范围在-999999-999999之间的代理金额.";
+    }
+    // A change must move the balance by at least one cent either way.
+    if (std::fabs(amount) - 0.01 < -kSlack) {
+        return "请输入不为0的代理金额(至少0.01).";
+    }
+    if (gbkLength(remarks) > 400) {
+        return "请输入长度小于400的备注.";
+    }
+    return std::nullopt;
+}
+
+CheckMessage checkAgentPassword(std::string_view pwd) {
+    if (!bytesBetween(pwd, 6, 16)) {
+        return "请输入6-16位的代理商密码.";
+    }
+    return std::nullopt;
+}
+
+CheckMessage checkAgentPrice(double price, double salePrice, std::int64_t stateId) {
+    if (price - salePrice > kSlack) {
+        return "代理价格不能超过卡类售价.";
+    }
+    if (outside(price, 0, 999999)) {
+        return "请输入范围在0-999999之间的代理价格.";
+    }
+    if (std::fabs(price) > kSlack && stateId == 0) {
+        return "代理设置价格时,卡类状态不允许隐藏.";
+    }
+    return std::nullopt;
+}
+
+CheckMessage checkAgentCardAdd(double amount, std::int64_t count, std::string_view remarks) {
+    if (outside(amount, 0.1, 9999.99)) {
+        return "充值卡金额范围在0.1-9999.99之间.";
+    }
+    if (count < 1 || count > 100) {
+        return "生成数量范围在1-100之间.";
+    }
+    if (gbkLength(remarks) > 400) {
+        return "请输入长度小于400的卡密备注.";
+    }
+    return std::nullopt;
+}
+
+double amountOfText(std::string_view text) {
+    return readDecimalText(text);
+}
+
+std::int64_t countOfText(std::string_view text) {
+    // All 64 bits: a huge count must not wrap into the allowed range.
+    return readInt64Text(text);
+}
+
+std::optional<std::int64_t> agentIdOfCell(std::string_view cell) {
+    const std::int64_t id = readInt64Text(cell);
+    if (id == 0) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+std::optional<std::int64_t> agentIdOfContext(std::string_view contextJson) {
+    JsonDocument context;
+    if (!context.parse(contextJson)) {
+        return std::nullopt;
+    }
+    const std::int64_t id = context.getInt64("agentId");
+    if (id == 0) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+AgentStateCell readAgentStateCell(std::string_view cell) {
+    AgentStateCell state;
+    state.caption = std::string(cell);
+    if (isIntegerText(cell)) {
+        state.code = readInt64Text(cell);
+    }
+    return state;
+}
+
+void putAgentState(JsonDocument& doc, std::string_view path, const AgentStateCell& state) {
+    if (state.code) {
+        doc.setInt64(path, *state.code);
+    } else {
+        doc.setText(path, state.caption);
+    }
+}
+
+AgentStateCell agentStateAt(const JsonDocument& doc, std::string_view path) {
+    AgentStateCell state;
+    state.caption = doc.getText(path);
+    if (doc.typeAt(path) == JsonType::integer) {
+        state.code = doc.getInt64(path);
+    }
+    return state;
+}
+
+std::optional<AgentPowerSet> readAgentPower(std::string_view powerText) {
+    // The parser takes a blank text as an empty object: that is no set either.
+    if (powerText.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        return std::nullopt;
+    }
+    JsonDocument power;
+    if (!power.parse(powerText) || power.typeAt() != JsonType::object) {
+        return std::nullopt;
+    }
+    AgentPowerSet set{};
+    for (std::size_t i = 0; i < kAgentPowerKeys.size(); ++i) {
+        const std::string_view key = kAgentPowerKeys[i];
+        switch (power.typeAt(key)) {
+            case JsonType::boolean:
+                set[i] = power.getBool(key);
+                break;
+            case JsonType::integer:
+            case JsonType::number:
+                set[i] = power.getNumber(key) != 0;
+                break;
+            case JsonType::string:
+                set[i] = readDecimalText(power.getText(key)) != 0;
+                break;
+            default:
+                set[i] = false;
+                break;
+        }
+    }
+    return set;
+}
+
+std::string dateText(const DateTime& day) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d-%02d-%02d", day.year, day.month, day.day);
+    return buffer;
+}
+
+std::pair<std::string, std::string> censusDayRange(const DateTime& now) {
+    const std::string day = dateText(now);
+    return {day + " 00:00:00", day + " 23:59:59"};
+}
+
+}  // namespace kd

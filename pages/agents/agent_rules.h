@@ -1,0 +1,81 @@
+#pragma once
+// What the agent pages decide without a window: the checks of their forms (first failure only,
+// lengths in code page 936 bytes, reals with a slack of 1e-7), how an agent's state, id and
+// permission set are read from a list row, and the default range of the statistics window.
+// No element is touched here.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "service/json/json_document.h"
+#include "ui/date_layer.h"
+
+namespace kd {
+
+using CheckMessage = std::optional<std::string_view>;  // nothing: every check passed
+
+// --- edit and add windows --------------------------------------------------------------------
+enum class AgentForm { edit, add };
+// Runs on the request already built ("data.name", "data.userName", "data.pwd", "data.phone",
+// "data.qq", "data.remarks"); the add window alone has an account and a password.
+CheckMessage checkAgentForm(const JsonDocument& request, AgentForm form);
+
+// --- balance, password ---------------------------------------------------------------------------
+// A change of the balance by `amount` (negative deducts). A change of 0 changes nothing and is
+// refused, as is an empty amount (read as 0).
+CheckMessage checkAgentBalance(double amount, std::string_view remarks);
+CheckMessage checkAgentPassword(std::string_view pwd);
+
+// --- card-type price
+// -------------------------------------------------------------------------------
+CheckMessage checkAgentPrice(double price, double salePrice, std::int64_t stateId);
+// The top-level "call" member of the price request: a fixed number, nothing of the program's.
+inline constexpr int kAgentPriceCall = 1;
+
+// --- recharge cards ----------------------------------------------------------------------------
+CheckMessage checkAgentCardAdd(double amount, std::int64_t count, std::string_view remarks);
+
+// Number fields as the forms read them: the leading number of the text, 0 when it has none.
+double amountOfText(std::string_view text);
+std::int64_t countOfText(std::string_view text);
+
+// --- rows of the agent list ------------------------------------------------------------------
+// An agent id read from a cell or a context: the integer the text starts with; nothing when that
+// is 0 (an empty or non-numeric cell), which no request may carry.
+std::optional<std::int64_t> agentIdOfCell(std::string_view cell);
+std::optional<std::int64_t> agentIdOfContext(std::string_view contextJson);
+inline constexpr std::string_view kBadAgentIdText = "错误的代理id.";
+
+// The state as the list row gave it. A cell holding a number is the service's own code; any
+// other text is only a caption, and no code is made up from it: the edit window sends it back
+// unchanged unless the developer picks a state himself.
+struct AgentStateCell {
+    std::optional<std::int64_t> code;
+    std::string caption;  // the cell as it came
+};
+AgentStateCell readAgentStateCell(std::string_view cell);
+// Puts the state as it came under `path`: the code as an integer, else the caption as text.
+void putAgentState(JsonDocument& doc, std::string_view path, const AgentStateCell& state);
+// Reads back what putAgentState wrote (an integer member is a code, a text member a caption).
+AgentStateCell agentStateAt(const JsonDocument& doc, std::string_view path);
+
+// The ten permission switches, in the order the request sends them.
+inline constexpr std::array<std::string_view, 10> kAgentPowerKeys = {
+    "agent", "msg", "userData", "mac", "pwd", "pwds", "online", "renew", "userDel", "outCard"};
+using AgentPowerSet = std::array<bool, kAgentPowerKeys.size()>;
+// The switches of the row's "power" text (a JSON object; a switch is on when its value reads as
+// a number other than 0, or is true; a missing key is off). Nothing when the text is not a JSON
+// object: a set that could not be read is never shown, nor saved, as "all off".
+std::optional<AgentPowerSet> readAgentPower(std::string_view powerText);
+inline constexpr std::string_view kPowerUnreadableText = "未能读取该代理的权限,请刷新列表后再试.";
+
+// --- statistics ------------------------------------------------------------------------------
+// "%d-%02d-%02d" of the day; the window's range is that day from 00:00:00 to 23:59:59.
+std::string dateText(const DateTime& day);
+std::pair<std::string, std::string> censusDayRange(const DateTime& now);
+
+}  // namespace kd
