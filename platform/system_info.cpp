@@ -33,6 +33,28 @@ std::string desktopFolder() {
     return QDir::cleanPath(p).toStdString();
 }
 
+namespace {
+std::string& userDataFolderOverride() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+std::string userDataFolder() {
+    if (!userDataFolderOverride().empty()) {
+        return userDataFolderOverride();
+    }
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty()) {
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return QDir::cleanPath(base + QStringLiteral("/kestrel-deck")).toStdString();
+}
+
+void setUserDataFolder(std::string folder) {
+    userDataFolderOverride() = std::move(folder);
+}
+
 bool isCtrlKeyDown() {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }

@@ -14,6 +14,12 @@ ScreenSize primaryScreenSize();  // zero when there is no screen
 std::string programFolder();
 // The user's desktop folder (falls back to the home folder).
 std::string desktopFolder();
+// The console's own per-user data folder (under $XDG_DATA_HOME, else ~/.local/share), without a
+// trailing slash: where it writes files for the user, since the program's folder may be
+// read-only or shared. Not created here.
+std::string userDataFolder();
+// Tests: use this folder instead (empty: the real one again).
+void setUserDataFolder(std::string folder);
 // The Ctrl key is held now.
 bool isCtrlKeyDown();
 

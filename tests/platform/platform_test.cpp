@@ -90,3 +90,20 @@ TEST(Platform, SystemFacts) {
     EXPECT_FALSE(p::desktopFolder().empty());
     EXPECT_FALSE(p::isCtrlKeyDown());
 }
+
+TEST(Platform, UserDataFolderFollowsXdgAndTheTestSeam) {
+    QTemporaryDir dir;
+    const bool had = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+    EXPECT_EQ(p::userDataFolder(), dir.path().toStdString() + "/kestrel-deck");
+    p::setUserDataFolder("/tmp/elsewhere");
+    EXPECT_EQ(p::userDataFolder(), "/tmp/elsewhere");
+    p::setUserDataFolder({});
+    EXPECT_EQ(p::userDataFolder(), dir.path().toStdString() + "/kestrel-deck");
+    if (had) {
+        qputenv("XDG_DATA_HOME", old);
+    } else {
+        qunsetenv("XDG_DATA_HOME");
+    }
+}
