@@ -1,0 +1,77 @@
+#pragma once
+// The import files of card keys, single codes and end users: one record per line, fields joined
+// by "#?#", every line checked before anything is sent. An import describes its line as an
+// ImportLayout (its fields, their checks and messages); parseImportText does the rest:
+//  - lines end with CR LF, LF or CR; each has its 1-based number, empty lines counted; an empty
+//    line is skipped (not checked, counted, reported or sent) but keeps its number;
+//  - fields beyond the layout are ignored; a field the line lacks reads "" and is not checked;
+//    a separator at the very end of a line adds no field;
+//  - each failing check appends its message (they begin with "|**|") in field order;
+//  - good line n becomes element n-1 of "info", one member per field; the indexes of empty
+//    lines hold null (the service may rely on the positions); "info" ends at the last good
+//    line and is left out when the file has none;
+//  - the report repeats every non-empty line (its fields as read, joined by "#?#"), a bad line
+//    followed by "{", its messages, "}".
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "service/json/json_document.h"
+
+namespace kd {
+
+enum class ImportValue {
+    Text,     // sent as a JSON string
+    Integer,  // the whole field a 32-bit decimal integer; sent as an integer
+    Number,   // the whole field a decimal number; sent as a number
+};
+
+struct ImportField {
+    std::string key;  // member of the line's object in "info"
+    ImportValue type = ImportValue::Text;
+    std::string message;  // appended when the field fails
+    // Text fields: accepted when this says so (empty: any text). Gets the field as read.
+    std::function<bool(std::string_view field)> accepts;
+    // Number fields: the accepted range, each bound with a slack of 1e-7. An empty field is a
+    // number field left out: it reads 0 and passes. Anything else must be a number as a whole
+    // (trailing text is refused with notNumberMessage, or message when that is empty).
+    std::optional<double> minimum;
+    std::optional<double> maximum;
+    std::string notNumberMessage;
+    // Applied to the field before it is sent and reported (the field as read when empty).
+    std::function<std::string(std::string_view field)> normalize;
+};
+
+struct ImportLayout {
+    std::vector<ImportField> fields;
+};
+
+// Checks for ImportField::accepts. Lengths are code page 936 bytes.
+std::function<bool(std::string_view)> importBytesBetween(std::size_t least, std::size_t most);
+// 32 to 36 bytes and not made only of double-byte characters: the card-key and single-code rule.
+std::function<bool(std::string_view)> importCardKeyText();
+
+struct ImportParse {
+    int lineCount = 0;  // non-empty lines
+    bool hasBadLine = false;
+    std::string report;  // UTF-8; every line ends with `lineEnd`
+    // {"info": [...]} when no line is bad and one is good; an empty object otherwise.
+    JsonDocument info;
+};
+
+// `lineEnd` ends each report line (the file's own line end).
+ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
+                            std::string_view lineEnd = "\r\n");
+
+// The fields of one line.
+std::vector<std::string_view> splitImportFields(std::string_view line);
+
+// A field as a whole number: blanks around it allowed, nothing else.
+std::optional<std::int32_t> wholeIntegerText(std::string_view text);
+std::optional<double> wholeNumberText(std::string_view text);
+
+}  // namespace kd
