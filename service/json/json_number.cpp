@@ -1,5 +1,6 @@
 #include "service/json/json_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -178,7 +179,9 @@ double readDecimalText(std::string_view text) noexcept {
     return negative ? -value : value;
 }
 
-double readFoldedDecimalText(std::string_view text) {
+namespace {
+
+std::string foldFullWidth(std::string_view text) {
     std::string folded;
     folded.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -213,7 +216,19 @@ double readFoldedDecimalText(std::string_view text) {
         folded += static_cast<char>(c0);
         ++i;
     }
-    return readDecimalText(folded);
+    return folded;
+}
+
+}  // namespace
+
+double readFoldedDecimalText(std::string_view text) {
+    return readDecimalText(foldFullWidth(text));
+}
+
+std::int32_t readFoldedIntText(std::string_view text) {
+    const std::int64_t value = readInt64Text(foldFullWidth(text));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 bool isNumberText(std::string_view text, bool& real) noexcept {

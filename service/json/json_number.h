@@ -22,6 +22,9 @@ std::int32_t readIntText(std::string_view text) noexcept;
 double readDecimalText(std::string_view text) noexcept;
 // As readDecimalText after full-width digits, signs, points and blanks are folded to ASCII.
 double readFoldedDecimalText(std::string_view text);
+// An integer typed into an edit: folded as above, leading blanks and one sign, the digits up to
+// the first other character (0 when none), held to the 32-bit range.
+std::int32_t readFoldedIntText(std::string_view text);
 
 // Types an unquoted value: 0 null, 3 boolean, 1 real number, 2 integer, -1 none of these.
 int classifyLiteral(std::string_view text) noexcept;
