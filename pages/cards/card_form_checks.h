@@ -1,0 +1,40 @@
+#pragma once
+// The field checks of the card-type forms and the card-key creation window, in their fixed
+// order: each gives the message of the first failing field, "" when everything passes.
+// Lengths are code page 936 bytes; numbers are compared with a slack of 1e-7.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kd {
+
+inline constexpr std::int32_t kCardTypeMostMinutes = 5256000;  // ten years of 525600 minutes
+
+struct CardTypeFields {
+    std::int64_t appId = 0;
+    std::string name;
+    std::int32_t time = 0;  // minutes
+    double tally = 0;
+    std::int32_t open = 0;
+    std::string remarks;
+};
+std::string cardTypeFormProblem(const CardTypeFields& fields);
+
+// What leaving the minutes and points edits writes back into them.
+std::string clampedCardTypeMinutes(std::string_view text);
+std::string clampedCardTypeTally(std::string_view text);
+
+struct CardKeyAddFields {
+    std::int64_t appId = 0;
+    std::int64_t cardTypeId = 0;
+    std::string head;  // as typed
+    std::int32_t count = 0;
+    std::string remarks;
+};
+std::string cardKeyAddProblem(const CardKeyAddFields& fields);
+
+// The head as sent: every half-width and full-width space removed.
+std::string cardKeyHeadWithoutSpaces(std::string_view head);
+
+}  // namespace kd
