@@ -94,6 +94,15 @@ void processEvents();  // one pass of pending events (nested waits)
 // A nested loop until `done()` is true, checking every `pollMs` milliseconds.
 void waitUntil(const std::function<bool()>& done, int pollMs = 10);
 
+// A timer bound to an element's lifetime: tick runs on the UI thread every intervalMs until it
+// returns false, stopTimer is called or the element is destroyed (the timer goes with it, so a
+// tick never runs for an element that has gone). Returns the timer's number (0: no such
+// element). Numbers are never reused.
+using TimerId = std::int64_t;
+TimerId startTimer(Handle element, int intervalMs, std::function<bool()> tick);
+void stopTimer(TimerId timer);
+bool timerRunning(TimerId timer);
+
 // Runs fn on the UI thread and returns its result after it has run; at once when called on
 // the UI thread. A worker's call is served by the running loop or by any nested wait
 // (waitUntil, processEvents). When the loop has ended (or the kit was never started, or it is
