@@ -19,6 +19,7 @@
 #include "kit/kit_combo.h"
 #include "kit/kit_highlighter.h"
 #include "kit/kit_picture.h"
+#include "kit/kit_text.h"
 #include "kit/list_box.h"
 #include "kit/silent.h"
 
@@ -308,7 +309,7 @@ QWidget* createWidget(Kind kind, const Node& n, QWidget* host) {
             return e;
         }
         case Kind::Text: {
-            auto* l = new QLabel(host);
+            auto* l = new KitText(host);
             l->setTextFormat(Qt::PlainText);
             return l;
         }
@@ -397,6 +398,9 @@ void placeChild(QWidget* child, const Node& n, QWidget* parentWidget, QWidget* h
                            width.mode == Length::Fixed && height.mode == Length::Fixed);
         child->setProperty("kdTopmost", true);
         parentWidget->installEventFilter(EventFilter::instance());
+        if (overlay == "center") {
+            child->installEventFilter(EventFilter::instance());
+        }
         placeOverlays(parentWidget);
         child->raise();
         return;

@@ -347,6 +347,17 @@ void adjustLayout(Handle h) {
             list->ensureBuilt();
         }
         detail::placeOverlays(r->widget);
+        // An overlay itself is placed again at its new size; laid out once more at that size,
+        // since wrapped texts give their true size hint only once laid out at a real width.
+        if (r->widget->property("kdOverlay").isValid() && r->widget->parentWidget() != nullptr) {
+            for (int pass = 0; pass < 2; ++pass) {
+                detail::placeOverlays(r->widget->parentWidget());
+                if (c->layout() != nullptr) {
+                    c->layout()->invalidate();
+                    c->layout()->activate();
+                }
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -110,6 +111,12 @@ void placeOverlays(QWidget* w) {
                 QSize s = c->size();
                 if (c->property("kdOverlaySized").toBool() == false) {
                     s = c->sizeHint().expandedTo(c->minimumSize()).boundedTo(c->maximumSize());
+                    s = s.boundedTo(w->size());
+                    // Wrapped texts: as tall as the chosen width needs.
+                    if (c->layout() != nullptr && c->layout()->hasHeightForWidth()) {
+                        s.setHeight(
+                            std::max(s.height(), c->layout()->totalHeightForWidth(s.width())));
+                    }
                 }
                 s = s.boundedTo(w->size());
                 c->setGeometry((w->width() - s.width()) / 2, (w->height() - s.height()) / 2,
@@ -132,6 +139,12 @@ bool EventFilter::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
         case QEvent::LayoutRequest:
             if (auto* w = qobject_cast<QWidget*>(watched)) {
+                // A centred overlay whose content changed (a panel shown, a text set) is
+                // placed again at its new size.
+                if (event->type() == QEvent::LayoutRequest && w->parentWidget() != nullptr &&
+                    w->property("kdOverlay").toString() == QLatin1String("center")) {
+                    placeOverlays(w->parentWidget());
+                }
                 placeOverlays(w);
             }
             return false;

@@ -2,23 +2,32 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdint>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <thread>
 
 #include "kit/kit.h"
 #include "service/app_settings.h"
+#include "ui/display_text.h"
 #include "ui/element_basics.h"
 
 namespace kd {
 namespace {
 
-// Each showTips starts a new generation; a worker whose generation is no longer current has
-// been replaced and stops at its next step. Read and written on the UI thread only.
-std::uint64_t& currentGeneration() {
-    static std::uint64_t generation = 0;
-    return generation;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kStep = 10ms;      // one animation step
+constexpr auto kLinger = 2000ms;  // shown at rest before it goes
+
+std::function<Clock::time_point()>& tipsClock() {
+    static std::function<Clock::time_point()> clock;
+    return clock;
+}
+
+Clock::time_point now() {
+    return tipsClock() ? tipsClock()() : Clock::now();
 }
 
 const char* iconFile(TipsKind kind) {
@@ -49,70 +58,57 @@ double elasticInOut(double p) {
             2.0);
 }
 
-// One animation step on the UI thread: false when the toast has been replaced or removed.
-bool moveTipsChild(std::uint64_t generation, kit::Handle panel, int x, int y) {
-    const auto step = [=]() -> std::intptr_t {
-        if (generation != currentGeneration() || !kit::isLive(panel)) {
-            return 0;
-        }
-        kit::move(panel, x, y);
-        return 1;
-    };
-    return kit::callOnUiThread(step) == 1;
-}
+// One toast on screen: the plain one wobbles sideways into its place (steps 45 to 80 of the
+// elastic in-and-out curve), the one with an icon drops in from the top (steps 1 to 60 of the
+// elastic out curve); each step is 10 ms, then the toast rests two seconds and goes.
+struct TipsAnimation {
+    kit::Handle panel = 0;
+    kit::Rect rest;  // the panel's laid-out place in the layer
+    bool withIcon = false;
+    Clock::time_point start;
 
-bool toastStillShown(std::uint64_t generation, kit::Handle panel) {
-    const auto check = [=]() -> std::intptr_t {
-        return generation == currentGeneration() && kit::isLive(panel) ? 1 : 0;
-    };
-    return kit::callOnUiThread(check) == 1;
-}
+    int firstStep() const { return withIcon ? 1 : 45; }
+    int lastStep() const { return withIcon ? 60 : 80; }
 
-void destroyTipsLayer(std::uint64_t generation, kit::Handle panel) {
-    kit::callOnUiThread([=]() -> std::intptr_t {
-        if (generation == currentGeneration() && kit::isLive(panel)) {
-            kit::destroy(kit::parent(panel));
-            redrawMainWindow();
+    // False once the toast has gone.
+    bool tick() const {
+        const auto elapsed = now() - start;
+        const int steps = lastStep() - firstStep() + 1;
+        const int done = static_cast<int>(elapsed / kStep);
+        if (done < steps) {
+            const double t = static_cast<double>(firstStep() + done - 1) / 60.0;
+            int x = rest.left;
+            int y = rest.top;
+            if (withIcon) {
+                y = static_cast<int>(elasticOut(t) * rest.top);
+            } else {
+                x = static_cast<int>(elasticInOut(t) * rest.left);
+            }
+            kit::move(panel, x, y);
+            return true;
         }
-        return 0;
-    });
-}
-
-// The worker only computes positions and sleeps; every element access goes through the
-// synchronous hand-back, so a replaced toast or a closed window simply ends it.
-void animateTips(std::uint64_t generation, kit::Handle panel, kit::Rect r, bool withIcon) {
-    using namespace std::chrono_literals;
-    const int first = withIcon ? 1 : 45;
-    const int last = withIcon ? 60 : 80;
-    for (int i = first; i <= last; ++i) {
-        const double t = static_cast<double>(i - 1) / 60.0;
-        int x = r.left;
-        int y = r.top;
-        if (withIcon) {
-            y = static_cast<int>(elasticOut(t) * r.top);
-        } else {
-            x = static_cast<int>(elasticInOut(t) * r.left);
+        if (elapsed < steps * kStep + kLinger) {
+            kit::move(panel, rest.left, rest.top);
+            return true;
         }
-        if (!moveTipsChild(generation, panel, x, y)) {
-            return;
-        }
-        std::this_thread::sleep_for(10ms);
+        kit::destroy(kit::parent(panel));
+        redrawMainWindow();
+        return false;
     }
-    for (int i = 0; i < 20; ++i) {
-        if (!toastStillShown(generation, panel)) {
-            return;
-        }
-        waitWithEvents(100, 0);
-    }
-    destroyTipsLayer(generation, panel);
-}
+};
+
+// A toast shows at most this many characters: a reply's message can be any length.
+constexpr std::size_t kToastTextLimit = 300;
 
 }  // namespace
 
+void setTipsClock(std::function<std::chrono::steady_clock::time_point()> clock) {
+    tipsClock() = std::move(clock);
+}
+
 void showTips(std::string_view message, TipsKind kind, bool withIcon) {
-    ++currentGeneration();
     if (const kit::Handle old = kit::byName("@layerTips:main"); old != 0) {
-        kit::destroy(old);
+        kit::destroy(old);  // its timer goes with it
     }
     const kit::Handle body = kit::byName("@main:body");
     if (body == 0) {
@@ -139,12 +135,19 @@ void showTips(std::string_view message, TipsKind kind, bool withIcon) {
                               appSettings().programDir + "/image/common/" + file);
         }
     }
-    kit::setText(kit::childById(panel, 2), message);
+    kit::setText(kit::childById(panel, 2), clipText(message, kToastTextLimit));
     kit::setTopmost(root, true);
+    // Laid out at the size of the shown panel and kept at it: the animation moves the panel by
+    // hand, which takes it out of the layer's box.
+    kit::adjustLayout(root);
+    const kit::Rect size = kit::rect(root);
+    kit::setSize(root, size.width(), size.height());
     redrawMainWindow(true);
 
-    const kit::Rect r = kit::rect(panel);
-    std::thread(animateTips, currentGeneration(), panel, r, withIcon).detach();
+    const TipsAnimation animation{panel, kit::rect(panel), withIcon, now()};
+    animation.tick();
+    kit::startTimer(panel, static_cast<int>(kStep.count()),
+                    [animation] { return animation.tick(); });
 }
 
 bool waitWithEvents(long long amount, int unit) {

@@ -30,13 +30,115 @@ TEST_F(ToastsTest, ANewToastReplacesTheShownOneAtOnce) {
     EXPECT_EQ(kit::childCount(body()), 1) << "only the new toast is over the body";
 }
 
-TEST_F(ToastsTest, AToastRemovesItselfAfterItsLinger) {
+// The toasts' clock, moved by the test: the animation ticks on a kit timer and reads it.
+class ToastClockTest : public ToastsTest {
+protected:
+    void SetUp() override {
+        ToastsTest::SetUp();
+        setTipsClock([this] { return m_now; });
+    }
+    void TearDown() override {
+        setTipsClock({});
+        ToastsTest::TearDown();
+    }
+    // Moves the clock and lets the toast's timer take at least one tick.
+    void advance(std::chrono::milliseconds by) {
+        m_now += by;
+        testing::settle(40ms);
+    }
+    std::chrono::steady_clock::time_point m_now{};
+};
+
+// Where an element lies in the main window.
+bool contains(const kit::Rect& outer, const kit::Rect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+TEST_F(ToastClockTest, AToastIsAsLargeAsItsMessageAndStaysInsideTheWindow) {
+    kit::setSize(mainWindow(), 1024, 768);
+    kit::processEvents();
+    const std::string longText = [] {
+        std::string text;
+        for (int i = 0; i < 40; ++i) {
+            text += "服务返回了一段很长的说明文字,";
+        }
+        return text;
+    }();
+    struct Case {
+        const char* name;
+        std::string message;
+        bool withIcon;
+    };
+    for (const Case& c :
+         {Case{"short plain", "保存成功", false},
+          Case{"short with icon", "请输入正确的验证码.", true}, Case{"long plain", longText, false},
+          Case{"long with icon", longText, true}}) {
+        SCOPED_TRACE(c.name);
+        showTips(c.message, TipsKind::Warning, c.withIcon);
+        advance(700ms);  // at rest
+        const kit::Handle root = kit::byName("@layerTips:main");
+        const kit::Handle panel = kit::childById(root, c.withIcon ? 1 : 2);
+        const kit::Handle text = kit::childById(panel, 2);
+        const kit::Rect textRect = kit::windowClientRect(text);
+        const kit::Rect panelRect = kit::windowClientRect(panel);
+        // Room for the text: one line of a short message, several lines of a long one.
+        EXPECT_GE(textRect.width(), c.message.size() < 100 ? 50 : 400);
+        EXPECT_GE(textRect.height(), c.message.size() < 100 ? 16 : 60);
+        EXPECT_TRUE(contains(panelRect, textRect))
+            << textRect.left << "," << textRect.top << " " << textRect.right << ","
+            << textRect.bottom << " in " << panelRect.left << "," << panelRect.top << " "
+            << panelRect.right << "," << panelRect.bottom;
+        const kit::Rect rr = kit::windowClientRect(root);
+        EXPECT_TRUE(contains(rr, panelRect))
+            << rr.left << "," << rr.top << " " << rr.right << "," << rr.bottom << " holds "
+            << panelRect.left << "," << panelRect.top << " " << panelRect.right << ","
+            << panelRect.bottom;
+        EXPECT_TRUE(contains(kit::windowClientRect(body()), kit::windowClientRect(root)));
+        // Centred on the body.
+        const kit::Rect bodyRect = kit::windowClientRect(body());
+        const kit::Rect rootRect = kit::windowClientRect(root);
+        EXPECT_NEAR(rootRect.left - bodyRect.left, bodyRect.right - rootRect.right, 2);
+    }
+}
+
+TEST_F(ToastClockTest, AToastRestsTwoSecondsAfterItsAnimationThenGoes) {
+    struct Case {
+        bool withIcon;
+        std::chrono::milliseconds stillShown;  // 2 s after the end of its animation
+    };
+    for (const Case c : {Case{true, 2590ms}, Case{false, 2350ms}}) {
+        SCOPED_TRACE(c.withIcon ? "with icon" : "plain");
+        showTips("已保存", TipsKind::Ok, c.withIcon);
+        advance(c.stillShown);
+        EXPECT_EQ(toastText(), "已保存");
+        advance(30ms);
+        EXPECT_EQ(kit::byName("@layerTips:main"), 0);
+    }
+}
+
+TEST_F(ToastClockTest, TheIconToastDropsFromTheTopIntoItsPlace) {
     showTips("已保存", TipsKind::Ok, true);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitFor([] { return kit::byName("@layerTips:main") == 0; }, 6s));
-    const auto lived = std::chrono::steady_clock::now() - start;
-    EXPECT_GT(lived, 2s);
-    EXPECT_LT(lived, 4s);
+    const kit::Handle panel = kit::childById(kit::byName("@layerTips:main"), 1);
+    advance(600ms);
+    const int rest = kit::rect(panel).top;
+    ASSERT_GT(rest, 0);
+    showTips("再一次", TipsKind::Ok, true);
+    const kit::Handle again = kit::childById(kit::byName("@layerTips:main"), 1);
+    EXPECT_LT(kit::rect(again).top, rest / 2) << "the first step starts near the top";
+    advance(600ms);
+    EXPECT_EQ(kit::rect(again).top, rest);
+}
+
+TEST_F(ToastsTest, AMessageOfAMegabyteIsCutToAFewHundredCharacters) {
+    const std::string huge(1'000'000, 'x');
+    showTips(huge);
+    const std::string shown = toastText();
+    EXPECT_LE(shown.size(), 320u);
+    EXPECT_EQ(shown.substr(0, 300), huge.substr(0, 300));
+    EXPECT_TRUE(shown.ends_with("…"));
+    showTips(std::string(300, 'y'));
+    EXPECT_EQ(toastText(), std::string(300, 'y')) << "300 characters are shown whole";
 }
 
 TEST_F(ToastsTest, AnIconToastOfAnUnknownKindShowsNoIcon) {
