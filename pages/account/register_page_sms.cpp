@@ -1,7 +1,6 @@
 #include "pages/account/register_page_sms.h"
 
 #include <initializer_list>
-#include <system_error>
 #include <vector>
 
 #include "app/page_table.h"
@@ -37,20 +36,6 @@ SmsCodePage::SmsCodePage(SmsPageKind kind)
     : m_kind(kind),
       m_layout(kind == SmsPageKind::Register ? "register" : "retrieve"),
       m_captcha("@" + m_layout + ":img", "@" + m_layout + ":code") {}
-
-SmsCodePage::~SmsCodePage() {
-    // At exit the kit no longer serves hand-backs, so the worker cannot be waiting on one.
-    if (m_countdown) {
-        {
-            std::lock_guard lock(m_countdown->mutex);
-            m_countdown->stopped = true;
-        }
-        m_countdown->wake.notify_all();
-    }
-    if (m_countdownThread.joinable()) {
-        m_countdownThread.join();
-    }
-}
 
 std::string SmsCodePage::elementPath(std::string_view element) const {
     return "@" + m_layout + ":" + std::string(element);
@@ -213,73 +198,27 @@ void SmsCodePage::openAgreement() {
 }
 
 bool SmsCodePage::countdownRunning() const {
-    if (!m_countdown) {
-        return false;
-    }
-    std::lock_guard lock(m_countdown->mutex);
-    return !m_countdown->finished;
+    return kit::timerRunning(m_countdown);
 }
 
 void SmsCodePage::startCountdown() {
     stopCountdown();
-    auto run = std::make_shared<CountdownRun>();
-    auto body = [this, run, step = countdownStep()] {
-        for (int i = 1; i <= kCountdownSeconds; ++i) {
-            {
-                std::lock_guard lock(run->mutex);
-                if (run->stopped) {
-                    break;
-                }
-            }
-            kit::callOnUiThread([this, &run, i]() -> std::intptr_t {
-                showCountdown(run, kCountdownSeconds - i);
-                return 0;
-            });
-            // The leave routine wakes this wait, so a stop never waits out a whole step.
-            std::unique_lock lock(run->mutex);
-            if (run->wake.wait_for(lock, step, [&run] { return run->stopped; })) {
-                break;
-            }
-        }
-        std::lock_guard lock(run->mutex);
-        run->finished = true;
-    };
-    try {
-        m_countdownThread = std::thread(std::move(body));
-    } catch (const std::system_error&) {
-        return;  // no thread to be had: the button simply stays ready
-    }
-    m_countdown = std::move(run);
+    // 59 at once, one less each step, and the ready caption again after 59 steps.
+    m_countdownLeft = kCountdownSeconds - 1;
+    showCountdown(m_countdownLeft);
+    m_countdown =
+        kit::startTimer(element("mge"), static_cast<int>(countdownStep().count()), [this] {
+            showCountdown(--m_countdownLeft);
+            return m_countdownLeft > 0;
+        });
 }
 
 void SmsCodePage::stopCountdown() {
-    if (!m_countdown) {
-        return;
-    }
-    const std::shared_ptr<CountdownRun> run = std::move(m_countdown);
-    m_countdown = nullptr;
-    {
-        std::lock_guard lock(run->mutex);
-        run->stopped = true;
-    }
-    run->wake.notify_all();
-    // The worker may be waiting for the UI thread to take its last tick: serve it meanwhile.
-    kit::waitUntil(
-        [&run] {
-            std::lock_guard lock(run->mutex);
-            return run->finished;
-        },
-        1);
-    m_countdownThread.join();
+    kit::stopTimer(m_countdown);
+    m_countdown = 0;
 }
 
-void SmsCodePage::showCountdown(const std::shared_ptr<CountdownRun>& run, int n) {
-    {
-        std::lock_guard lock(run->mutex);
-        if (run->stopped) {
-            return;
-        }
-    }
+void SmsCodePage::showCountdown(int n) {
     const kit::Handle button = element("mge");
     if (!kit::isLive(m_root) || !kit::isLive(button)) {
         return;

@@ -5,12 +5,8 @@
 // The two differ only in their table (names, captions, messages, request members).
 
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "kit/kit.h"
 #include "pages/account/captcha.h"
@@ -22,28 +18,19 @@ namespace kd {
 class SmsCodePage final {
 public:
     explicit SmsCodePage(SmsPageKind kind);
-    ~SmsCodePage();
     SmsCodePage(const SmsCodePage&) = delete;
     SmsCodePage& operator=(const SmsCodePage&) = delete;
 
     void show();
-    // Destroys the page and ends its countdown thread before returning; harmless when the
-    // page is not shown.
+    // Destroys the page, and with it its countdown; harmless when the page is not shown.
     void leave();
 
     kit::Handle root() const { return m_root; }
-    // True while a countdown thread of the page is counting.
+    // True while the page's countdown is counting.
     bool countdownRunning() const;
     const CaptchaPicture& captcha() const { return m_captcha; }
 
 private:
-    struct CountdownRun {
-        std::mutex mutex;
-        std::condition_variable wake;
-        bool stopped = false;
-        bool finished = false;
-    };
-
     std::string elementPath(std::string_view element) const;
     kit::Handle element(std::string_view name) const;
     SmsPageFields readFields() const;
@@ -57,14 +44,16 @@ private:
     void openAgreement();
     void startCountdown();
     void stopCountdown();
-    void showCountdown(const std::shared_ptr<CountdownRun>& run, int n);
+    void showCountdown(int n);
 
     SmsPageKind m_kind;
     std::string m_layout;  // "register" or "retrieve"
     kit::Handle m_root = 0;
     CaptchaPicture m_captcha;
-    std::shared_ptr<CountdownRun> m_countdown;
-    std::thread m_countdownThread;
+    // Ticks on a kit timer of the send button: it ends with the button, so a countdown never
+    // outlives its page.
+    kit::TimerId m_countdown = 0;
+    int m_countdownLeft = 0;
 };
 
 // Test seam: the length of one countdown step (one second in the console).
