@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "service/app_settings.h"
 #include "ui/element_basics.h"
+#include "ui/popup_layer.h"
 #include "ui/row_data.h"
 
 namespace kd {
@@ -62,14 +62,13 @@ constexpr Column kColumns[] = {
     {"min", &DateTime::minute, 0, 59, "分"}, {"s", &DateTime::second, 0, 59, "秒"},
 };
 
-struct LayerState {
-    kit::Handle root = 0;
-    DateTime startTime;
-};
-LayerState& layer() {
-    static LayerState state;
-    return state;
+// The value the open layer started from (the edit's time, or now).
+DateTime& startTime() {
+    static DateTime t;
+    return t;
 }
+
+constexpr std::string_view kLayout = "layerDate";
 
 kit::Handle layerElement(std::string_view name) {
     return elementByName(std::string("@layerDate:") + std::string(name));
@@ -174,75 +173,28 @@ void writeLayerText(const DateTime& t) {
     }
 }
 
-void closeLayer() {
-    LayerState& s = layer();
-    if (live(s.root)) {
-        kit::destroy(s.root);
-        redrawMainWindow();
-    }
-    s.root = 0;
-}
-
 void applyDateLayer(kit::Handle element) {
-    const kit::Handle target =
-        static_cast<kit::Handle>(leadingInt64(kit::property(layer().root, "句柄")));
+    const kit::Handle target = popupLayerTarget();
     if (element == layerElement("now")) {
-        if (live(target)) {
+        if (target != 0) {
             setEditText(target, timeToText(currentDateTime()));
         }
     } else if (element == layerElement("oper")) {
-        if (live(target)) {
+        if (target != 0) {
             setEditText(target, timeToText(dateLayerValue()));
         }
     } else if (element != layerElement("cancel")) {
         return;
     }
-    closeLayer();
+    closePopupLayer();
 }
 
 void onDateTextChanged(kit::Handle edit) {
     const std::string text = getEditText(edit);
-    fillDateColumns(text.empty() ? layer().startTime : textToDateTime(text));
+    fillDateColumns(text.empty() ? startTime() : textToDateTime(text));
 }
 
 }  // namespace
-
-kit::Rect rectInWindow(kit::Handle element) {
-    kit::Rect r = kit::rect(element);
-    for (kit::Handle p = kit::parent(element); p != 0 && kit::parent(p) != 0; p = kit::parent(p)) {
-        const kit::Rect pr = kit::rect(p);
-        r.left += pr.left;
-        r.right += pr.left;
-        r.top += pr.top;
-        r.bottom += pr.top;
-    }
-    return r;
-}
-
-void placePanelUnder(kit::Handle panel, kit::Handle anchor) {
-    if (!live(panel) || !live(anchor)) {
-        return;
-    }
-    const kit::Rect r = rectInWindow(anchor);
-    const kit::Handle parent = kit::parent(panel);
-    const kit::Rect origin =
-        parent != 0 && kit::parent(parent) != 0 ? rectInWindow(parent) : kit::Rect{};
-    // Left-aligned with the anchor, 4 px below it, in the panel's parent's coordinates.
-    kit::move(panel, r.left - origin.left, r.bottom + 4 - origin.top);
-}
-
-bool clickOutsidePanel(kit::Handle root, kit::Handle panel, std::int64_t lparam) {
-    if (!live(root) || !live(panel)) {
-        return false;
-    }
-    const auto x = static_cast<std::int32_t>(lparam & 0xFFFFFFFF);
-    const auto y = static_cast<std::int32_t>(lparam >> 32);
-    const kit::Rect r = rectInWindow(panel);
-    const kit::Rect origin = rectInWindow(root);
-    const int px = x + origin.left;
-    const int py = y + origin.top;
-    return px < r.left || px >= r.right || py < r.top || py >= r.bottom;
-}
 
 int daysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -344,36 +296,17 @@ void openDateLayer(kit::Handle edit) {
     if (!live(edit) || !kit::hasFocus(edit)) {
         return;
     }
-    LayerState& s = layer();
-    closeLayer();
-    const kit::Handle body = elementByName("@main:body");
-    if (body == 0) {
+    if (openPopupLayer(kLayout, edit, false) == 0) {
         return;
-    }
-    s.root = kit::loadLayout(appSettings().viewsDir + "layerDate.xml", body);
-    if (s.root == 0) {
-        return;
-    }
-    redrawMainWindow(true);
-    kit::setProperty(s.root, "句柄", std::to_string(edit));
-    const kit::Handle div = layerElement("div");
-    if (live(div)) {
-        placePanelUnder(div, edit);
     }
     // A text that is not a date-time opens at the current time, not at the year 100.
     const std::string text = getEditText(edit);
     const std::optional<DateTime> parsed = parseDateTime(text);
-    s.startTime = text.empty() || !parsed ? currentDateTime() : *parsed;
-    fillDateColumns(s.startTime);
-    writeLayerText(s.startTime);
+    startTime() = text.empty() || !parsed ? currentDateTime() : *parsed;
+    fillDateColumns(startTime());
+    writeLayerText(startTime());
     redrawMainWindow();
 
-    const kit::Handle root = s.root;
-    kit::onEvent(root, kit::Event::LeftButtonUp, [](kit::EventArgs& e) {
-        if (clickOutsidePanel(e.element, layerElement("div"), e.lparam)) {
-            closeLayer();
-        }
-    });
     for (const char* name : {"now", "cancel", "oper"}) {
         const kit::Handle b = layerElement(name);
         if (live(b)) {
@@ -397,8 +330,7 @@ void openDateLayer(kit::Handle edit) {
 }
 
 kit::Handle dateLayerRoot() {
-    const kit::Handle root = layer().root;
-    return live(root) ? root : 0;
+    return popupLayerRoot(kLayout);
 }
 
 void dateLayerWheel(kit::Handle column, int delta) {

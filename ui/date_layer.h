@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "kit/kit.h"
+#include "ui/popup_layer.h"
 
 namespace kd {
 
@@ -50,13 +51,5 @@ void openDateLayer(kit::Handle edit);
 kit::Handle dateLayerRoot();
 // Turns one column as a wheel would: delta > 0 steps back, < 0 forward.
 void dateLayerWheel(kit::Handle column, int delta);
-
-// An element's rectangle in its window's coordinates, and the placement of a popup panel
-// under an element (the date layer's and the time converter's).
-kit::Rect rectInWindow(kit::Handle element);
-void placePanelUnder(kit::Handle panel, kit::Handle anchor);
-// True when a LeftButtonUp on a layer's root (lparam: x | y << 32 in the root's coordinates)
-// fell on the layer itself, outside its panel.
-bool clickOutsidePanel(kit::Handle root, kit::Handle panel, std::int64_t lparam);
 
 }  // namespace kd

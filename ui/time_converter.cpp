@@ -1,9 +1,8 @@
 #include "ui/time_converter.h"
 
-#include "service/app_settings.h"
 #include "ui/combo_helpers.h"
-#include "ui/date_layer.h"
 #include "ui/element_basics.h"
+#include "ui/popup_layer.h"
 #include "ui/row_data.h"
 
 namespace kd {
@@ -16,10 +15,7 @@ constexpr TimeConverterUnit kUnits[] = {
     {4, "时", 60, 87600, " 小时 = "},
 };
 
-kit::Handle& layerRoot() {
-    static kit::Handle root = 0;
-    return root;
-}
+constexpr std::string_view kLayout = "layerTime";
 
 bool live(kit::Handle h) {
     return h != 0 && kit::isLive(h);
@@ -60,26 +56,16 @@ void onConverterInputChanged() {
     computeConverterMinutes();
 }
 
-void closeLayer() {
-    kit::Handle& root = layerRoot();
-    if (live(root)) {
-        kit::destroy(root);
-        redrawMainWindow();
-    }
-    root = 0;
-}
-
 void applyTimeConverter(kit::Handle element) {
     if (element == layerElement("oper")) {
-        const auto target =
-            static_cast<kit::Handle>(leadingInt64(kit::property(layerRoot(), "句柄")));
-        if (live(target)) {
+        const kit::Handle target = popupLayerTarget();
+        if (target != 0) {
             setEditText(target, computeConverterMinutes());
         }
     } else if (element != layerElement("cancel")) {
         return;
     }
-    closeLayer();
+    closePopupLayer();
 }
 
 // Digits, backspace, Ctrl+C and Ctrl+V pass; every other character is swallowed.
@@ -117,23 +103,10 @@ void bindTimeConverterLayer(kit::Handle button, kit::Handle edit) {
 }
 
 void openTimeConverterLayer(kit::Handle button) {
-    closeLayer();
-    kit::Handle root = 0;
-    if (!loadView(elementByName("@main:body"), root, "layerTime.xml")) {
+    const auto target = static_cast<kit::Handle>(leadingInt64(kit::property(button, "编辑框")));
+    if (openPopupLayer(kLayout, target, true) == 0) {
         return;
     }
-    layerRoot() = root;
-    redrawMainWindow(true);
-    const auto target = static_cast<kit::Handle>(leadingInt64(kit::property(button, "编辑框")));
-    kit::setProperty(root, "句柄", std::to_string(target));
-    placePanelUnder(layerElement("div"), target);
-    redrawMainWindow();
-
-    kit::onEvent(root, kit::Event::LeftButtonUp, [](kit::EventArgs& e) {
-        if (clickOutsidePanel(e.element, layerElement("div"), e.lparam)) {
-            closeLayer();
-        }
-    });
     for (const char* name : {"cancel", "oper"}) {
         const kit::Handle b = layerElement(name);
         if (live(b)) {
@@ -156,8 +129,7 @@ void openTimeConverterLayer(kit::Handle button) {
 }
 
 kit::Handle timeConverterRoot() {
-    const kit::Handle root = layerRoot();
-    return live(root) ? root : 0;
+    return popupLayerRoot(kLayout);
 }
 
 }  // namespace kd

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/date_layer.h"
+#include "ui/time_converter.h"
 #include "widgets_fixture.h"
 
 namespace kd {
@@ -193,6 +194,25 @@ TEST_F(DateLayerTest, ATargetThatHasGoneReceivesNothing) {
     kit::destroy(m_edit);
     kit::click(element("oper"));
     EXPECT_EQ(dateLayerRoot(), 0);
+}
+
+// The date layer and the time converter share one popup slot: opening one closes the other,
+// and each then writes only into its own edit.
+TEST_F(DateLayerTest, OnePopupLayerAtATime) {
+    const kit::Handle minutes = kit::byName("@widgetForm:minutes");
+    bindTimeConverterLayer(kit::byName("@widgetForm:convert"), minutes);
+    open("2022-09-20 14:05:09");
+    const kit::Handle dateRoot = dateLayerRoot();
+    kit::click(kit::byName("@widgetForm:convert"));
+    EXPECT_FALSE(kit::isLive(dateRoot));
+    EXPECT_EQ(dateLayerRoot(), 0);
+    ASSERT_NE(timeConverterRoot(), 0);
+
+    open("2022-09-20 14:05:09");
+    EXPECT_EQ(timeConverterRoot(), 0);
+    kit::click(element("now"));
+    EXPECT_EQ(kit::text(m_edit), "2026-12-14 09:30:00");
+    EXPECT_EQ(kit::text(minutes), "");
 }
 
 }  // namespace
