@@ -1,6 +1,5 @@
 #include "pages/list_page.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "app/reply_status.h"
@@ -22,16 +21,6 @@ JsonDocument sessionRequest() {
     request.setText("user", session().userName);
     request.setText(appSettings().tokenKey, session().token);
     return request;
-}
-
-std::string twoDecimals(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    std::string text(buffer);
-    if (text == "-0.00") {
-        text = "0.00";
-    }
-    return text;
 }
 
 std::string ViewReply::message() const {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "service/amount_text.h"
 #include "service/json/json_document.h"
 #include "ui/link_hand_over.h"
 #include "ui/pager_bar.h"
@@ -31,9 +32,6 @@ namespace kd {
 
 // A new request holding "user" and the session token.
 JsonDocument sessionRequest();
-
-// An amount with exactly two decimals, to the nearest hundredth ("12.50"; never "-0.00").
-std::string twoDecimals(double value);
 
 // A reply that reached a live view.
 struct ViewReply {
