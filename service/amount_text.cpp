@@ -22,7 +22,7 @@ std::string twoDecimals(double value) {
 }
 
 double realOfText(std::string_view text) {
-    return readDecimalText(text);
+    return readFoldedDecimalText(text);
 }
 
 bool pointsWithinLimit(double points) {

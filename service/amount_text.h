@@ -9,8 +9,8 @@ namespace kd {
 // An amount with exactly two decimals, to the nearest hundredth ("12.50"; never "-0.00").
 std::string twoDecimals(double value);
 
-// The leading decimal number of a text (blanks, sign, digits, point, fraction, exponent);
-// 0 when the text starts with no number.
+// The real number typed into an edit: full-width forms folded, then the leading decimal number
+// (blanks, sign, digits, point, fraction, exponent); 0 when the text starts with no number.
 double realOfText(std::string_view text);
 
 // Points of an end-user account or a single code lie within -99999999.99 .. 99999999.99,
