@@ -83,6 +83,47 @@ nlohmann::ordered_json parseJson(std::string_view text) {
     return nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
 }
 
+// Splits a multipart/form-data body: "--" boundary CR LF, the part's header lines, an empty
+// line, the value, CR LF, and so on up to "--" boundary "--". False when it does not follow.
+bool splitForm(const std::string& contentType, const std::string& body,
+               std::vector<std::pair<std::string, std::string>>& parts) {
+    const auto at = lower(contentType).find("boundary=");
+    if (at == std::string::npos) {
+        return false;
+    }
+    const std::string delimiter = "--" + contentType.substr(at + 9);
+    if (body.compare(0, delimiter.size() + 2, delimiter + "\r\n") != 0) {
+        return false;
+    }
+    std::size_t pos = delimiter.size() + 2;
+    while (true) {
+        const std::size_t headEnd = body.find("\r\n\r\n", pos);
+        if (headEnd == std::string::npos) {
+            return false;
+        }
+        const std::string head = body.substr(pos, headEnd - pos);
+        const std::size_t valueStart = headEnd + 4;
+        const std::size_t valueEnd = body.find("\r\n" + delimiter, valueStart);
+        if (valueEnd == std::string::npos) {
+            return false;
+        }
+        std::string name;
+        if (const auto n = head.find("name=\""); n != std::string::npos) {
+            const auto close = head.find('"', n + 6);
+            name = head.substr(n + 6, close == std::string::npos ? 0 : close - n - 6);
+        }
+        parts.emplace_back(name, body.substr(valueStart, valueEnd - valueStart));
+        pos = valueEnd + 2 + delimiter.size();
+        if (body.compare(pos, std::string::npos, "--") == 0) {
+            return true;
+        }
+        if (body.compare(pos, 2, "\r\n") != 0) {
+            return false;
+        }
+        pos += 2;
+    }
+}
+
 // ---- the recording server --------------------------------------------------------------
 
 // A socket stream that reads each request's header block itself, so the header lines can be
@@ -147,10 +188,13 @@ public:
         }
         m_head = data.substr(0, end);
         std::string head = m_head;
-        static constexpr std::string_view kForm = "application/x-www-form-urlencoded";
-        const std::string low = lower(head);
-        if (const auto at = low.find(kForm); at != std::string::npos) {
-            head.replace(at, kForm.size(), "application/octet-stream");
+        // Multipart bodies too: the stand-in splits them itself, by the boundary as sent.
+        for (const std::string_view type : {std::string_view("application/x-www-form-urlencoded"),
+                                            std::string_view("multipart/form-data")}) {
+            const std::string low = lower(head);
+            if (const auto at = low.find(type); at != std::string::npos) {
+                head.replace(at, type.size(), "application/octet-stream");
+            }
         }
         m_pending = head + data.substr(end);
         return true;
@@ -325,6 +369,15 @@ std::string RecordedRequest::header(std::string_view name) const {
     return {};
 }
 
+std::string RecordedRequest::formValue(std::string_view name) const {
+    for (const auto& [key, value] : formParts) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return {};
+}
+
 class StandinService::Impl {
 public:
     Impl(std::string secret, std::string fixturesDir)
@@ -340,6 +393,10 @@ public:
         m_server.Post("/admin.html", [this](const httplib::Request& req, httplib::Response& res) {
             handleApi(req, res, {}, true);
         });
+        m_server.Post(R"(/upload/(.+))",
+                      [this](const httplib::Request& req, httplib::Response& res) {
+                          handleUpload(req, res);
+                      });
         m_server.Get(R"(/code/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
             handleCaptcha(req, res);
         });
@@ -361,6 +418,12 @@ public:
             return 0;
         }
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // Until the server runs, stop() would not reach it and the listening thread would wait
+        // in accept for ever.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!m_server.is_running() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return m_port;
     }
 
@@ -472,6 +535,12 @@ private:
                 std::ostringstream text;
                 text << file.rdbuf();
                 reply.body = text.str();
+                static constexpr std::string_view kSelf = "{standin}";
+                const std::string self = "http://127.0.0.1:" + std::to_string(m_port) + "/";
+                for (auto at = reply.body.find(kSelf); at != std::string::npos;
+                     at = reply.body.find(kSelf, at + self.size())) {
+                    reply.body.replace(at, kSelf.size(), self);
+                }
                 return reply;
             }
         }
@@ -521,6 +590,23 @@ private:
             reply = script(rec);
         }
         send(reply, res);
+    }
+
+    void handleUpload(const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest rec = record(req);
+        rec.apiName = "upload/" + req.matches[1].str();
+        rec.formValid = splitForm(rec.header("Content-Type"), rec.body, rec.formParts);
+        Script script;
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.push_back(rec);
+            const auto it = m_scripts.find(rec.apiName);
+            if (it != m_scripts.end()) {
+                script = it->second;
+            }
+        }
+        m_recorded.notify_all();
+        send(script ? script(rec) : Reply::text("1").type("text/html; charset=gbk"), res);
     }
 
     void handleCaptcha(const httplib::Request& req, httplib::Response& res) {

@@ -6,6 +6,9 @@
 // {"status":200,"msg":"ok","data":[]}. GET /code/<digits> answers a PNG captcha that sets a
 // session cookie. Any request to /echo/<name> is recorded as "echo/<name>" without envelope
 // checks and answers its script (default: 200, empty body), for tests of the bare transports.
+// A POST to /upload/<name> receives one chunk request of an update-file upload: it is recorded
+// as "upload/<name>" with its multipart parts and answers its script (default: the body "1").
+// A fixture's text "{standin}" is replaced by the stand-in's base address.
 
 #include <nlohmann/json.hpp>
 
@@ -29,9 +32,15 @@ struct RecordedRequest {
     nlohmann::ordered_json envelope;  // the body as JSON (null when it is not JSON)
     std::string dataText;             // the decoded "data" as UTF-8
     nlohmann::ordered_json data;      // dataText parsed (null when it is not JSON)
+    // A multipart/form-data body split by the boundary its Content-Type names, parts in order;
+    // formValid is false when the body does not follow that boundary.
+    std::vector<std::pair<std::string, std::string>> formParts;
+    bool formValid = false;
 
     // The first header of that name (case-insensitive); "" when none.
     std::string header(std::string_view name) const;
+    // The value of the first form part of that name; "" when none.
+    std::string formValue(std::string_view name) const;
 };
 
 struct Reply {
