@@ -227,8 +227,52 @@ Handle loadLayoutFromText(std::string_view utf8Xml, Handle parent) {
     return buildFrom(detail::parseLayout(utf8Xml, QCoreApplication::applicationDirPath()), parent);
 }
 
+namespace {
+
+MissHook& missHook() {
+    static MissHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void setMissHook(MissHook hook) {
+    missHook() = std::move(hook);
+}
+
+namespace detail {
+
+void reportMiss(std::string_view what) {
+    // A copy: the hook may replace itself.
+    if (const MissHook hook = missHook()) {
+        hook(what);
+    }
+}
+
+}  // namespace detail
+
 Handle byName(std::string_view path) {
+    const Handle h = reg().byName(path);
+    if (h == 0) {
+        detail::reportMiss("no element " + std::string(path));
+    }
+    return h;
+}
+
+Handle byNameUnder(Handle root, std::string_view path) {
+    const Handle h = reg().byNameUnder(root, path);
+    if (h == 0) {
+        detail::reportMiss("no element " + std::string(path) + " under " + std::to_string(root));
+    }
+    return h;
+}
+
+Handle findByName(std::string_view path) {
     return reg().byName(path);
+}
+
+Handle findByNameUnder(Handle root, std::string_view path) {
+    return reg().byNameUnder(root, path);
 }
 
 bool isLive(Handle h) {

@@ -115,7 +115,19 @@ std::intptr_t callOnUiThread(const std::function<std::intptr_t()>& fn);
 Handle loadLayout(const std::string& filePath, Handle parent);
 Handle loadLayoutFromText(std::string_view utf8Xml, Handle parent);
 Handle byName(std::string_view path);  // "@layout:name"; 0 when none
-bool isLive(Handle h);                 // thread-safe
+// The newest element of that path inside `root` (root itself included); 0 when none. Two
+// open copies of one layout never mix: each is reached through its own root.
+Handle byNameUnder(Handle root, std::string_view path);
+// Like byName and byNameUnder, for the places where an element may rightly be absent (is a
+// layer open?): never reported to the miss hook.
+Handle findByName(std::string_view path);
+Handle findByNameUnder(Handle root, std::string_view path);
+bool isLive(Handle h);  // thread-safe
+
+// Mistakes made loud (tests): when set, the hook hears of every byName or byNameUnder that
+// finds nothing and of every element call made with handle 0 ("handle 0: <call>").
+using MissHook = std::function<void(std::string_view what)>;
+void setMissHook(MissHook hook);
 
 // --- events and properties -------------------------------------------------------------
 void onEvent(Handle h, Event e, Handler handler);

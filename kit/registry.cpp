@@ -129,6 +129,24 @@ Handle Registry::byName(std::string_view path) const {
     return it->second.back();
 }
 
+Handle Registry::byNameUnder(Handle root, std::string_view path) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_names.find(std::string(path));
+    if (root == 0 || it == m_names.end()) {
+        return 0;
+    }
+    for (auto h = it->second.rbegin(); h != it->second.rend(); ++h) {
+        for (Handle up = *h; up != 0;) {
+            if (up == root) {
+                return *h;
+            }
+            auto e = m_elements.find(up);
+            up = e == m_elements.end() ? 0 : e->second->parent;
+        }
+    }
+    return 0;
+}
+
 std::vector<Handle> Registry::all() const {
     std::lock_guard lock(m_mutex);
     std::vector<Handle> out;

@@ -78,6 +78,7 @@ public:
     Handle handleOf(const QObject* o) const;
     bool isLive(Handle h) const;
     Handle byName(std::string_view path) const;
+    Handle byNameUnder(Handle root, std::string_view path) const;
     std::vector<Handle> all() const;
     void clear();
 
@@ -95,7 +96,15 @@ private:
 inline Registry& reg() {
     return Registry::instance();
 }
-inline ElementRec* rec(Handle h) {
+// Tells the miss hook (when set) what was not found.
+void reportMiss(std::string_view what);
+
+// The element's record; handle 0 is reported to the miss hook as a call on no element.
+inline ElementRec* rec(Handle h, const char* call = "element call") {
+    if (h == 0) {
+        reportMiss(std::string("handle 0: ") + call);
+        return nullptr;
+    }
     return Registry::instance().find(h);
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 #include "kit/kit.h"
 
@@ -172,4 +173,48 @@ TEST(KitElements, TopmostElementStaysAboveLaterSiblings) {
     ASSERT_NE(toastWidget, nullptr);
     EXPECT_TRUE(hit == toastWidget || toastWidget->isAncestorOf(hit));
     kit::destroy(win);
+}
+
+TEST(KitElements, NameUnderARootFindsThatCopyOfTheLayout) {
+    constexpr const char* kForm =
+        "<layout name=\"ktTwin\"><vbox name=\"main\"><edit name=\"name\"/></vbox></layout>";
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktTwinHost\"><window><vbox name=\"body\"/></window></layout>", 0);
+    const kit::Handle body = kit::byName("@ktTwinHost:body");
+    const kit::Handle first = kit::loadLayoutFromText(kForm, body);
+    const kit::Handle second = kit::loadLayoutFromText(kForm, body);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    const kit::Handle firstEdit = kit::byNameUnder(first, "@ktTwin:name");
+    const kit::Handle secondEdit = kit::byNameUnder(second, "@ktTwin:name");
+    EXPECT_NE(firstEdit, 0);
+    EXPECT_NE(firstEdit, secondEdit);
+    // The global name gives the newest copy only.
+    EXPECT_EQ(kit::byName("@ktTwin:name"), secondEdit);
+    EXPECT_EQ(kit::parent(firstEdit), first);
+    // The root itself counts as under itself.
+    EXPECT_EQ(kit::byNameUnder(first, "@ktTwin:main"), first);
+    // An element of another root is not found.
+    EXPECT_EQ(kit::findByName("@ktTwinHost:body"), body);
+    kit::setMissHook([](std::string_view) {});
+    EXPECT_EQ(kit::byNameUnder(first, "@ktTwinHost:body"), 0);
+    kit::setMissHook({});
+    kit::destroy(second);
+    EXPECT_EQ(kit::byName("@ktTwin:name"), firstEdit);
+    kit::destroy(win);
+}
+
+TEST(KitElements, TheMissHookHearsOfMissingNamesAndHandleZero) {
+    std::vector<std::string> heard;
+    kit::setMissHook([&heard](std::string_view what) { heard.emplace_back(what); });
+    EXPECT_EQ(kit::byName("@ktNowhere:x"), 0);
+    EXPECT_EQ(kit::findByName("@ktNowhere:y"), 0);  // an absence that is fine: not heard
+    EXPECT_EQ(kit::findByNameUnder(1, "@ktNowhere:y"), 0);
+    kit::setText(0, "x");
+    EXPECT_FALSE(kit::isLive(0));  // asking whether a handle lives is no mistake
+    kit::setMissHook({});
+    kit::byName("@ktNowhere:z");
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "no element @ktNowhere:x");
+    EXPECT_EQ(heard[1].rfind("handle 0: ", 0), 0u);
 }
