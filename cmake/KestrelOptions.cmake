@@ -3,7 +3,10 @@ add_library(kd_options INTERFACE)
 target_compile_features(kd_options INTERFACE cxx_std_20)
 target_compile_options(kd_options INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-    -Woverloaded-virtual -Wimplicit-fallthrough -Wformat=2)
+    -Woverloaded-virtual -Wimplicit-fallthrough -Wformat=2
+    # Page descriptions name only the members they set (designated initializers); the others
+    # keep their defaults on purpose.
+    -Wno-missing-field-initializers)
 if(KD_WERROR)
     target_compile_options(kd_options INTERFACE -Werror)
 endif()
