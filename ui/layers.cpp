@@ -1,8 +1,10 @@
 #include "ui/layers.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "service/app_settings.h"
 #include "service/codecs.h"
@@ -12,8 +14,20 @@ namespace kd {
 namespace {
 
 // The guard lives here, not in the layer's existence: a layout that fails to load (or a layer
-// taken down with its parent) must not let a second request through.
-bool g_loading = false;
+// taken down with its parent) must not let a second request through. 0: no layer.
+std::uint64_t g_loadingOwner = 0;
+std::uint64_t g_lastTicket = 0;
+kit::Handle g_loadingRoot = 0;
+std::vector<std::function<void()>> g_afterLoading;
+
+void runAfterLoading() {
+    // Each waiter runs once; one that opens a new layer leaves the rest waiting for it.
+    while (g_loadingOwner == 0 && !g_afterLoading.empty()) {
+        std::function<void()> fn = std::move(g_afterLoading.front());
+        g_afterLoading.erase(g_afterLoading.begin());
+        fn();
+    }
+}
 
 // 0 while waiting, -1 close or cancel, 1 confirm.
 int g_confirmResult = 0;
@@ -32,43 +46,64 @@ void onConfirmLayerClick(kit::EventArgs& args) {
 
 }  // namespace
 
-bool showLoading(kit::Handle parent) {
-    if (g_loading) {
-        return true;
+std::optional<LoadingTicket> openLoading(kit::Handle parent) {
+    if (g_loadingOwner != 0) {
+        return std::nullopt;
     }
-    g_loading = true;
+    const LoadingTicket ticket{++g_lastTicket};
+    g_loadingOwner = ticket.number;
+    g_loadingRoot = 0;
     const kit::Handle target =
-        parent != 0 && kit::isLive(parent) ? parent : elementByName("@main:body");
+        parent != 0 && kit::isLive(parent) ? parent : kit::findByName("@main:body");
     if (target == 0) {
-        return false;
+        return ticket;
     }
     const kit::Handle root = kit::loadLayout(appSettings().viewsDir + "layerLoad.xml", target);
     if (root == 0) {
-        return false;
+        return ticket;
     }
+    g_loadingRoot = root;
     kit::setTopmost(root, true);
     const kit::Handle spinner = kit::childById(kit::childById(root, 1), 1);
     if (spinner != 0) {
         kit::setImageFile(spinner, appSettings().programDir + "/image/common/loadIcon.gif");
     }
     redrawMainWindow(true);
-    return false;
+    return ticket;
+}
+
+void closeLoading(const LoadingTicket& ticket) {
+    if (ticket.number == 0 || ticket.number != g_loadingOwner) {
+        return;
+    }
+    closeLoading();
+}
+
+void whenLoadingCloses(std::function<void()> fn) {
+    g_afterLoading.push_back(std::move(fn));
+    runAfterLoading();
+}
+
+bool showLoading(kit::Handle parent) {
+    return !openLoading(parent).has_value();
 }
 
 void closeLoading() {
-    g_loading = false;
-    if (const kit::Handle root = elementByName("@layerLoad:main"); root != 0) {
+    g_loadingOwner = 0;
+    const kit::Handle root = std::exchange(g_loadingRoot, 0);
+    if (root != 0 && kit::isLive(root)) {
         kit::destroy(root);
         redrawMainWindow();
     }
+    runAfterLoading();
 }
 
 bool isLoading() {
-    return g_loading;
+    return g_loadingOwner != 0;
 }
 
 bool confirmLayer(std::string_view message, bool messageOnly) {
-    if (g_confirmWaiting || elementByName("@layerSure:main") != 0) {
+    if (g_confirmWaiting || kit::findByName("@layerSure:main") != 0) {
         return false;
     }
     kit::Handle root = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "console_fixture.h"
 #include "ui/layers.h"
@@ -28,6 +29,44 @@ TEST_F(LayersTest, TheLoadingLayerGuardsUntilItIsClosed) {
     closeLoading();  // without a layer: nothing happens
     EXPECT_FALSE(showLoading());
     EXPECT_NE(kit::byName("@layerLoad:main"), 0);
+}
+
+TEST_F(LayersTest, ATicketClosesOnlyItsOwnLayer) {
+    const auto first = openLoading();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(openLoading().has_value()) << "busy: no second ticket";
+    // Taken down from elsewhere (a test, the end of the session), then opened by another request.
+    closeLoading();
+    const auto second = openLoading();
+    ASSERT_TRUE(second.has_value());
+    const kit::Handle layer = kit::findByName("@layerLoad:main");
+    ASSERT_NE(layer, 0);
+    // The first request's late reply closes its ticket: the second's layer stays.
+    closeLoading(*first);
+    EXPECT_TRUE(isLoading());
+    EXPECT_TRUE(kit::isLive(layer));
+    closeLoading(*second);
+    EXPECT_FALSE(isLoading());
+    EXPECT_FALSE(kit::isLive(layer));
+}
+
+TEST_F(LayersTest, WaitersRunOnceTheLayerCloses) {
+    std::vector<int> ran;
+    whenLoadingCloses([&ran] { ran.push_back(1); });
+    EXPECT_EQ(ran, std::vector<int>{1}) << "no layer: at once";
+    const auto ticket = openLoading();
+    ASSERT_TRUE(ticket.has_value());
+    whenLoadingCloses([&ran] {
+        ran.push_back(2);
+        // A waiter that opens a new layer leaves the rest waiting for that one.
+        openLoading();
+    });
+    whenLoadingCloses([&ran] { ran.push_back(3); });
+    EXPECT_EQ(ran.size(), 1u);
+    closeLoading(*ticket);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    closeLoading();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(LayersTest, TheGuardHoldsEvenWhenItsLayoutCannotLoad) {
