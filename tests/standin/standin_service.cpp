@@ -446,6 +446,33 @@ public:
         m_scripts[api] = std::move(script);
     }
 
+    void waitWhileHeld(const std::string& api) {
+        std::unique_lock lock(m_mutex);
+        if (m_held.count(api) == 0) {
+            return;
+        }
+        ++m_waiting[api];
+        m_wake.wait(lock, [&] { return m_stopping || m_held.count(api) == 0; });
+        --m_waiting[api];
+    }
+
+    void hold(const std::string& api) {
+        std::lock_guard lock(m_mutex);
+        m_held.insert(api);
+    }
+    void release(const std::string& api) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_held.erase(api);
+        }
+        m_wake.notify_all();
+    }
+    std::size_t heldReplies(const std::string& api) const {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_waiting.find(api);
+        return it == m_waiting.end() ? 0 : it->second;
+    }
+
     std::vector<RecordedRequest> requests() const {
         std::lock_guard lock(m_mutex);
         return m_requests;
@@ -569,6 +596,7 @@ private:
             return;
         }
         const Reply reply = script ? script(rec) : fallback(rec.apiName);
+        waitWhileHeld(rec.apiName);
         send(reply, res);
     }
 
@@ -657,6 +685,8 @@ private:
     std::condition_variable m_wake;
     bool m_stopping = false;
     std::map<std::string, Script> m_scripts;
+    std::set<std::string> m_held;
+    std::map<std::string, std::size_t> m_waiting;
     std::vector<RecordedRequest> m_requests;
     std::string m_captchaCookie;
     std::mt19937_64 m_random{std::random_device{}()};
@@ -684,6 +714,15 @@ void StandinService::reply(const std::string& apiName, Reply reply) {
 }
 void StandinService::replyWith(const std::string& apiName, Script script) {
     m_impl->setScript(apiName, std::move(script));
+}
+void StandinService::hold(const std::string& apiName) {
+    m_impl->hold(apiName);
+}
+void StandinService::release(const std::string& apiName) {
+    m_impl->release(apiName);
+}
+std::size_t StandinService::heldReplies(const std::string& apiName) const {
+    return m_impl->heldReplies(apiName);
 }
 std::vector<RecordedRequest> StandinService::requests() const {
     return m_impl->requests();

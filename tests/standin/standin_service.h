@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +107,14 @@ public:
 
     void reply(const std::string& apiName, Reply reply);
     void replyWith(const std::string& apiName, Script script);
+
+    // Replies of the API wait, from now on, until release(apiName) (or stop): a test makes a
+    // reply late exactly when it wants instead of guessing a delay.
+    void hold(const std::string& apiName);
+    // Lets every waiting reply of the API go, and the later ones at once.
+    void release(const std::string& apiName);
+    // Replies of the API waiting now.
+    std::size_t heldReplies(const std::string& apiName) const;
 
     std::vector<RecordedRequest> requests() const;
     std::optional<RecordedRequest> lastRequest(std::string_view apiName) const;
