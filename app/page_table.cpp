@@ -39,6 +39,12 @@ bool addPage(std::string_view container, std::string_view caption, std::string_v
     return true;
 }
 
+bool addPage(std::string_view container, std::string_view caption, std::string_view route,
+             PageView& page) {
+    return addPage(
+        container, caption, route, [&page] { page.show(); }, [&page] { page.leave(); });
+}
+
 const std::vector<PageEntry>& pageTable() {
     return table();
 }

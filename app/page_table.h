@@ -13,6 +13,15 @@ using ShowRoutine = std::function<void()>;
 // Always run on the UI thread; must be harmless when its page is not shown.
 using LeaveRoutine = std::function<void()>;
 
+// A page the table shows and leaves: every page of the console is one of these (a list page
+// description, or a page class of its own). leave() must be harmless when the page is not shown.
+class PageView {
+public:
+    virtual ~PageView() = default;
+    virtual void show() = 0;
+    virtual void leave() = 0;
+};
+
 struct PageEntry {
     std::string container;  // "main" or "back"
     std::string caption;    // menu caption of a back page or a group header's title
@@ -24,6 +33,9 @@ struct PageEntry {
 // Appends an entry (no duplicate check: navigation always finds the first). Always true.
 bool addPage(std::string_view container, std::string_view caption, std::string_view route,
              ShowRoutine showRoutine, LeaveRoutine leaveRoutine);
+// The page object's show and leave; the object must outlive the table entry.
+bool addPage(std::string_view container, std::string_view caption, std::string_view route,
+             PageView& page);
 const std::vector<PageEntry>& pageTable();
 void clearPageTable();  // tests only: the console fills the table once
 
