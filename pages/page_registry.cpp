@@ -11,74 +11,118 @@
 #include "pages/account/record_pages.h"
 #include "pages/account/register_page.h"
 #include "pages/account/retrieve_page.h"
+#include "pages/family/list_view.h"
 
 namespace kd {
 namespace {
+
+// A page still built from a show and a leave routine.
+template <void (*Show)(), void (*Leave)()>
+PageView& routinePage() {
+    static struct : PageView {
+        void show() override { Show(); }
+        void leave() override { Leave(); }
+    } page;
+    return page;
+}
+
+template <auto Get>
+PageView& pageOf() {
+    return Get();
+}
 
 struct PageRow {
     std::string_view container;
     std::string_view caption;
     std::string_view route;  // empty: a menu group header
-    void (*show)();
-    void (*leave)();
+    PageView& (*page)();
 };
 
-// The whole console in menu order. A page fills in its two routines when it lands; until then
+// The whole console in menu order. A page fills in its page object when it lands; until then
 // its row is left out of the table (group headers are always in), so the menu and navigation
 // only ever offer pages that exist.
 constexpr PageRow kPages[] = {
-    {"main", "", "login", showLoginPage, leaveLoginPage},
-    {"main", "", "register", showRegisterPage, leaveRegisterPage},
-    {"main", "", "retrieve", showRetrievePage, leaveRetrievePage},
-    {"main", "", "back", showBackFrame, leaveBackFrame},
-    {"back", "主页", "home/dev", showHomePage, leaveHomePage},
-    {"back", "我的信息", "personal/info", showPersonalInfoPage, leavePersonalInfoPage},
-    {"back", "充值记录", "personal/charge", showChargeLogPage, leaveChargeLogPage},
-    {"back", "消费记录", "personal/consume", showConsumeLogPage, leaveConsumeLogPage},
-    {"back", "其他消费", "personal/matters", showMattersLogPage, leaveMattersLogPage},
-    {"back", "项目管理", "", nullptr, nullptr},
-    {"back", "软件列表", "soft/appList", nullptr, nullptr},
-    {"back", "变量列表", "soft/appVarList", nullptr, nullptr},
-    {"back", "推荐列表", "soft/appReferral", nullptr, nullptr},
-    {"back", "留言列表", "soft/Message", nullptr, nullptr},
-    {"back", "黑名单列表", "soft/Black", nullptr, nullptr},
-    {"back", "代理管理", "", nullptr, nullptr},
-    {"back", "代理商列表", "agentList", nullptr, nullptr},
-    {"back", "代理商充值卡", "agentCardList", nullptr, nullptr},
-    {"back", "用户管理", "", nullptr, nullptr},
-    {"back", "用户列表", "user/userSlist", nullptr, nullptr},
-    {"back", "单码列表", "user/cdkeySlist", nullptr, nullptr},
-    {"back", "在线列表", "user/onlineSlist", nullptr, nullptr},
-    {"back", "用户组列表", "user/groupSlist", nullptr, nullptr},
-    {"back", "卡密管理", "", nullptr, nullptr},
-    {"back", "卡类列表", "card/cards", nullptr, nullptr},
-    {"back", "卡密列表", "card/card", nullptr, nullptr},
-    {"back", "卡密使用记录", "card/cardLog", nullptr, nullptr},
-    {"back", "卡密添加记录", "card/cardRecord", nullptr, nullptr},
-    {"back", "卡密批量操作", "card/cardSlistBatch", nullptr, nullptr},
-    {"back", "商城管理", "", nullptr, nullptr},
-    {"back", "分类列表", "store/class", nullptr, nullptr},
-    {"back", "订单列表", "store/order", nullptr, nullptr},
-    {"back", "支付管理", "", nullptr, nullptr},
-    {"back", "收款配置", "pay/config", nullptr, nullptr},
-    {"back", "转账记录", "pay/record", nullptr, nullptr},
-    {"back", "接口管理", "", nullptr, nullptr},
-    {"back", "调用接口", "system/inlet/api", nullptr, nullptr},
-    {"back", "接口算法", "system/inlet/algoApi", nullptr, nullptr},
+    {"main", "", "login", routinePage<showLoginPage, leaveLoginPage>},
+    {"main", "", "register", routinePage<showRegisterPage, leaveRegisterPage>},
+    {"main", "", "retrieve", routinePage<showRetrievePage, leaveRetrievePage>},
+    {"main", "", "back", routinePage<showBackFrame, leaveBackFrame>},
+    {"back", "主页", "home/dev", routinePage<showHomePage, leaveHomePage>},
+    {"back", "我的信息", "personal/info", routinePage<showPersonalInfoPage, leavePersonalInfoPage>},
+    {"back", "充值记录", "personal/charge", pageOf<chargeLogPage>},
+    {"back", "消费记录", "personal/consume", pageOf<consumeLogPage>},
+    {"back", "其他消费", "personal/matters", pageOf<mattersLogPage>},
+    {"back", "项目管理", "", nullptr},
+    {"back", "软件列表", "soft/appList", nullptr},
+    {"back", "变量列表", "soft/appVarList", nullptr},
+    {"back", "推荐列表", "soft/appReferral", nullptr},
+    {"back", "留言列表", "soft/Message", nullptr},
+    {"back", "黑名单列表", "soft/Black", nullptr},
+    {"back", "代理管理", "", nullptr},
+    {"back", "代理商列表", "agentList", nullptr},
+    {"back", "代理商充值卡", "agentCardList", nullptr},
+    {"back", "用户管理", "", nullptr},
+    {"back", "用户列表", "user/userSlist", nullptr},
+    {"back", "单码列表", "user/cdkeySlist", nullptr},
+    {"back", "在线列表", "user/onlineSlist", nullptr},
+    {"back", "用户组列表", "user/groupSlist", nullptr},
+    {"back", "卡密管理", "", nullptr},
+    {"back", "卡类列表", "card/cards", nullptr},
+    {"back", "卡密列表", "card/card", nullptr},
+    {"back", "卡密使用记录", "card/cardLog", nullptr},
+    {"back", "卡密添加记录", "card/cardRecord", nullptr},
+    {"back", "卡密批量操作", "card/cardSlistBatch", nullptr},
+    {"back", "商城管理", "", nullptr},
+    {"back", "分类列表", "store/class", nullptr},
+    {"back", "订单列表", "store/order", nullptr},
+    {"back", "支付管理", "", nullptr},
+    {"back", "收款配置", "pay/config", nullptr},
+    {"back", "转账记录", "pay/record", nullptr},
+    {"back", "接口管理", "", nullptr},
+    {"back", "调用接口", "system/inlet/api", nullptr},
+    {"back", "接口算法", "system/inlet/algoApi", nullptr},
 };
 static_assert(std::size(kPages) == 38);
+
+struct WindowRow {
+    ListView& (*window)();
+    std::string_view context;  // what its opener hands it, for the checks of every list
+};
+
+// The list windows, each with an opening context.
+constexpr WindowRow kListWindows[] = {
+    {nullptr, ""},
+};
 
 }  // namespace
 
 void registerPages() {
     for (const PageRow& row : kPages) {
         const bool header = row.route.empty();
-        if (!header && row.show == nullptr) {
+        if (header) {
+            addPage(row.container, row.caption, row.route, ShowRoutine(), LeaveRoutine());
+        } else if (row.page != nullptr) {
+            addPage(row.container, row.caption, row.route, row.page());
+        }
+    }
+}
+
+std::vector<RegisteredList> registeredLists() {
+    std::vector<RegisteredList> lists;
+    for (const PageRow& row : kPages) {
+        if (row.page == nullptr) {
             continue;
         }
-        addPage(row.container, row.caption, row.route, header ? ShowRoutine() : row.show,
-                header || row.leave == nullptr ? LeaveRoutine() : row.leave);
+        if (auto* list = dynamic_cast<ListView*>(&row.page())) {
+            lists.push_back({row.route, list, false, {}});
+        }
     }
+    for (const WindowRow& row : kListWindows) {
+        if (row.window != nullptr) {
+            ListView& window = row.window();
+            lists.push_back({window.spec().layout, &window, true, row.context});
+        }
+    }
+    return lists;
 }
 
 }  // namespace kd

@@ -7,7 +7,7 @@
 #include "kit/kit.h"
 #include "pages/account/plan_window.h"
 #include "pages/account/renew_window.h"
-#include "pages/list_page.h"
+#include "pages/family/view_slot.h"
 #include "service/app_settings.h"
 #include "ui/element_basics.h"
 #include "ui/scroll_bars.h"
@@ -136,7 +136,6 @@ void onHomeCommand(kit::Handle element) {
 
 void onHomeInfoReply(ViewReply& reply) {
     if (!reply.ok) {
-        showTips(reply.message());
         return;
     }
     const JsonDocument& doc = reply.doc;
@@ -158,7 +157,6 @@ void loadHomeList() {
         "getHomeList", sessionRequest(),
         [](ViewReply& reply) {
             if (!reply.ok) {
-                showTips(reply.message());
                 return;
             }
             const JsonDocument& doc = reply.doc;
@@ -183,7 +181,7 @@ void loadHomeList() {
                  [](const std::string& c, const std::string& l, int) { addReferralItem(c, l); });
             redrawMainWindow(true);
         },
-        ViewSlot::Loading::none);
+        SendOptions{.loading = false});
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kit/kit.h"
-#include "pages/list_page.h"
+#include "pages/family/view_slot.h"
 #include "platform/clipboard.h"
 #include "platform/guid.h"
 #include "platform/ini_file.h"
@@ -59,7 +59,6 @@ void setBindingData(int userId, std::string_view key) {
 
 void onPersonalInfoReply(ViewReply& reply) {
     if (!reply.ok) {
-        showTips(reply.message());
         return;
     }
     const ViewSlot& view = personalView();
@@ -90,9 +89,11 @@ void onPersonalInfoReply(ViewReply& reply) {
     showMonitorQr(binding);
 }
 
-// Every save shows the service's message, whatever the status.
+// Every save shows the service's message, whatever the status (a failure's through the road).
 void onPersonalSaveReply(ViewReply& reply) {
-    showTips(reply.message());
+    if (reply.ok) {
+        showTips(reply.message());
+    }
 }
 
 void savePersonalInfo() {

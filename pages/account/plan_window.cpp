@@ -8,7 +8,7 @@
 #include "kit/kit.h"
 #include "pages/account/home_page.h"
 #include "pages/account/renew_window.h"
-#include "pages/list_page.h"
+#include "pages/family/view_slot.h"
 #include "platform/ini_file.h"
 #include "service/app_settings.h"
 #include "ui/combo_helpers.h"
@@ -63,31 +63,33 @@ void loadPlanPrice() {
     JsonDocument request = sessionRequest();
     request.setInt("data.id", choice.plan);
     request.setInt("data.time", choice.term);
-    planView().send("getHomePrice", request, [choice](ViewReply& reply) {
-        if (!(currentChoice() == choice)) {
-            // The developer chose again meanwhile: this price is not his choice's.
-            if (reply.status != appSettings().sessionInvalidCode) {
-                loadPlanPrice();
+    planView().send(
+        "getHomePrice", request,
+        [choice](ViewReply& reply) {
+            if (!(currentChoice() == choice)) {
+                // The developer chose again meanwhile: this price is not his choice's.
+                if (reply.status != appSettings().sessionInvalidCode) {
+                    loadPlanPrice();
+                }
+                return;
             }
-            return;
-        }
-        if (!reply.ok) {
-            showTips(reply.message());
-            return;
-        }
-        const ViewSlot& view = planView();
-        view.setText("cost", twoDecimals(reply.doc.getNumber("price")));
-        view.setText("outTime", reply.doc.getText("time"));
-        view.setText("remarks", reply.doc.getText("remarks"));
-        view.setText("show", reply.doc.getText("pack"));
-        g_pricedChoice = choice;
-        redrawMainWindow(true);
-    });
+            if (!reply.ok) {
+                showTips(reply.message());
+                return;
+            }
+            const ViewSlot& view = planView();
+            view.setText("cost", twoDecimals(reply.doc.getNumber("price")));
+            view.setText("outTime", reply.doc.getText("time"));
+            view.setText("remarks", reply.doc.getText("remarks"));
+            view.setText("show", reply.doc.getText("pack"));
+            g_pricedChoice = choice;
+            redrawMainWindow(true);
+        },
+        SendOptions{.failure = FailureToast::handler});
 }
 
 void onPlansReply(ViewReply& reply) {
     if (!reply.ok) {
-        showTips(reply.message());
         return;
     }
     const ViewSlot& view = planView();
@@ -124,8 +126,8 @@ void onPlansReply(ViewReply& reply) {
 }
 
 void onPlanPurchaseReply(ViewReply& reply) {
-    showTips(reply.message());
     if (reply.ok) {
+        showTips(reply.message());
         loadHomeInfo();
         closePlanWindow();
     } else if (reply.status == kStatusNeedsRecharge) {

@@ -1,72 +1,55 @@
 #include "pages/account/record_pages.h"
 
 #include <string>
-#include <string_view>
 #include <utility>
 
-#include "kit/kit.h"
-#include "pages/list_page.h"
 #include "ui/element_basics.h"
-#include "ui/layers.h"
 #include "ui/toasts.h"
 
 namespace kd {
 
 namespace {
 
-ListPage& chargePage();
+constexpr Questions kCancelOrderQuestions{"确定取消? 如果已经支付,取消订单将无法到账!.",
+                                          "请再次确认!!!"};
 
-bool checkOrderId(const std::string& orderId) {
+// The order of the clicked row; "错误的订单id." and nothing when its cell is empty.
+bool orderRequest(ListView& list, kit::Handle button, JsonDocument& request) {
+    const std::string orderId = list.cell(button, "id");
     if (orderId.empty()) {
         showTips("错误的订单id.");
         return false;
     }
+    request = sessionRequest();
+    request.setText("orderid", orderId);
     return true;
 }
 
-JsonDocument orderRequest(const std::string& orderId) {
-    JsonDocument request = sessionRequest();
-    request.setText("orderid", orderId);
-    return request;
-}
-
-void payChargeOrder(const std::string& orderId) {
-    if (!checkOrderId(orderId)) {
+void payChargeOrder(ListView& list, kit::Handle button) {
+    JsonDocument request;
+    if (!orderRequest(list, button, request)) {
         return;
     }
-    chargePage().view().send("setChargePay", orderRequest(orderId), [](ViewReply& reply) {
-        if (!reply.ok) {
-            showTips(reply.message());
-            return;
+    list.view().send("setChargePay", request, [](ViewReply& reply) {
+        if (reply.ok) {
+            handOverLink(reply.doc.getText("data"),
+                         reply.message() + " " + std::string(kLinkHandedOverText));
         }
-        std::string toast = reply.message();
-        toast += " ";
-        toast += kLinkHandedOverText;
-        handOverLink(reply.doc.getText("data"), toast);
     });
 }
 
-void cancelChargeOrder(const std::string& orderId) {
-    if (!checkOrderId(orderId)) {
+void cancelChargeOrder(ListView& list, kit::Handle button) {
+    if (!askQuestions(kCancelOrderQuestions, list.view())) {
         return;
     }
-    // Success reloads page 1, then shows the message.
-    chargePage().sendAction("setChargelog", orderRequest(orderId));
-}
-
-void onChargeLogRowButton(kit::Handle button, int, const std::string& caption) {
-    if (caption == "前去支付") {
-        payChargeOrder(chargePage().cell(button, 0));
-    } else if (caption == "取消订单") {
-        if (confirmLayer("确定取消? 如果已经支付,取消订单将无法到账!.") &&
-            confirmLayer("请再次确认!!!")) {
-            cancelChargeOrder(chargePage().cell(button, 0));
-        }
+    JsonDocument request;
+    if (orderRequest(list, button, request)) {
+        list.sendAction("setChargelog", request);
     }
 }
 
-ListPageSpec chargeSpec() {
-    ListPageSpec spec;
+ListSpec chargeSpec() {
+    ListSpec spec;
     spec.layout = "chargeSlist";
     spec.api = "getChargeLog";
     spec.infoColumns = "id type money moneySum state remarks createdTime pay dele";
@@ -74,15 +57,15 @@ ListPageSpec chargeSpec() {
     spec.eventColumns = "101-pay 102-dele";
     spec.reloadButtons = {"search", "new"};
     // The search text is read at every load, as typed (an empty one is sent as well).
-    spec.filterFields = [](JsonDocument& request) {
-        request.setText("order", getEditText(elementByName("@chargeSlist:order")));
+    spec.fields = [](ListView& list, JsonDocument& request) {
+        request.setText("order", getEditText(list.view().element("order")));
     };
-    spec.onRowButton = onChargeLogRowButton;
+    spec.rowButtons = {{"前去支付", payChargeOrder}, {"取消订单", cancelChargeOrder}};
     return spec;
 }
 
-ListPageSpec recordSpec(std::string layout, std::string api, std::string columns) {
-    ListPageSpec spec;
+ListSpec recordSpec(std::string layout, std::string api, std::string columns) {
+    ListSpec spec;
     spec.layout = std::move(layout);
     spec.api = std::move(api);
     spec.infoColumns = std::move(columns);
@@ -90,51 +73,21 @@ ListPageSpec recordSpec(std::string layout, std::string api, std::string columns
     return spec;
 }
 
-ListPage& chargePage() {
+}  // namespace
+
+ListPage& chargeLogPage() {
     static ListPage page(chargeSpec());
     return page;
 }
 
-ListPage& consumePage() {
+ListPage& consumeLogPage() {
     static ListPage page(recordSpec("consumeSlist", "getConsumeLog", "time pack remarks price"));
     return page;
 }
 
-ListPage& mattersPage() {
+ListPage& mattersLogPage() {
     static ListPage page(recordSpec("mattersSlist", "getMattersLog", "time type remarks price"));
     return page;
-}
-
-}  // namespace
-
-void showChargeLogPage() {
-    chargePage().show();
-}
-void leaveChargeLogPage() {
-    chargePage().leave();
-}
-void loadChargeLog(int page) {
-    chargePage().load(page);
-}
-
-void showConsumeLogPage() {
-    consumePage().show();
-}
-void leaveConsumeLogPage() {
-    consumePage().leave();
-}
-void loadConsumeLog(int page) {
-    consumePage().load(page);
-}
-
-void showMattersLogPage() {
-    mattersPage().show();
-}
-void leaveMattersLogPage() {
-    mattersPage().leave();
-}
-void loadMattersLog(int page) {
-    mattersPage().load(page);
 }
 
 }  // namespace kd

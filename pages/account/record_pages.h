@@ -1,20 +1,13 @@
 #pragma once
 // The account records: recharge orders ("personal/charge", with search, pay and cancel),
-// consumption ("personal/consume") and other charges ("personal/matters"). Three paged
-// lists described to the list-page pattern.
+// consumption ("personal/consume") and other charges ("personal/matters"): three list pages.
+
+#include "pages/family/list_view.h"
 
 namespace kd {
 
-void showChargeLogPage();
-void leaveChargeLogPage();
-void loadChargeLog(int page);
-
-void showConsumeLogPage();
-void leaveConsumeLogPage();
-void loadConsumeLog(int page);
-
-void showMattersLogPage();
-void leaveMattersLogPage();
-void loadMattersLog(int page);
+ListPage& chargeLogPage();
+ListPage& consumeLogPage();
+ListPage& mattersLogPage();
 
 }  // namespace kd

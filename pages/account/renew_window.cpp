@@ -4,7 +4,7 @@
 
 #include "app/page_table.h"
 #include "kit/kit.h"
-#include "pages/list_page.h"
+#include "pages/family/view_slot.h"
 #include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
 #include "ui/toasts.h"
@@ -27,7 +27,6 @@ void onRenewReply(ViewReply& reply) {
         closeRenewWindow();
         return;
     }
-    showTips(reply.message());
     if (reply.status == kStatusNeedsRecharge) {
         navigateTo("back", "personal/charge", true);
         closeRenewWindow();
@@ -71,7 +70,7 @@ void openRenewWindow() {
     ViewSlot& view = renewView();
     closeRenewWindow();
     // A missing layout gives no window and no message.
-    if (!view.open("@main:body", true)) {
+    if (!view.open("@main:body", ViewSlot::Report::quiet)) {
         return;
     }
     redrawMainWindow(true);

@@ -1,6 +1,6 @@
 #include "pages/cards/card_form_checks.h"
 
-#include "pages/list_page.h"
+#include "service/amount_text.h"
 #include "service/codecs.h"
 #include "service/json/json_number.h"
 #include "service/text_checks.h"

@@ -1,134 +1,72 @@
-#include "pages/list_page.h"
+#include "pages/family/list_view.h"
 
 #include <utility>
 
-#include "app/reply_status.h"
-#include "service/api_call.h"
 #include "service/app_settings.h"
-#include "service/reference_cache.h"
-#include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
 #include "ui/list_kit.h"
+#include "ui/more_menu.h"
 #include "ui/row_data.h"
 #include "ui/toasts.h"
 
 namespace kd {
 
-JsonDocument sessionRequest() {
-    JsonDocument request;
-    request.newDocument();
-    request.setText("user", session().userName);
-    request.setText(appSettings().tokenKey, session().token);
-    return request;
-}
-
-std::string ViewReply::message() const {
-    return doc.getText(appSettings().messageKey);
-}
-
-bool ViewSlot::open(std::string_view parentPath, bool quietly) {
-    if (isLive()) {
-        close(false);
-    }
-    m_root = 0;
-    const kit::Handle parent = elementByName(parentPath);
-    if (quietly) {
-        if (parent == 0) {
+bool askQuestions(const Questions& questions, const ViewSlot& view) {
+    for (std::string_view question : {questions.first, questions.second}) {
+        if (question.empty()) {
+            break;
+        }
+        if (!confirmLayer(question) || !view.isLive()) {
             return false;
         }
-        m_root = kit::loadLayout(appSettings().viewsDir + m_layout + ".xml", parent);
-        return m_root != 0;
     }
-    kit::Handle root = 0;
-    if (!loadView(parent, root, m_layout + ".xml")) {
-        return false;
-    }
-    m_root = root;
-    return true;
+    return view.isLive();
 }
 
-void ViewSlot::close(bool relayout) {
-    if (isLive()) {
-        kit::destroy(m_root);
-        redrawMainWindow(relayout);
-    }
-    m_root = 0;
-}
+ListView::ListView(ListSpec spec) : m_spec(std::move(spec)), m_view(m_spec.layout) {}
 
-bool ViewSlot::isLive() const {
-    return m_root != 0 && kit::isLive(m_root);
-}
-
-kit::Handle ViewSlot::element(std::string_view name) const {
-    std::string path = "@" + m_layout + ":";
-    path += name;
-    return elementByName(path);
-}
-
-std::string ViewSlot::text(std::string_view name) const {
-    return kit::text(element(name));
-}
-
-void ViewSlot::setText(std::string_view name, std::string_view text) const {
-    const kit::Handle h = element(name);
-    if (h != 0) {
-        kit::setText(h, text);
-    }
-}
-
-void ViewSlot::onClick(std::initializer_list<std::string_view> names,
-                       const std::function<void(kit::Handle)>& handler) const {
-    for (std::string_view name : names) {
-        const kit::Handle h = element(name);
-        if (h != 0) {
-            kit::onEvent(h, kit::Event::ButtonClick, [handler, h](kit::EventArgs&) { handler(h); });
-        }
-    }
-}
-
-bool ViewSlot::send(std::string_view api, const JsonDocument& request, ViewReplyRoutine then,
-                    Loading loading) const {
-    if (loading == Loading::shown && showLoading()) {
-        return false;
-    }
-    // The reply belongs to the view that asked: the same root, still live.
-    const kit::Handle asker = m_root;
-    callApi(std::string(api), request.toJson(),
-            [this, asker, loading, then = std::move(then)](std::string replyText) {
-                if (loading == Loading::shown) {
-                    closeLoading();
-                }
-                if (asker == 0 || asker != m_root || !kit::isLive(asker)) {
-                    return;
-                }
-                ViewReply reply;
-                if (!reply.doc.parse(replyText)) {
-                    showTips(kNetworkFailedText);
-                    return;
-                }
-                reply.status = reply.doc.getInt(appSettings().statusKey);
-                reply.ok = checkReplyStatus(reply.status);
-                then(reply);
-            });
-    return true;
-}
-
-ListPage::ListPage(ListPageSpec spec) : m_spec(std::move(spec)), m_view(m_spec.layout) {}
-
-kit::Handle ListPage::list() const {
+kit::Handle ListView::list() const {
     return m_view.element("list");
 }
 
-void ListPage::show() {
+void ListView::show() {
     if (m_view.isLive()) {
         kit::callOnUiThread([this]() -> std::intptr_t {
             leave();
             return 0;
         });
     }
-    if (!m_view.open("@back:body")) {
+    m_context.newDocument();
+    if (build("@back:body")) {
+        load(0);
+        redrawMainWindow(false);
+    }
+}
+
+void ListView::open(std::string_view contextJson) {
+    if (m_view.isLive()) {
+        kit::callOnUiThread([this]() -> std::intptr_t {
+            leave();
+            return 0;
+        });
+    }
+    if (!m_context.parse(contextJson)) {
+        m_context.newDocument();
+    }
+    if (!build("@main:body")) {
         return;
+    }
+    if (m_spec.title) {
+        m_view.setText("title", m_spec.title(m_context));
+    }
+    load(0);
+    redrawMainWindow(true);
+}
+
+bool ListView::build(std::string_view parentPath) {
+    if (!m_view.open(parentPath)) {
+        return false;
     }
     m_pager.create(
         m_view.element("body"),
@@ -147,138 +85,222 @@ void ListPage::show() {
     RowButtonRoutine rowRoutine;
     if (!m_spec.eventColumns.empty()) {
         kit::setProperty(listElement, "事件列", m_spec.eventColumns);
-        rowRoutine = [this](kit::Handle, kit::Handle button, int row, const std::string& caption) {
-            if (m_spec.onRowButton) {
-                m_spec.onRowButton(button, row, caption);
-            }
+        rowRoutine = [this](kit::Handle, kit::Handle button, int, const std::string& caption) {
+            onRowButton(button, caption);
         };
     }
-    setupList(listElement, appSettings().viewsDir + m_spec.layout + "Temp.xml", 0,
+    setupList(listElement, appSettings().viewsDir + m_spec.layout + "Temp.xml", m_spec.rowHeight,
               std::move(rowRoutine));
     redrawMainWindow(true);
 
-    for (const auto& names : {m_spec.reloadButtons, m_spec.toolbar}) {
-        for (const std::string& name : names) {
-            const kit::Handle h = m_view.element(name);
-            if (h != 0) {
-                kit::onEvent(h, kit::Event::ButtonClick,
-                             [this, h](kit::EventArgs&) { onToolbarClick(h); });
-            }
+    auto bindClick = [this](std::string_view name) {
+        const kit::Handle h = m_view.element(name);
+        if (h != 0) {
+            kit::onEvent(h, kit::Event::ButtonClick,
+                         [this, h](kit::EventArgs&) { onToolbarClick(h); });
         }
+    };
+    for (const std::string& name : m_spec.reloadButtons) {
+        bindClick(name);
+    }
+    for (const ToolbarButton& button : m_spec.toolbar) {
+        bindClick(button.element);
+    }
+    if (m_spec.placement == ListPlacement::window) {
+        bindClick("out");
     }
     if (m_spec.onBuilt) {
-        m_spec.onBuilt();
+        m_spec.onBuilt(*this);
     }
-    load(0);
-    redrawMainWindow(false);
+    return m_view.isLive();
 }
 
-void ListPage::leave() {
+void ListView::leave() {
+    if (m_openMenu != nullptr) {
+        m_openMenu = nullptr;
+        closeMoreMenu();
+    }
+    m_reloadWaiting = false;
     m_view.close(true);
 }
 
-void ListPage::load(int page) {
-    JsonDocument request = sessionRequest();
-    if (m_spec.filterFields) {
-        m_spec.filterFields(request);
+bool ListView::load(int page) {
+    JsonDocument request;
+    request.newDocument();
+    if (m_spec.fieldsBefore) {
+        m_spec.fieldsBefore(*this, request);
+    }
+    request.setText("user", session().userName);
+    request.setText(appSettings().tokenKey, session().token);
+    if (const std::string filter = storedFilter(); !filter.empty()) {
+        JsonDocument stored;
+        std::vector<std::string> names;
+        if (stored.parse(filter) && stored.memberNames("", names) > 0) {
+            for (const std::string& name : names) {
+                request.setMember("", name, stored.getMember("", name));
+            }
+        }
+    } else if (m_spec.fields) {
+        m_spec.fields(*this, request);
     }
     request.setInt("curr", page == 0 ? 1 : page);
     request.setInt("limit", m_pager.pageSize());
-    m_view.send(m_spec.api, request, [this](ViewReply& reply) { onListReply(reply); });
+    return m_view.send(m_spec.api, request, [this](ViewReply& reply) { onListReply(reply); });
 }
 
-void ListPage::onListReply(ViewReply& reply) {
-    if (reply.ok) {
-        fillList(list(), reply.doc);
-    } else {
-        showTips(reply.message());
-        if (!m_view.isLive()) {
-            return;  // 1001 has left the page
+void ListView::reloadWhenIdle() {
+    if (!m_view.isLive() || load(0)) {
+        m_reloadWaiting = false;
+        return;
+    }
+    if (std::exchange(m_reloadWaiting, true)) {
+        return;
+    }
+    // Another request holds the loading layer: once it has ended, this opening reloads.
+    auto again = m_view.forThisOpening([this](std::string) {
+        if (std::exchange(m_reloadWaiting, false)) {
+            reloadWhenIdle();
         }
-        clearList(list());
+    });
+    whenLoadingCloses([again] { again({}); });
+}
+
+void ListView::onListReply(ViewReply& reply) {
+    const kit::Handle listElement = list();
+    if (reply.ok) {
+        fillList(listElement, reply.doc);
+    } else {
+        clearList(listElement);
     }
     m_pager.setDataFromReply(reply.doc);
     kit::redraw(m_view.root());
+    if (reply.ok && m_spec.onListSuccess) {
+        m_spec.onListSuccess(*this, reply);
+    }
 }
 
-void ListPage::onToolbarClick(kit::Handle element) {
+void ListView::onToolbarClick(kit::Handle element) {
     for (const std::string& name : m_spec.reloadButtons) {
-        if (m_view.element(name) == element) {
+        if (m_view.is(element, name)) {
             load(0);
             return;
         }
     }
-    if (m_spec.onToolbar) {
-        m_spec.onToolbar(element);
+    if (m_spec.placement == ListPlacement::window && m_view.is(element, "out")) {
+        leave();
+        return;
+    }
+    for (const ToolbarButton& button : m_spec.toolbar) {
+        if (m_view.is(element, button.element)) {
+            if (button.handler) {
+                button.handler(*this, element);
+            }
+            return;
+        }
     }
 }
 
-std::string ListPage::cell(kit::Handle elementInRow, int column) const {
-    return rowCellText(list(), elementInRow, column);
+void ListView::onRowButton(kit::Handle button, const std::string& caption) {
+    for (const RowButton& rowButton : m_spec.rowButtons) {
+        if (rowButton.caption == caption) {
+            if (rowButton.handler) {
+                rowButton.handler(*this, button);
+            }
+            return;
+        }
+    }
+    for (const MoreMenu& menu : m_spec.moreMenus) {
+        if (menu.caption != caption) {
+            continue;
+        }
+        std::string items;
+        for (const MenuItem& item : menu.items) {
+            items += (items.empty() ? "" : "|") + item.caption;
+        }
+        const std::string rowJson = menu.rowJson ? menu.rowJson(*this, button) : std::string();
+        m_openMenu = &menu;
+        showMoreMenu(button, rowJson, items,
+                     [this](kit::EventArgs& args) { onMenuItem(args.element); });
+        return;
+    }
 }
 
-bool ListPage::sendAction(std::string_view api, const JsonDocument& request) {
-    return m_view.send(api, request, [this](ViewReply& reply) {
-        if (reply.ok) {
-            load(0);
+void ListView::onMenuItem(kit::Handle element) {
+    std::string caption;
+    const MoreMenu* menu = std::exchange(m_openMenu, nullptr);
+    if (menu == nullptr || !moreMenuItemText(element, caption)) {
+        return;
+    }
+    const std::string rowJson = moreMenuRowJson();
+    closeMoreMenu();
+    for (const MenuItem& item : menu->items) {
+        if (item.caption == caption) {
+            if (item.handler) {
+                item.handler(*this, rowJson);
+            }
+            return;
         }
-        showTips(reply.message());
+    }
+}
+
+std::string ListView::cell(kit::Handle elementInRow, std::string_view column) const {
+    const kit::Handle listElement = list();
+    const int index = columnIndex(listElement, column);
+    return index < 0 ? std::string() : rowCellText(listElement, elementInRow, index);
+}
+
+std::int64_t ListView::cellInt(kit::Handle elementInRow, std::string_view column) const {
+    return leadingInt64(cell(elementInRow, column));
+}
+
+std::string ListView::storedFilter() const {
+    if (m_spec.filterButton.empty() || !m_view.isLive()) {
+        return {};
+    }
+    return kit::property(m_view.element(m_spec.filterButton), "data");
+}
+
+void ListView::setStoredFilter(std::string_view filterJson) {
+    if (m_spec.filterButton.empty() || !m_view.isLive()) {
+        return;
+    }
+    kit::setProperty(m_view.element(m_spec.filterButton), "data", filterJson);
+    reloadWhenIdle();
+}
+
+bool ListView::sendAction(std::string_view api, const JsonDocument& request,
+                          std::function<void(ViewReply&)> onSuccess) {
+    return m_view.send(api, request, [this, onSuccess = std::move(onSuccess)](ViewReply& reply) {
+        if (reply.ok) {
+            if (onSuccess) {
+                onSuccess(reply);
+            }
+            load(0);
+            showTips(reply.message());
+        }
     });
 }
 
-void ListPage::rowAction(std::string_view api, std::string_view fieldSpec, kit::Handle rowElement,
-                         std::string_view firstQuestion, std::string_view secondQuestion) {
+void ListView::runRowAction(const RowAction& action, kit::Handle rowElement) {
     JsonDocument request = sessionRequest();
-    const int rows = rowElement != 0 ? addRowToData(list(), rowElement, fieldSpec, request)
-                                     : addCheckedRowsToData(list(), fieldSpec, request);
+    if (action.fields) {
+        action.fields(*this, request);
+    }
+    const kit::Handle listElement = list();
+    const int rows = rowElement != 0
+                         ? addRowToData(listElement, rowElement, action.fieldSpec, request)
+                         : addCheckedRowsToData(listElement, action.fieldSpec, request);
     if (rows == 0) {
         showTips("请选择数据.");
         return;
     }
-    if (!confirmLayer(firstQuestion) || !confirmLayer(secondQuestion)) {
+    if (!askQuestions(action.questions, m_view)) {
         return;
     }
-    sendAction(api, request);
-}
-
-bool ListPage::submitForm(ViewSlot& window, std::string_view api, const JsonDocument& request) {
-    return window.send(api, request, [this, &window](ViewReply& reply) {
-        if (!reply.ok) {
-            showTips(reply.message());
-            return;
-        }
-        load(0);
-        showTips(reply.message());
-        window.close(false);
-    });
-}
-
-void ListPage::fillSoftwareCombo(std::string_view comboName, std::string_view firstCaption,
-                                 bool storeFresh) {
-    const kit::Handle combo = m_view.element(comboName);
-    comboAddItem(combo, firstCaption, 0);
-    const kit::Handle asker = m_view.root();
-    // With a cached list this runs before loadAppGroup returns.
-    loadAppGroup([this, asker, combo, storeFresh](std::string replyText) {
-        if (asker == 0 || asker != m_view.root() || !kit::isLive(combo)) {
-            return;
-        }
-        JsonDocument reply;
-        if (!reply.parse(replyText)) {
-            showTips(kNetworkFailedText);
-            return;
-        }
-        if (!checkReplyStatus(reply.getInt(appSettings().statusKey))) {
-            showTips(reply.getText(appSettings().messageKey));
-            return;
-        }
-        if (storeFresh && reply.getInt("cache") == 0) {
-            cachePut(kAppGroupKey, reply.toJson(), kReferenceCacheSeconds);
-        }
-        const int count = reply.count("data");
-        for (int i = 0; i < count; ++i) {
-            const std::string item = "data[" + std::to_string(i) + "].";
-            comboAddItem(combo, reply.getText(item + "name"), reply.getInt64(item + "id"));
+    auto onSuccess = action.onSuccess;
+    sendAction(action.api, request, [this, onSuccess](ViewReply& reply) {
+        if (onSuccess) {
+            onSuccess(*this, reply);
         }
     });
 }

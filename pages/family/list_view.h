@@ -1,140 +1,167 @@
 #pragma once
-// The one shape of the console's pages and windows, so that a list page is a description and
-// not a copy:
-//   ViewSlot  one loaded layout (a page in "@back:body" or a window over "@main:body"), its
-//             elements by name, and requests whose replies belong to it: a reply that comes
-//             back after the view was closed (or replaced by a fresh copy) is dropped.
-//   ListPage  a paged list page: show and leave, the list request and reply, the pager, the
-//             toolbar, row buttons, row actions, the forms over the page and the software
-//             combo, all from a ListPageSpec.
-// A page module then holds only its description, its row routine and its own windows:
-//   ListPage& page() { static ListPage p(spec()); return p; }  // one per page, whole run
-//   show, leave, load:  page().show(), page().leave(), page().load(n)
-//   a form:    static ViewSlot form("xxxForm"); form.open("@main:body");
-//              then on its submit: page().submitForm(form, api, request)
-//   a delete:  page().rowAction(api, "id appId-", row, first question, second question)
-// Everything runs on the UI thread.
+// The paged list of a page ("@back:body") or of a list window over "@main:body", made from a
+// ListSpec: the list kit's columns, the pager, the list request and reply, the toolbar, row
+// buttons by caption, "更多" menus, row actions with their questions, and a stored filter.
+// A page module holds its description, its handlers and its own windows; the page table
+// takes the ListView itself. Everything runs on the UI thread. See docs/page-families.md.
 
+#include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "app/page_table.h"
 #include "kit/kit.h"
-#include "service/amount_text.h"
+#include "pages/family/view_slot.h"
 #include "service/json/json_document.h"
-#include "ui/link_hand_over.h"
 #include "ui/pager_bar.h"
 
 namespace kd {
 
-// A new request holding "user" and the session token.
-JsonDocument sessionRequest();
+class ListView;
 
-// A reply that reached a live view.
-struct ViewReply {
-    JsonDocument doc;
-    int status = 0;
-    bool ok = false;  // checkReplyStatus: success (1001 has already ended the session)
-    std::string message() const;
+// The questions a row action asks before it sends; an empty second asks once, an empty first
+// asks nothing.
+struct Questions {
+    std::string_view first;
+    std::string_view second;
 };
-using ViewReplyRoutine = std::function<void(ViewReply& reply)>;
+inline constexpr Questions kDeleteQuestions{"确定删除?删除后将不可恢复!!",
+                                            "删除后不可恢复,请再次确认!!!"};
+inline constexpr Questions kNoQuestions{};
 
-class ViewSlot final {
-public:
-    explicit ViewSlot(std::string layout) : m_layout(std::move(layout)) {}
+// Asks the questions in turn; true when every one was confirmed and `view` is still live
+// (an ended session during the wait has taken it down).
+bool askQuestions(const Questions& questions, const ViewSlot& view);
 
-    // Loads layout + ".xml" from the views folder into the element at parentPath, after
-    // closing a view still open. loadView shows its error toasts; quietly: no toast.
-    bool open(std::string_view parentPath, bool quietly = false);
-    // Destroys the view when it is live and redraws the main window.
-    void close(bool relayout = true);
-    bool isLive() const;
-    kit::Handle root() const { return m_root; }
-    const std::string& layout() const { return m_layout; }
-    // "@" + layout + ":" + name; 0 when absent.
-    kit::Handle element(std::string_view name) const;
-    std::string text(std::string_view name) const;
-    void setText(std::string_view name, std::string_view text) const;
-    void onClick(std::initializer_list<std::string_view> names,
-                 const std::function<void(kit::Handle)>& handler) const;
-
-    enum class Loading { shown, none };
-    // Loading::shown: nothing is sent (false) when a loading layer is already shown; the reply
-    // closes the loading layer before anything else. Then a reply for a view that is no longer
-    // this live view is dropped, a reply that is not JSON gives the network toast, and `then`
-    // runs with the parsed reply; it shows the reply's message itself.
-    bool send(std::string_view api, const JsonDocument& request, ViewReplyRoutine then,
-              Loading loading = Loading::shown) const;
-
-private:
-    std::string m_layout;
-    kit::Handle m_root = 0;
+// A change sent for the clicked row (or for every ticked row): "user", the token, the action's
+// own top-level members, then "data" with one object per row built from the field spec
+// ("id appId version-"). No row: "请选择数据." and nothing asked. The questions come next; a
+// success reloads page 1 (after onSuccess), and the reply's message is shown either way.
+struct RowAction {
+    std::string api;
+    std::string fieldSpec;
+    Questions questions = kDeleteQuestions;
+    std::function<void(ListView& list, JsonDocument& request)> fields;
+    std::function<void(ListView& list, ViewReply& reply)> onSuccess;
 };
 
-// Row buttons: (clicked button, row from 0, caption).
-using ListRowRoutine = std::function<void(kit::Handle button, int row, const std::string& caption)>;
+using RowHandler = std::function<void(ListView& list, kit::Handle button)>;
+using ElementHandler = std::function<void(ListView& list, kit::Handle element)>;
+using MenuHandler = std::function<void(ListView& list, const std::string& rowJson)>;
 
-struct ListPageSpec {
-    std::string layout;        // "chargeSlist": file, name table, "映射表", "<layout>Temp.xml"
+struct RowButton {
+    std::string caption;  // the clicked button's caption (or tooltip when it has none)
+    RowHandler handler;
+};
+
+struct ToolbarButton {
+    std::string element;  // the element's name in the view
+    ElementHandler handler;
+};
+
+struct MenuItem {
+    std::string caption;
+    MenuHandler handler;
+};
+
+// A row button that opens a "more" menu: the row's JSON (built by rowJson) goes to the
+// chosen item's handler once the menu has closed. Leaving the view closes the menu.
+struct MoreMenu {
+    std::string caption = "更多";
+    std::function<std::string(ListView& list, kit::Handle button)> rowJson;
+    std::vector<MenuItem> items;
+};
+
+enum class ListPlacement {
+    page,    // a routed page in "@back:body"
+    window,  // a window over "@main:body": "out" closes it, "title" gets spec.title
+};
+
+struct ListSpec {
+    ListPlacement placement = ListPlacement::page;
+    std::string layout;        // file, name table, "映射表", and "<layout>Temp.xml"
     std::string api;           // the list request
     std::string infoColumns;   // "信息列"
     std::string copyColumns;   // "复制列"
     std::string eventColumns;  // "事件列"; empty when the rows have no buttons
-    // Toolbar elements that restart the list at page 1 ("search", "new").
+    int rowHeight = 0;         // 0: the kit's 40
+    int defaultPageSize = 0;   // 0: the pager's first size (10)
+    // The request: fieldsBefore, "user", the token, fields, then "curr" and "limit".
+    std::function<void(ListView& list, JsonDocument& request)> fieldsBefore;
+    std::function<void(ListView& list, JsonDocument& request)> fields;
+    // A filter button whose text property "data" holds a stored filter (its fields only): while
+    // it is set, the request is "user", the token, the filter's members, "curr", "limit".
+    std::string filterButton;
+    // Toolbar elements that reload page 1.
     std::vector<std::string> reloadButtons;
-    // Other toolbar elements; their clicks go to onToolbar.
-    std::vector<std::string> toolbar;
-    int defaultPageSize = 0;  // 0: the pager's first size
-    // The page's own request fields (top level), written after "user" and the token.
-    std::function<void(JsonDocument& request)> filterFields;
-    ListRowRoutine onRowButton;
-    std::function<void(kit::Handle element)> onToolbar;
-    // Runs once the page is built, before the first load (combos, pending search text).
-    std::function<void()> onBuilt;
+    std::vector<ToolbarButton> toolbar;
+    std::vector<RowButton> rowButtons;  // by caption; any other caption does nothing
+    std::vector<MoreMenu> moreMenus;
+    // Runs once the view is built, before the first load (combos, a pending search text).
+    std::function<void(ListView& list)> onBuilt;
+    // Runs after a successful list reply has filled the list.
+    std::function<void(ListView& list, ViewReply& reply)> onListSuccess;
+    // Windows: the title from the opening context ("版本列表 - " + its "name").
+    std::function<std::string(const JsonDocument& context)> title;
 };
 
-class ListPage final {
+class ListView final : public PageView {
 public:
-    explicit ListPage(ListPageSpec spec);
+    explicit ListView(ListSpec spec);
 
-    void show();          // the show routine of the page table
-    void leave();         // the leave routine
-    void load(int page);  // list request for a page; 0 means 1
+    // A page: builds the view in "@back:body" (leaving an earlier one first) and loads page 1.
+    void show() override;
+    // Closes the view (page or window) and its more menu; harmless when not shown.
+    void leave() override;
+    // A window: opens over "@main:body" with the context (a JSON text), replacing an open one.
+    void open(std::string_view contextJson = "{}");
+    void close() { leave(); }
+
+    // The list request for a page (0 means 1); false when nothing was sent.
+    bool load(int page);
+    // Page 1, now or, while another request holds the loading layer, once it has ended.
+    void reloadWhenIdle();
+
     bool isShown() const { return m_view.isLive(); }
     const ViewSlot& view() const { return m_view; }
     kit::Handle list() const;
     PagerBar& pager() { return m_pager; }
-    const ListPageSpec& spec() const { return m_spec; }
-    // The text of a column of the row holding `elementInRow`.
-    std::string cell(kit::Handle elementInRow, int column) const;
+    const ListSpec& spec() const { return m_spec; }
+    const JsonDocument& context() const { return m_context; }
 
-    // A request of the page whose success reloads page 1 and shows the reply's message;
-    // a failure shows the message. False when nothing was sent (loading layer shown).
-    bool sendAction(std::string_view api, const JsonDocument& request);
-    // Delete or batch change: the row of `rowElement` (0: every ticked row) into "data" by
-    // the field spec, "请选择数据." when there is none, both questions asked, then sendAction.
-    void rowAction(std::string_view api, std::string_view fieldSpec, kit::Handle rowElement,
-                   std::string_view firstQuestion, std::string_view secondQuestion);
-    // The submit of a form window over the page. Success: the list restarts at page 1, the
-    // reply's message is shown and the window closes; failure: the message, the window stays
-    // with what was typed. A reply for a window that has closed meanwhile is dropped.
-    bool submitForm(ViewSlot& window, std::string_view api, const JsonDocument& request);
-    // The page's software combo: the fixed first item (id 0), then the developer's software
-    // from the reference cache or the service; a list fresh from the service is kept for an
-    // hour when storeFresh is set. A reply for a page that has gone is dropped.
-    void fillSoftwareCombo(std::string_view comboName, std::string_view firstCaption,
-                           bool storeFresh = true);
+    // The cell of the named column in the row holding `elementInRow` ("" when none).
+    std::string cell(kit::Handle elementInRow, std::string_view column) const;
+    std::int64_t cellInt(kit::Handle elementInRow, std::string_view column) const;
+
+    // The stored filter ("" when none); setting it reloads page 1 (when idle).
+    std::string storedFilter() const;
+    void setStoredFilter(std::string_view filterJson);
+
+    // A request of the list whose success reloads page 1 and shows the message; a failure
+    // shows the message. False when nothing was sent.
+    bool sendAction(std::string_view api, const JsonDocument& request,
+                    std::function<void(ViewReply&)> onSuccess = {});
+    // The row action for the row of `rowElement`, or for the ticked rows when it is 0.
+    void runRowAction(const RowAction& action, kit::Handle rowElement);
 
 private:
+    bool build(std::string_view parentPath);
     void onListReply(ViewReply& reply);
     void onToolbarClick(kit::Handle element);
+    void onRowButton(kit::Handle button, const std::string& caption);
+    void onMenuItem(kit::Handle element);
 
-    ListPageSpec m_spec;
+    ListSpec m_spec;
     ViewSlot m_view;
     PagerBar m_pager;
+    JsonDocument m_context;
+    const MoreMenu* m_openMenu = nullptr;
+    bool m_reloadWaiting = false;
 };
+
+using ListPage = ListView;
+using ListWindow = ListView;
 
 }  // namespace kd

@@ -8,7 +8,7 @@
 
 #include "pages/account/personal_info_page.h"
 #include "pages/account/renew_window.h"
-#include "pages/list_page.h"
+#include "pages/family/view_slot.h"
 #include "platform/qr_encode.h"
 #include "platform/shell.h"
 

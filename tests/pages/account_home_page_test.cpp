@@ -9,7 +9,7 @@
 #include "pages/account/renew_window.h"
 #include "platform/clipboard.h"
 #include "platform/shell.h"
-#include "tests/pages/account_home_fixture.h"
+#include "tests/pages/console_fixture.h"
 #include "ui/layers.h"
 
 namespace kd::testing {
@@ -27,10 +27,10 @@ bool recordOpen(const std::string& target) {
     return true;
 }
 
-class AccountHomeTest : public AccountPagesTest {
+class AccountHomeTest : public ConsoleTest {
 protected:
     void SetUp() override {
-        AccountPagesTest::SetUp();
+        ConsoleTest::SetUp();
         openedUrls().clear();
         platform::setShellOpenHook(recordOpen);
         platform::setClipboardText("");
@@ -38,12 +38,12 @@ protected:
     void TearDown() override {
         closeRenewWindow();
         closePlanWindow();
-        AccountPagesTest::TearDown();
+        ConsoleTest::TearDown();
         platform::setShellOpenHook(nullptr);
     }
     void addTestPages() override {
         addPage("back", "主页", "home/dev", showHomePage, leaveHomePage);
-        addPage("back", "充值记录", "personal/charge", showChargeLogPage, leaveChargeLogPage);
+        addPage("back", "充值记录", "personal/charge", chargeLogPage());
         addPage(
             "back", "调用接口", "system/inlet/api", [] { apiPageShown = true; }, [] {});
     }

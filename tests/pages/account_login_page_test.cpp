@@ -7,14 +7,15 @@
 #include "pages/account/remembered_login.h"
 #include "service/http_request.h"
 #include "service/reference_cache.h"
-#include "tests/pages/account_login_fixture.h"
+#include "tests/pages/console_fixture.h"
+#include "ui/toasts.h"
 
-namespace kd::login_test {
+namespace kd::testing {
 namespace {
 
 using nlohmann::ordered_json;
 
-class AccountLoginPageTest : public AccountLoginTest {
+class AccountLoginPageTest : public BeforeLoginTest {
 protected:
     // Shows the login page and waits for its first captcha picture.
     void showLogin() {
@@ -41,14 +42,14 @@ TEST_F(AccountLoginPageTest, TheRoadFromTheLoginPageToTheBackOffice) {
 
     showLogin();
     EXPECT_TRUE(kit::isPassword(el("@login:pwd")));
-    EXPECT_EQ(waitForRequest("getClientInfo").data, ordered_json({{"ver", "2022.9.20"}}));
+    EXPECT_EQ(waitForRecord("getClientInfo").data, ordered_json({{"ver", "2022.9.20"}}));
     const std::string cookie = service().captchaCookie();
     ASSERT_FALSE(cookie.empty());
 
     // Sent exactly as typed, leading space included.
     fillLogin(" kestrel", "s3cret-1", "ab12");
     click("@login:login");
-    const standin::RecordedRequest login = waitForRequest("login");
+    const standin::RecordedRequest login = waitForRecord("login");
     EXPECT_TRUE(login.signValid);
     EXPECT_EQ(login.data,
               ordered_json({{"user", " kestrel"}, {"pwd", "s3cret-1"}, {"code", "ab12"}}));
@@ -61,7 +62,7 @@ TEST_F(AccountLoginPageTest, TheRoadFromTheLoginPageToTheBackOffice) {
     EXPECT_EQ(session().token, "tok-9");
     EXPECT_EQ(cacheGet(kAppGroupKey), "");
     EXPECT_FALSE(isLoading());
-    const Toast toast = currentToast();
+    const Toast toast = shownToast();
     EXPECT_EQ(toast.text, "登录成功");
     EXPECT_TRUE(toast.withIcon);
 }
@@ -84,7 +85,7 @@ TEST_F(AccountLoginPageTest, EachCheckStopsTheAttemptWithItsWarning) {
         SCOPED_TRACE(c.message);
         fillLogin(c.user, c.pwd, c.code);
         click("@login:login");
-        const Toast toast = currentToast();
+        const Toast toast = shownToast();
         EXPECT_EQ(toast.text, c.message);
         EXPECT_TRUE(toast.withIcon);
         EXPECT_FALSE(isLoading());
@@ -100,10 +101,10 @@ TEST_F(AccountLoginPageTest, ARefusedLoginBringsANewCaptchaAndKeepsTheFields) {
     const int shown = loginCaptchaShownCount();
     fillLogin("kestrel", "s3cret-1", "ab12");
     click("@login:login");
-    waitForRequest("login");
+    waitForRecord("login");
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(currentToast().text, "验证码错误");
-    EXPECT_FALSE(currentToast().withIcon);
+    EXPECT_EQ(shownToast().text, "验证码错误");
+    EXPECT_FALSE(shownToast().withIcon);
 
     ASSERT_TRUE(waitFor([shown] { return loginCaptchaShownCount() > shown; }));
     EXPECT_EQ(requestsOf("code").size(), 2u);
@@ -136,10 +137,10 @@ TEST_F(AccountLoginPageTest, FailedRepliesEndInTheNetworkToastWithThePageUsable)
         const std::size_t pictures = requestsOf("code").size();
         fillLogin("kestrel", "s3cret-1", "ab12");
         click("@login:login");
-        waitForRequest("login", sent + 1);
+        waitForRecord("login", sent + 1);
         ASSERT_TRUE(waitIdle());
-        EXPECT_EQ(currentToast().text, "当前网络异常,请稍后再试.");
-        EXPECT_FALSE(currentToast().withIcon);
+        EXPECT_EQ(shownToast().text, "当前网络异常,请稍后再试.");
+        EXPECT_FALSE(shownToast().withIcon);
         settle();
         EXPECT_EQ(requestsOf("code").size(), pictures);  // the picture stays
         EXPECT_EQ(textOf("@login:code"), "ab12");
@@ -151,12 +152,12 @@ TEST_F(AccountLoginPageTest, FailedRepliesEndInTheNetworkToastWithThePageUsable)
     appSettings().apiBaseUrl = "http://127.0.0.1:1/";
     click("@login:login");
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(currentToast().text, "当前网络异常,请稍后再试.");
+    EXPECT_EQ(shownToast().text, "当前网络异常,请稍后再试.");
     appSettings().apiBaseUrl = reachable;
     service().reply("login", jsonReply({{"status", -1}, {"msg", "密码错误"}}));
     click("@login:login");
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(currentToast().text, "密码错误");
+    EXPECT_EQ(shownToast().text, "密码错误");
 }
 
 TEST_F(AccountLoginPageTest, AnEndedSessionReplyShowsTheLoginPageAgain) {
@@ -165,9 +166,9 @@ TEST_F(AccountLoginPageTest, AnEndedSessionReplyShowsTheLoginPageAgain) {
     const kit::Handle firstRoot = loginPageRoot();
     fillLogin("kestrel", "s3cret-1", "ab12");
     click("@login:login");
-    waitForRequest("login");
+    waitForRecord("login");
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(currentToast().text, "登录状态已失效");
+    EXPECT_EQ(shownToast().text, "登录状态已失效");
     EXPECT_TRUE(kit::isLive(loginPageRoot()));
     EXPECT_NE(loginPageRoot(), firstRoot);
     EXPECT_FALSE(kit::isLive(backFrameRoot()));
@@ -250,8 +251,8 @@ TEST_F(AccountLoginPageTest, AnUnreachableCaptchaShowsTheErrorAndKeepsTheCode) {
     appSettings().apiBaseUrl = "http://127.0.0.1:1/";
     ASSERT_TRUE(navigateTo("main", "login", true));
     type("@login:code", "ab12");
-    ASSERT_TRUE(waitFor([] { return currentToast().text == kCaptchaFailedText; }));
-    EXPECT_TRUE(currentToast().withIcon);
+    ASSERT_TRUE(waitFor([] { return shownToast().text == kCaptchaFailedText; }));
+    EXPECT_TRUE(shownToast().withIcon);
     EXPECT_EQ(textOf("@login:code"), "ab12");
 }
 
@@ -268,7 +269,7 @@ TEST_F(AccountLoginPageTest, OnlyTheNewestPictureIsShown) {
     CaptchaPicture picture("@login:img", "@login:code");
     picture.fetch(root);
     picture.fetch(root);
-    ASSERT_TRUE(waitFor([] { return !currentToast().text.empty(); }));
+    ASSERT_TRUE(waitFor([] { return !shownToast().text.empty(); }));
     settle();
 
     type("@login:code", "ab12");
@@ -285,7 +286,7 @@ TEST_F(AccountLoginPageTest, OnlyTheNewestPictureIsShown) {
     picture.fetch(root);  // number 3
     settle();
     picture.receive(root, 3, "<html>not a picture</html>");
-    EXPECT_EQ(currentToast().text, kCaptchaFailedText);
+    EXPECT_EQ(shownToast().text, kCaptchaFailedText);
     EXPECT_EQ(picture.shownCount(), 1);
     EXPECT_EQ(textOf("@login:code"), "cd34");
 
@@ -296,4 +297,4 @@ TEST_F(AccountLoginPageTest, OnlyTheNewestPictureIsShown) {
 }
 
 }  // namespace
-}  // namespace kd::login_test
+}  // namespace kd::testing

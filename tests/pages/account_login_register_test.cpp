@@ -8,9 +8,10 @@
 #include "platform/clipboard.h"
 #include "platform/ini_file.h"
 #include "platform/shell.h"
-#include "tests/pages/account_login_fixture.h"
+#include "tests/pages/console_fixture.h"
+#include "ui/toasts.h"
 
-namespace kd::login_test {
+namespace kd::testing {
 namespace {
 
 using nlohmann::ordered_json;
@@ -25,11 +26,11 @@ bool recordOpen(const std::string& target) {
     return true;
 }
 
-class AccountLoginRegisterTest : public AccountLoginTest {
+class AccountLoginRegisterTest : public BeforeLoginTest {
 protected:
     void TearDown() override {
         setConfirmWaitHook(nullptr);
-        AccountLoginTest::TearDown();
+        ConsoleTest::TearDown();
         setSmsCountdownStep(std::chrono::milliseconds(1000));
     }
 
@@ -61,13 +62,13 @@ TEST_F(AccountLoginRegisterTest, TheSmsCodeRequestStartsACountdownThatLeavingEnd
 
     // The agreement box comes first.
     click("@register:mge");
-    EXPECT_EQ(currentToast().text, "请阅读认真《服务条款》和《隐私政策》.");
-    EXPECT_TRUE(currentToast().withIcon);
+    EXPECT_EQ(shownToast().text, "请阅读认真《服务条款》和《隐私政策》.");
+    EXPECT_TRUE(shownToast().withIcon);
     click("@register:agree");
     EXPECT_TRUE(kit::isChecked(el("@register:agree")));
 
     click("@register:mge");
-    const standin::RecordedRequest sms = waitForRequest("getRegMsg");
+    const standin::RecordedRequest sms = waitForRecord("getRegMsg");
     EXPECT_EQ(sms.data, ordered_json({{"user", "kestrel"},
                                       {"pwd", "s3cret-1"},
                                       {"qq", "12345678"},
@@ -75,8 +76,8 @@ TEST_F(AccountLoginRegisterTest, TheSmsCodeRequestStartsACountdownThatLeavingEnd
                                       {"code", "ab12"}}));
     EXPECT_NE(sms.header("Cookie").find(service().captchaCookie()), std::string::npos);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(currentToast().text, "短信验证码已发送,请注意查收.");
-    EXPECT_TRUE(currentToast().withIcon);
+    EXPECT_EQ(shownToast().text, "短信验证码已发送,请注意查收.");
+    EXPECT_TRUE(shownToast().withIcon);
     ASSERT_TRUE(waitFor([] { return textOf("@register:mge") == "(59)秒后可重发"; }));
     EXPECT_TRUE(registerPage().countdownRunning());
 
@@ -99,7 +100,7 @@ TEST_F(AccountLoginRegisterTest, TheCountdownGivesTheButtonBackAfterItsRun) {
     showPage("retrieve", retrievePage());
     fill("retrieve", false);
     click("@retrieve:mge");
-    const standin::RecordedRequest sms = waitForRequest("getRetMsg");
+    const standin::RecordedRequest sms = waitForRecord("getRetMsg");
     EXPECT_EQ(sms.data, ordered_json({{"user", "kestrel"},
                                       {"pwd", "s3cret-1"},
                                       {"phone", "13812345678"},
@@ -108,7 +109,7 @@ TEST_F(AccountLoginRegisterTest, TheCountdownGivesTheButtonBackAfterItsRun) {
     ASSERT_TRUE(waitFor([] { return !retrievePage().countdownRunning(); }));
     EXPECT_EQ(textOf("@retrieve:mge"), "发送短信验证码");
     click("@retrieve:mge");
-    waitForRequest("getRetMsg", 2);
+    waitForRecord("getRetMsg", 2);
     EXPECT_EQ(requestsOf("getRetMsg").size(), 2u);
 }
 
@@ -118,10 +119,10 @@ TEST_F(AccountLoginRegisterTest, ARefusedSmsCodeRequestRenewsTheCaptcha) {
     const int shown = retrievePage().captcha().shownCount();
     fill("retrieve", false);
     click("@retrieve:mge");
-    waitForRequest("getRetMsg");
+    waitForRecord("getRetMsg");
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(currentToast().text, "图形验证码错误");
-    EXPECT_FALSE(currentToast().withIcon);
+    EXPECT_EQ(shownToast().text, "图形验证码错误");
+    EXPECT_FALSE(shownToast().withIcon);
     ASSERT_TRUE(waitFor([shown] { return retrievePage().captcha().shownCount() > shown; }));
     EXPECT_EQ(textOf("@retrieve:code"), "");
     EXPECT_FALSE(retrievePage().countdownRunning());
@@ -142,7 +143,7 @@ TEST_F(AccountLoginRegisterTest, ASuccessfulRegistrationIsConfirmedAndThePageSta
     const std::size_t pictures = requestsOf("code").size();
 
     click("@register:reg");
-    const standin::RecordedRequest reg = waitForRequest("userReg");
+    const standin::RecordedRequest reg = waitForRecord("userReg");
     EXPECT_EQ(reg.data, ordered_json({{"user", "kestrel"},
                                       {"pwd", "s3cret-1"},
                                       {"qq", "12345678"},
@@ -165,13 +166,13 @@ TEST_F(AccountLoginRegisterTest, ARefusedRetrievalShowsTheMessageOnly) {
     type("@retrieve:code", "");  // the submit neither checks nor sends the captcha code
     const std::size_t pictures = requestsOf("code").size();
     click("@retrieve:ret");
-    const standin::RecordedRequest ret = waitForRequest("userRet");
+    const standin::RecordedRequest ret = waitForRecord("userRet");
     EXPECT_EQ(ret.data, ordered_json({{"user", "kestrel"},
                                       {"pwd", "s3cret-1"},
                                       {"phone", "13812345678"},
                                       {"mgeCode", "654321"}}));
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(currentToast().text, "短信验证码错误");
+    EXPECT_EQ(shownToast().text, "短信验证码错误");
     settle();
     EXPECT_EQ(requestsOf("code").size(), pictures);
 }
@@ -181,17 +182,17 @@ TEST_F(AccountLoginRegisterTest, FieldChecksAndFaultsKeepThePageUsable) {
     fill("retrieve", false);
     type("@retrieve:phone", "14412345678");
     click("@retrieve:ret");
-    EXPECT_EQ(currentToast().text, "请输入正确的手机号.");
-    EXPECT_TRUE(currentToast().withIcon);
+    EXPECT_EQ(shownToast().text, "请输入正确的手机号.");
+    EXPECT_TRUE(shownToast().withIcon);
 
     type("@retrieve:phone", "13812345678");
     standin::Reply notJson;
     notJson.body = "oops";
     service().reply("userRet", notJson);
     click("@retrieve:ret");
-    waitForRequest("userRet");
+    waitForRecord("userRet");
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(currentToast().text, "当前网络异常,请稍后再试.");
+    EXPECT_EQ(shownToast().text, "当前网络异常,请稍后再试.");
     EXPECT_TRUE(kit::isLive(retrievePage().root()));
 }
 
@@ -213,9 +214,9 @@ TEST_F(AccountLoginRegisterTest, TheTermsLinkOpensOnlyAWebAddress) {
     ASSERT_TRUE(platform::iniWrite(appSettings().configPath, "service", "serviceAgreementUrl",
                                    "https://kestreldeck.example/agreement"));
     click("@register:serve");
-    EXPECT_EQ(currentToast().text,
+    EXPECT_EQ(shownToast().text,
               "已为您自动将链接地址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.");
-    EXPECT_TRUE(currentToast().withIcon);
+    EXPECT_TRUE(shownToast().withIcon);
     EXPECT_EQ(platform::clipboardText(), "https://kestreldeck.example/agreement");
     EXPECT_EQ(openedTargets(), std::vector<std::string>{"https://kestreldeck.example/agreement"});
 
@@ -225,9 +226,9 @@ TEST_F(AccountLoginRegisterTest, TheTermsLinkOpensOnlyAWebAddress) {
                                    "file:///etc/passwd"));
     click("@register:serve");
     EXPECT_EQ(openedTargets().size(), 1u);
-    EXPECT_EQ(currentToast().text, "");
+    EXPECT_EQ(shownToast().text, "");
     platform::setShellOpenHook(nullptr);
 }
 
 }  // namespace
-}  // namespace kd::login_test
+}  // namespace kd::testing

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/start_console.h"
-#include "tests/pages/account_login_fixture.h"
+#include "tests/pages/console_fixture.h"
 
-namespace kd::login_test {
+namespace kd::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -163,4 +163,4 @@ TEST(AccountLoginStart, FromStartToTheBackOffice) {
 }
 
 }  // namespace
-}  // namespace kd::login_test
+}  // namespace kd::testing

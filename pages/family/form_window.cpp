@@ -1,0 +1,294 @@
+#include "pages/family/form_window.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "service/codecs.h"
+#include "service/json/json_number.h"
+#include "ui/combo_helpers.h"
+#include "ui/element_basics.h"
+#include "ui/toasts.h"
+
+namespace kd {
+
+FieldCheck bytesBetween(std::size_t low, std::size_t high, std::string message) {
+    return [low, high, message = std::move(message)](
+               const JsonDocument& request, std::string_view path) -> std::optional<std::string> {
+        const std::size_t length = gbkLength(request.getText(path));
+        if (length < low || length > high) {
+            return message;
+        }
+        return std::nullopt;
+    };
+}
+
+FieldCheck emptyOrBytesBetween(std::size_t low, std::size_t high, std::string message) {
+    FieldCheck inner = bytesBetween(low, high, std::move(message));
+    return
+        [inner](const JsonDocument& request, std::string_view path) -> std::optional<std::string> {
+            if (request.getText(path).empty()) {
+                return std::nullopt;
+            }
+            return inner(request, path);
+        };
+}
+
+FieldCheck numberBetween(double low, double high, std::string message) {
+    return [low, high, message = std::move(message)](
+               const JsonDocument& request, std::string_view path) -> std::optional<std::string> {
+        const double value = request.getNumber(path);
+        if (value < low - 1e-7 || value > high + 1e-7) {
+            return message;
+        }
+        return std::nullopt;
+    };
+}
+
+FormWindow::FormWindow(FormSpec spec) : m_spec(std::move(spec)), m_view(m_spec.layout) {}
+
+bool FormWindow::inMode(const FormField& field) const {
+    return field.modes.empty() ||
+           std::find(field.modes.begin(), field.modes.end(), m_mode) != field.modes.end();
+}
+
+const FormMode* FormWindow::modeSpec() const {
+    for (const FormMode& mode : m_spec.modes) {
+        if (mode.name == m_mode) {
+            return &mode;
+        }
+    }
+    return nullptr;
+}
+
+bool FormWindow::open(std::string_view mode, std::string_view openingJson) {
+    close();
+    m_mode = std::string(mode);
+    ++m_generation;
+    m_pendingLoads = 0;
+    m_loadFailed = false;
+    if (!m_opening.parse(openingJson)) {
+        m_opening.newDocument();
+    }
+    if (!m_view.open("@main:body")) {
+        return false;
+    }
+    const FormMode* spec = modeSpec();
+    if (spec != nullptr && !spec->title.empty()) {
+        m_view.setText("title", spec->title);
+    }
+    if (spec != nullptr && !spec->operCaption.empty()) {
+        m_view.setText("oper", spec->operCaption);
+    }
+    redrawMainWindow(true);
+    m_view.onClick({"out", "cancel", "oper"}, [this](kit::Handle clicked) {
+        if (m_view.is(clicked, "oper")) {
+            save();
+        } else {
+            close();
+        }
+    });
+    for (const FormField& field : m_spec.fields) {
+        if (!inMode(field) || field.element.empty()) {
+            continue;
+        }
+        const kit::Handle h = m_view.element(field.element);
+        if (field.kind == FieldKind::multiLine) {
+            kit::setAutoWrap(h, true);
+        }
+        if (field.readOnly) {
+            kit::setReadOnly(h, true);
+        }
+    }
+    fillFrom(m_opening);
+    if (m_spec.onOpened) {
+        m_spec.onOpened(*this);
+    }
+    startLoads();
+    redrawMainWindow(false);
+    return m_view.isLive();
+}
+
+void FormWindow::openAfterFetch(const ViewSlot& owner, std::string_view mode, std::string_view api,
+                                const JsonDocument& request,
+                                std::function<std::string(ViewReply& reply)> toOpening) {
+    owner.send(
+        api, request,
+        [this, mode = std::string(mode), toOpening = std::move(toOpening)](ViewReply& reply) {
+            if (reply.ok) {
+                open(mode, toOpening(reply));
+            }
+        });
+}
+
+void FormWindow::close() {
+    ++m_generation;
+    m_view.close(false);
+}
+
+void FormWindow::setSaveEnabled(bool enabled) const {
+    if (const kit::Handle oper = m_view.findElement("oper"); oper != 0) {
+        kit::enable(oper, enabled);
+    }
+}
+
+void FormWindow::startLoads() {
+    const FormMode* spec = modeSpec();
+    if (spec == nullptr) {
+        return;
+    }
+    for (const FormLoad& load : spec->loads) {
+        JsonDocument request = sessionRequest();
+        if (load.fields) {
+            load.fields(*this, request);
+        }
+        ++m_pendingLoads;
+        setSaveEnabled(false);
+        const std::uint64_t generation = m_generation;
+        const bool sent =
+            m_view.send(load.api, request, [this, &load, generation](ViewReply& reply) {
+                if (reply.ok && load.onLoaded) {
+                    load.onLoaded(*this, reply);
+                }
+                loadEnded(generation, reply.ok);
+            });
+        if (!sent) {
+            loadEnded(generation, false);
+        }
+    }
+}
+
+void FormWindow::fillCombo(ReferenceCombo& combo, std::int64_t owner, HeldChoice held) {
+    ++m_pendingLoads;
+    setSaveEnabled(false);
+    const std::uint64_t generation = m_generation;
+    // A dependent list that failed still leaves a choice to save: the held one.
+    combo.fill(m_view, owner, std::move(held),
+               [this, generation](bool) { loadEnded(generation, true); });
+}
+
+void FormWindow::loadEnded(std::uint64_t generation, bool ok) {
+    if (generation != m_generation) {
+        return;
+    }
+    m_pendingLoads = std::max(0, m_pendingLoads - 1);
+    m_loadFailed = m_loadFailed || !ok;
+    setSaveEnabled(isReady());
+}
+
+void FormWindow::fillFrom(const JsonDocument& doc, std::string_view base) const {
+    for (const FormField& field : m_spec.fields) {
+        if (!inMode(field) || field.from.empty() || field.element.empty()) {
+            continue;
+        }
+        const std::string key = std::string(base) + field.from;
+        if (!doc.exists(key)) {
+            continue;
+        }
+        const kit::Handle h = m_view.element(field.element);
+        switch (field.kind) {
+            case FieldKind::text:
+            case FieldKind::multiLine:
+                setEditText(h, doc.getText(key));
+                break;
+            case FieldKind::integer:
+            case FieldKind::int64:
+                setEditText(h, std::to_string(doc.getInt64(key)));
+                break;
+            case FieldKind::twoDecimals:
+                setEditText(h, twoDecimals(doc.getNumber(key)));
+                break;
+            case FieldKind::radioGroup:
+                radioCheckById(h, doc.getInt(key));
+                break;
+            case FieldKind::check:
+                kit::setChecked(h, doc.getInt64(key) != 0);
+                break;
+            case FieldKind::comboId:
+                comboSelectById(h, doc.getInt64(key));
+                break;
+            case FieldKind::held:
+            case FieldKind::heldText:
+                break;
+        }
+    }
+}
+
+JsonDocument FormWindow::request() const {
+    JsonDocument request = sessionRequest();
+    for (const FormField& field : m_spec.fields) {
+        if (!inMode(field)) {
+            continue;
+        }
+        const kit::Handle h = field.element.empty() ? 0 : m_view.element(field.element);
+        switch (field.kind) {
+            case FieldKind::text:
+            case FieldKind::multiLine:
+                request.setText(field.path, getEditText(h));
+                break;
+            case FieldKind::integer:
+                request.setInt(field.path,
+                               static_cast<std::int32_t>(readFoldedDecimalText(getEditText(h))));
+                break;
+            case FieldKind::int64:
+                request.setInt64(field.path, readInt64Text(getEditText(h)));
+                break;
+            case FieldKind::twoDecimals:
+                request.setNumber(field.path, readFoldedDecimalText(getEditText(h)));
+                break;
+            case FieldKind::radioGroup:
+                request.setInt(field.path, radioCheckedId(h, 0));
+                break;
+            case FieldKind::check:
+                request.setInt(field.path, kit::isChecked(h) ? 1 : 0);
+                break;
+            case FieldKind::comboId:
+                request.setInt64(field.path, comboSelectedId(h));
+                break;
+            case FieldKind::held:
+                request.setInt64(field.path, m_opening.getInt64(field.from));
+                break;
+            case FieldKind::heldText:
+                request.setText(field.path, m_opening.getText(field.from));
+                break;
+        }
+    }
+    return request;
+}
+
+std::optional<std::string> FormWindow::firstFailure(const JsonDocument& request) const {
+    for (const FormField& field : m_spec.fields) {
+        if (inMode(field) && field.check) {
+            if (auto message = field.check(request, field.path)) {
+                return message;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool FormWindow::save() {
+    if (!isReady()) {
+        return false;
+    }
+    const FormMode* spec = modeSpec();
+    if (spec == nullptr) {
+        return false;
+    }
+    const JsonDocument doc = request();
+    if (const auto message = firstFailure(doc)) {
+        showTips(*message);
+        return false;
+    }
+    return m_view.send(spec->api, doc, [this](ViewReply& reply) {
+        if (!reply.ok) {
+            return;  // the road has shown the message; the form keeps what was typed
+        }
+        if (m_spec.onSaved) {
+            m_spec.onSaved(*this, reply);
+        }
+        showTips(reply.message());
+        close();
+    });
+}
+
+}  // namespace kd

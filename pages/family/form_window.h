@@ -1,0 +1,136 @@
+#pragma once
+// An add/edit window over "@main:body" described by its fields in order: element, request path,
+// kind, the key it is filled from, and its check with the message. Twin forms on one layout
+// (add and edit, or more) are one FormSpec with several modes. A form opens from a row JSON,
+// or after a fetch; its save stays off until its loads (the record and the dependent lists)
+// have succeeded. Elements are looked up under the form's own root, so two open forms of one
+// layout never mix. Everything runs on the UI thread. See docs/page-families.md.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pages/family/reference_combo.h"
+#include "pages/family/view_slot.h"
+
+namespace kd {
+
+class FormWindow;
+
+enum class FieldKind {
+    text,         // an edit's text
+    multiLine,    // an edit that wraps its lines
+    integer,      // an edit read as a 32-bit integer (full-width digits folded)
+    int64,        // an edit read as a 64-bit integer
+    twoDecimals,  // an edit read as a real; written back with exactly two decimals
+    radioGroup,   // the element id of the checked child (0 when none)
+    check,        // 1 ticked, 0 not
+    comboId,      // the selected item's id
+    held,         // no element: the integer held from the opening data (a record's id)
+    heldText,     // no element: the text held from the opening data
+};
+
+// A check on the value as it stands in the request; nothing when it passes.
+using FieldCheck =
+    std::function<std::optional<std::string>(const JsonDocument& request, std::string_view path)>;
+
+// Byte lengths of the code-page-936 text.
+FieldCheck bytesBetween(std::size_t low, std::size_t high, std::string message);
+FieldCheck emptyOrBytesBetween(std::size_t low, std::size_t high, std::string message);
+// A number between the bounds, with a slack of 1e-7 at either end.
+FieldCheck numberBetween(double low, double high, std::string message);
+
+struct FormField {
+    std::string element;  // the element's name in the form ("" for held values)
+    std::string path;     // where the request carries it ("data.name")
+    FieldKind kind = FieldKind::text;
+    std::string from;  // the opening data's key that fills it ("" : not filled)
+    FieldCheck check;
+    std::vector<std::string> modes;  // the modes that have it; empty: every mode
+    bool readOnly = false;
+};
+
+// Something the form fetches once it is open: its record or a dependent list. The save stays
+// off until every load of the opening has succeeded.
+struct FormLoad {
+    std::string api;
+    std::function<void(FormWindow& form, JsonDocument& request)> fields;  // after user, token
+    // Success: fills the form from the reply (FormWindow::fillFrom(reply.doc, "data.")).
+    std::function<void(FormWindow& form, ViewReply& reply)> onLoaded;
+};
+
+struct FormMode {
+    std::string name;         // "add", "edit", ...
+    std::string title;        // "title" text; "" keeps the layout's
+    std::string operCaption;  // "oper" caption; "" keeps the layout's
+    std::string api;          // the save
+    std::vector<FormLoad> loads;
+};
+
+struct FormSpec {
+    std::string layout;
+    std::vector<FormField> fields;  // in request order
+    std::vector<FormMode> modes;
+    // Runs after the form is built and filled from the opening data, before its loads (fill
+    // the reference combos here with fillCombo).
+    std::function<void(FormWindow& form)> onOpened;
+    // Success of a save, before the form closes (as a rule: the owner list's reloadWhenIdle).
+    std::function<void(FormWindow& form, ViewReply& reply)> onSaved;
+};
+
+class FormWindow final {
+public:
+    explicit FormWindow(FormSpec spec);
+
+    // Opens the form in a mode over "@main:body" (closing an open one of this object first),
+    // filled from the opening data; then its loads. False when the layout did not load.
+    bool open(std::string_view mode, std::string_view openingJson = "{}");
+    // Fetches the opening data first, for `owner` (the list window or page that asked): on
+    // success `toOpening` turns the reply into the opening data and the form opens.
+    void openAfterFetch(const ViewSlot& owner, std::string_view mode, std::string_view api,
+                        const JsonDocument& request,
+                        std::function<std::string(ViewReply& reply)> toOpening);
+    void close();
+
+    bool isOpen() const { return m_view.isLive(); }
+    const ViewSlot& view() const { return m_view; }
+    const std::string& mode() const { return m_mode; }
+    const JsonDocument& opening() const { return m_opening; }
+    // True once every load of this opening has succeeded (and the save is on).
+    bool isReady() const { return m_pendingLoads == 0 && !m_loadFailed && m_view.isLive(); }
+
+    // Writes the fields of this mode whose `from` key the document holds under `base`.
+    void fillFrom(const JsonDocument& doc, std::string_view base = "") const;
+    // The request of this mode: "user", the token, then every field of the mode in order.
+    JsonDocument request() const;
+    // The first failing check's message; nothing when all pass.
+    std::optional<std::string> firstFailure(const JsonDocument& request) const;
+    // Checks, then sends the save; success: onSaved, the message, the form closes. False when
+    // nothing was sent.
+    bool save();
+
+    // Fills a reference combo of the form as one of its loads: the save waits for the list
+    // (a failed dependent list falls back to its fixed items and the held choice).
+    void fillCombo(ReferenceCombo& combo, std::int64_t owner = 0, HeldChoice held = {});
+
+private:
+    bool inMode(const FormField& field) const;
+    const FormMode* modeSpec() const;
+    void startLoads();
+    void setSaveEnabled(bool enabled) const;
+    void loadEnded(std::uint64_t generation, bool ok);
+
+    FormSpec m_spec;
+    ViewSlot m_view;
+    std::string m_mode;
+    JsonDocument m_opening;
+    int m_pendingLoads = 0;
+    bool m_loadFailed = false;
+    std::uint64_t m_generation = 0;  // one per opening
+};
+
+}  // namespace kd

@@ -1,0 +1,183 @@
+#include "pages/family/view_slot.h"
+
+#include <optional>
+#include <utility>
+
+#include "app/reply_status.h"
+#include "service/api_call.h"
+#include "service/app_settings.h"
+#include "ui/element_basics.h"
+#include "ui/layers.h"
+#include "ui/toasts.h"
+
+namespace kd {
+
+JsonDocument sessionRequest() {
+    JsonDocument request;
+    request.newDocument();
+    request.setText("user", session().userName);
+    request.setText(appSettings().tokenKey, session().token);
+    return request;
+}
+
+std::string ViewReply::message() const {
+    return doc.getText(appSettings().messageKey);
+}
+
+bool readViewReply(std::string_view replyText, ViewReply& reply, FailureToast failure) {
+    if (!reply.doc.parse(replyText)) {
+        if (failure != FailureToast::none) {
+            showTips(kNetworkFailedText);
+        }
+        return false;
+    }
+    reply.status = reply.doc.getInt(appSettings().statusKey);
+    reply.ok = checkReplyStatus(reply.status);
+    return true;
+}
+
+ViewSlot::ViewSlot(std::string layout)
+    : m_layout(std::move(layout)), m_opening(std::make_shared<Opening>()) {}
+
+bool ViewSlot::open(std::string_view parentPath, Report report) {
+    if (isLive()) {
+        close(false);
+    }
+    m_opening->root = 0;
+    ++m_opening->generation;
+    const kit::Handle parent = kit::findByName(parentPath);
+    if (report == Report::quiet) {
+        if (parent == 0) {
+            return false;
+        }
+        m_opening->root = kit::loadLayout(appSettings().viewsDir + m_layout + ".xml", parent);
+        return m_opening->root != 0;
+    }
+    kit::Handle root = 0;
+    if (!loadView(parent, root, m_layout + ".xml")) {
+        return false;
+    }
+    m_opening->root = root;
+    return true;
+}
+
+void ViewSlot::close(bool relayout) {
+    const kit::Handle root = std::exchange(m_opening->root, 0);
+    ++m_opening->generation;
+    if (root != 0 && kit::isLive(root)) {
+        kit::destroy(root);
+        redrawMainWindow(relayout);
+    }
+}
+
+bool ViewSlot::isLive() const {
+    return m_opening->root != 0 && kit::isLive(m_opening->root);
+}
+
+kit::Handle ViewSlot::root() const {
+    return m_opening->root;
+}
+
+bool ViewSlot::liveAt(std::uint64_t generation) const {
+    return m_opening->generation == generation && isLive();
+}
+
+kit::Handle ViewSlot::element(std::string_view name) const {
+    std::string path = "@" + m_layout + ":";
+    path += name;
+    return kit::byNameUnder(m_opening->root, path);
+}
+
+kit::Handle ViewSlot::findElement(std::string_view name) const {
+    std::string path = "@" + m_layout + ":";
+    path += name;
+    return kit::findByNameUnder(m_opening->root, path);
+}
+
+bool ViewSlot::is(kit::Handle clicked, std::string_view name) const {
+    return clicked != 0 && clicked == findElement(name);
+}
+
+std::string ViewSlot::text(std::string_view name) const {
+    return kit::text(element(name));
+}
+
+void ViewSlot::setText(std::string_view name, std::string_view text) const {
+    const kit::Handle h = element(name);
+    if (h != 0) {
+        kit::setText(h, text);
+    }
+}
+
+void ViewSlot::onClick(std::initializer_list<std::string_view> names,
+                       const std::function<void(kit::Handle)>& handler) const {
+    for (std::string_view name : names) {
+        const kit::Handle h = element(name);
+        if (h != 0) {
+            kit::onEvent(h, kit::Event::ButtonClick, [handler, h](kit::EventArgs&) { handler(h); });
+        }
+    }
+}
+
+std::function<void(std::string)> ViewSlot::forThisOpening(
+    std::function<void(std::string)> fn) const {
+    std::weak_ptr<Opening> opening = m_opening;
+    return [opening, generation = m_opening->generation, fn = std::move(fn)](std::string text) {
+        const std::shared_ptr<Opening> live = opening.lock();
+        if (!live || live->generation != generation || live->root == 0 ||
+            !kit::isLive(live->root)) {
+            return;
+        }
+        fn(std::move(text));
+    };
+}
+
+bool ViewSlot::send(std::string_view api, const JsonDocument& request, ViewReplyRoutine then,
+                    SendOptions options) const {
+    if (!isLive()) {
+        return false;
+    }
+    std::optional<LoadingTicket> ticket;
+    if (options.loading) {
+        ticket = openLoading(options.loadingOver);
+        if (!ticket) {
+            return false;
+        }
+    }
+    std::weak_ptr<Opening> opening = m_opening;
+    const std::uint64_t generation = m_opening->generation;
+    auto alive = [opening, generation] {
+        const std::shared_ptr<Opening> live = opening.lock();
+        return live && live->generation == generation && live->root != 0 && kit::isLive(live->root);
+    };
+    callApi(std::string(api), request.toJson(),
+            [alive, ticket, options, then = std::move(then)](std::string replyText) {
+                if (ticket) {
+                    closeLoading(*ticket);
+                }
+                if (!alive()) {
+                    return;
+                }
+                ViewReply reply;
+                if (!readViewReply(replyText, reply, options.failure)) {
+                    if (options.failure == FailureToast::none) {
+                        then(reply);  // a silent fallback hears of it as a failure
+                    }
+                    return;
+                }
+                if (!reply.ok) {
+                    const bool live = alive();
+                    if (options.failure == FailureToast::shown ||
+                        (options.failure == FailureToast::handler && !live)) {
+                        showTips(reply.message());
+                    }
+                    if (!live) {
+                        return;  // 1001 has left the view
+                    }
+                }
+                then(reply);
+            });
+    return true;
+}
+
+}  // namespace kd

@@ -1,0 +1,103 @@
+#pragma once
+// One loaded view (a page in "@back:body" or a window over "@main:body") and the one road of
+// every page request: a request is sent for a view, owns the loading layer it opened, and its
+// reply reaches the page only while the same opening of that view is live. Non-JSON replies,
+// failure statuses and the ended session (1001) are judged here, once, for every page.
+// Everything runs on the UI thread. See docs/page-families.md.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kit/kit.h"
+#include "service/amount_text.h"
+#include "service/json/json_document.h"
+#include "ui/link_hand_over.h"
+
+namespace kd {
+
+// A new request holding "user" and the session token.
+JsonDocument sessionRequest();
+
+// A reply that reached its live view.
+struct ViewReply {
+    JsonDocument doc;
+    int status = 0;
+    bool ok = false;  // success; 1001 has already ended the session when it is false
+    std::string message() const;
+};
+using ViewReplyRoutine = std::function<void(ViewReply& reply)>;
+
+// What the road does with a reply whose status is not success.
+enum class FailureToast {
+    shown,    // the road shows "msg" (plain), then the routine runs while the view is live
+    handler,  // the routine shows what it wants; when the view has gone (1001) the road shows "msg"
+    none,     // nothing is shown (dependent lists that fall back silently); a reply that is not
+              // JSON reaches the routine as a failure too (ok false, status 0)
+};
+
+struct SendOptions {
+    bool loading = true;          // open (and own) the loading layer; busy: nothing is sent
+    kit::Handle loadingOver = 0;  // the layer's parent; 0: "@main:body"
+    FailureToast failure = FailureToast::shown;
+};
+
+class ViewSlot final {
+public:
+    explicit ViewSlot(std::string layout);
+
+    // Loads layout + ".xml" from the views folder into the element at parentPath, after
+    // closing this view when it is open. Reported: loadView's error toasts; quietly: none.
+    enum class Report { shown, quiet };
+    bool open(std::string_view parentPath, Report report = Report::shown);
+    // Destroys the view when it is live and redraws the main window.
+    void close(bool relayout = true);
+    bool isLive() const;
+    kit::Handle root() const;
+    const std::string& layout() const { return m_layout; }
+
+    // The element of that name inside this opening of the view ("@<layout>:<name>" under the
+    // root): a missing name is a mistake (strict in tests). 0 when absent.
+    kit::Handle element(std::string_view name) const;
+    // The same for an element that may rightly be absent; never reported.
+    kit::Handle findElement(std::string_view name) const;
+    // True when `clicked` is the element of that name.
+    bool is(kit::Handle clicked, std::string_view name) const;
+    std::string text(std::string_view name) const;
+    void setText(std::string_view name, std::string_view text) const;
+    void onClick(std::initializer_list<std::string_view> names,
+                 const std::function<void(kit::Handle)>& handler) const;
+
+    // Sends the request for this opening of the view. Nothing is sent (false) when the view is
+    // not live, or when options.loading is set and a loading layer is already shown. The reply
+    // first closes the layer this request opened (never another's); a reply for a view that
+    // has closed or been opened again since is dropped; a reply that is not JSON shows the
+    // network toast; a failure status goes through checkReplyStatus (1001 ends the session)
+    // and options.failure; then `then` runs while the view is live.
+    bool send(std::string_view api, const JsonDocument& request, ViewReplyRoutine then,
+              SendOptions options = {}) const;
+
+    // Runs `fn` while this opening of the view is live (a reply that came through another
+    // road, a cached reference list). A dead view drops it.
+    std::function<void(std::string)> forThisOpening(std::function<void(std::string)> fn) const;
+
+private:
+    struct Opening {
+        kit::Handle root = 0;
+        std::uint64_t generation = 0;  // every open and close makes a new one
+    };
+    bool liveAt(std::uint64_t generation) const;
+
+    std::string m_layout;
+    std::shared_ptr<Opening> m_opening;
+};
+
+// Judges a reply text as the road does, for a routine that holds its own liveness test:
+// false after the network toast when the text is not JSON; else status and ok are filled
+// (1001 has ended the session when ok is false).
+bool readViewReply(std::string_view replyText, ViewReply& reply, FailureToast failure);
+
+}  // namespace kd

@@ -1,0 +1,321 @@
+// The form family and the reference combos, on twin add/edit forms of one small layout: the
+// request of each mode, the save held off until the loads have come, the checks, a reply after
+// closing, two open forms of one layout, and dependent lists that answer late or fail.
+
+#include <string>
+#include <vector>
+
+#include "pages/family/form_window.h"
+#include "pages/family/reference_combo.h"
+#include "tests/pages/console_fixture.h"
+#include "tests/pages/family_test_views.h"
+#include "ui/combo_helpers.h"
+
+namespace kd::testing {
+namespace {
+
+using nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+int& savedCount() {
+    static int count = 0;
+    return count;
+}
+
+ReferenceCombo& formSoftware() {
+    static ReferenceCombo combo({.element = "app",
+                                 .list = ReferenceList::software,
+                                 .fixedItems = {{"请选择软件", 0}},
+                                 .failure = FailureToast::shown});
+    return combo;
+}
+
+ReferenceCombo& formGroups() {
+    static ReferenceCombo combo({.element = "group",
+                                 .list = ReferenceList::userGroups,
+                                 .fixedItems = {{"普通", 0}},
+                                 .storeFresh = true});
+    return combo;
+}
+
+FormSpec patternFormSpec() {
+    FormSpec spec;
+    spec.layout = "patternForm";
+    spec.fields = {
+        {.path = "data.id", .kind = FieldKind::held, .from = "id", .modes = {"edit"}},
+        {.element = "name",
+         .path = "data.name",
+         .from = "name",
+         .check = bytesBetween(1, 20, "请输入小于20位的名称.")},
+        {.element = "price",
+         .path = "data.price",
+         .kind = FieldKind::twoDecimals,
+         .from = "price",
+         .check = numberBetween(-99999999.99, 99999999.99, "请输入正确的价格.")},
+        {.element = "app", .path = "data.appid", .kind = FieldKind::comboId, .from = "appId"},
+        {.element = "group", .path = "data.groupid", .kind = FieldKind::comboId},
+        {.element = "state", .path = "data.state", .kind = FieldKind::radioGroup, .from = "state"},
+        {.element = "pay", .path = "data.pay", .kind = FieldKind::check, .from = "pay"},
+        {.element = "remarks",
+         .path = "data.remarks",
+         .kind = FieldKind::multiLine,
+         .from = "remarks",
+         .check = emptyOrBytesBetween(0, 10, "请输入长度小于10的备注.")},
+    };
+    spec.modes = {
+        {.name = "add", .api = "addPattern"},
+        {.name = "edit",
+         .title = "编辑",
+         .operCaption = "修改",
+         .api = "setPattern",
+         .loads = {{.api = "getPatternInfo",
+                    .fields =
+                        [](FormWindow& form, JsonDocument& request) {
+                            request.setInt64("id", form.opening().getInt64("id"));
+                        },
+                    .onLoaded =
+                        [](FormWindow& form, ViewReply& reply) {
+                            form.fillFrom(reply.doc, "data.");
+                            form.fillCombo(formGroups(), form.opening().getInt64("appId"),
+                                           {.id = reply.doc.getInt64("data.groupId"),
+                                            .caption = reply.doc.getText("data.groupName"),
+                                            .keepAsItem = true});
+                        }}}},
+    };
+    spec.onOpened = [](FormWindow& form) {
+        form.fillCombo(formSoftware(), 0,
+                       {.id = form.opening().getInt64("appId"),
+                        .caption = form.opening().getText("appName"),
+                        .keepAsItem = true});
+    };
+    spec.onSaved = [](FormWindow&, ViewReply&) { ++savedCount(); };
+    return spec;
+}
+
+FormWindow& patternForm() {
+    static FormWindow form(patternFormSpec());
+    return form;
+}
+
+FormWindow& secondForm() {
+    static FormWindow form(patternFormSpec());
+    return form;
+}
+
+json groupsOf(int appId) {
+    return {
+        {"status", 200},
+        {"appid", appId},
+        {"data", json::array({{{"id", appId * 10 + 1}, {"name", "组" + std::to_string(appId)}}})}};
+}
+
+class FamilyFormTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        savedCount() = 0;
+        useViews({{"patternForm.xml", kPatternForm}});
+        service().reply("getAppGroup",
+                        jsonReply({{"status", 200},
+                                   {"data", json::array({{{"id", 7}, {"name", "软件甲"}},
+                                                         {{"id", 9}, {"name", "软件乙"}}})}}));
+        service().replyWith("getAppUserGroupInfo", [](const standin::RecordedRequest& r) {
+            return jsonReply(groupsOf(r.data.value("appid", 0)));
+        });
+        service().reply("getPatternInfo", jsonReply({{"status", 200},
+                                                     {"data",
+                                                      {{"name", "旧名"},
+                                                       {"price", 12.5},
+                                                       {"state", 1},
+                                                       {"pay", 1},
+                                                       {"remarks", "r"},
+                                                       {"groupId", 71},
+                                                       {"groupName", "组7"}}}}));
+    }
+    void TearDown() override {
+        patternForm().close();
+        secondForm().close();
+        ConsoleTest::TearDown();
+    }
+
+    static kit::Handle formElement(const FormWindow& form, const char* name) {
+        return form.view().element(name);
+    }
+    bool waitReady(const FormWindow& form) {
+        return waitFor([&form] { return form.isReady(); });
+    }
+};
+
+TEST_F(FamilyFormTest, TheAddTwinSendsItsFieldsInOrder) {
+    ASSERT_TRUE(patternForm().open("add"));
+    ASSERT_TRUE(waitReady(patternForm()));
+    EXPECT_EQ(kit::text(formElement(patternForm(), "title")), "添加");
+    setEditText(formElement(patternForm(), "name"), "新条目");
+    setEditText(formElement(patternForm(), "price"), "１２.５");  // full-width digits count
+    comboSelectById(formElement(patternForm(), "app"), 9);
+    radioCheckById(formElement(patternForm(), "state"), 1);
+    kit::click(formElement(patternForm(), "pay"));
+    service().reply("addPattern", jsonReply({{"status", 200}, {"msg", "添加成功"}}));
+    const ojson sent =
+        nextRequest("addPattern", [] { kit::click(formElement(patternForm(), "oper")); });
+    EXPECT_EQ(sent, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"name":"新条目",
+        "price":12.5,"appid":9,"groupid":0,"state":1,"pay":1,"remarks":""}})"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast(), "添加成功");
+    EXPECT_EQ(savedCount(), 1);
+    EXPECT_FALSE(patternForm().isOpen());
+}
+
+TEST_F(FamilyFormTest, TheEditTwinSavesOnlyOnceItsRecordAndListsHaveCome) {
+    hold("getPatternInfo");
+    ASSERT_TRUE(patternForm().open("edit", R"({"id":42,"appId":7,"appName":"软件甲"})"));
+    EXPECT_EQ(kit::text(formElement(patternForm(), "title")), "编辑");
+    EXPECT_EQ(kit::text(formElement(patternForm(), "oper")), "修改");
+    ASSERT_TRUE(waitHeld("getPatternInfo"));
+    EXPECT_FALSE(kit::isEnabled(formElement(patternForm(), "oper")));
+    EXPECT_FALSE(patternForm().save());
+
+    release("getPatternInfo");
+    ASSERT_TRUE(waitReady(patternForm()));
+    EXPECT_TRUE(kit::isEnabled(formElement(patternForm(), "oper")));
+    EXPECT_EQ(getEditText(formElement(patternForm(), "price")), "12.50");
+    EXPECT_EQ(comboSelectedId(formElement(patternForm(), "group")), 71);
+    EXPECT_EQ(waitForRequest("getPatternInfo"),
+              ojson::parse(R"({"user":"demo","token":"tok-1","id":42})"));
+
+    service().reply("setPattern", jsonReply({{"status", 500}, {"msg", "名称已存在"}}));
+    const ojson sent =
+        nextRequest("setPattern", [] { kit::click(formElement(patternForm(), "oper")); });
+    EXPECT_EQ(sent, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"id":42,
+        "name":"旧名","price":12.5,"appid":7,"groupid":71,"state":1,"pay":1,"remarks":"r"}})"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast(), "名称已存在");
+    EXPECT_TRUE(patternForm().isOpen());
+    EXPECT_EQ(savedCount(), 0);
+}
+
+TEST_F(FamilyFormTest, AFailedRecordLoadKeepsTheSaveOff) {
+    service().reply("getPatternInfo", jsonReply({{"status", 500}, {"msg", "记录不存在"}}));
+    ASSERT_TRUE(patternForm().open("edit", R"({"id":42,"appId":7})"));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    EXPECT_EQ(currentToast(), "记录不存在");
+    EXPECT_FALSE(patternForm().isReady());
+    EXPECT_FALSE(kit::isEnabled(formElement(patternForm(), "oper")));
+}
+
+TEST_F(FamilyFormTest, TheFirstFailingCheckIsShownAndNothingSent) {
+    ASSERT_TRUE(patternForm().open("add"));
+    ASSERT_TRUE(waitReady(patternForm()));
+    struct Case {
+        const char* name;
+        const char* price;
+        const char* remarks;
+        const char* toast;
+    };
+    for (const Case& c : {Case{"", "1", "", "请输入小于20位的名称."},
+                          Case{"一二三四五六七八九十一", "1", "", "请输入小于20位的名称."},
+                          Case{"名", "100000000", "", "请输入正确的价格."},
+                          Case{"名", "99999999.99", "12345678901", "请输入长度小于10的备注."}}) {
+        setEditText(formElement(patternForm(), "name"), c.name);
+        setEditText(formElement(patternForm(), "price"), c.price);
+        setEditText(formElement(patternForm(), "remarks"), c.remarks);
+        EXPECT_FALSE(patternForm().save()) << c.toast;
+        EXPECT_EQ(currentToast(), c.toast);
+    }
+    EXPECT_TRUE(requestsOf("addPattern").empty());
+}
+
+TEST_F(FamilyFormTest, ASaveReplyAfterTheFormClosedIsDropped) {
+    ASSERT_TRUE(patternForm().open("add"));
+    ASSERT_TRUE(waitReady(patternForm()));
+    setEditText(formElement(patternForm(), "name"), "新条目");
+    hold("addPattern");
+    service().reply("addPattern", jsonReply({{"status", 200}, {"msg", "添加成功"}}));
+    kit::click(formElement(patternForm(), "oper"));
+    ASSERT_TRUE(waitHeld("addPattern"));
+    kit::click(formElement(patternForm(), "out"));
+    EXPECT_FALSE(patternForm().isOpen());
+    release("addPattern");
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    EXPECT_EQ(savedCount(), 0);
+    EXPECT_EQ(currentToast(), "");
+}
+
+TEST_F(FamilyFormTest, TwoOpenFormsOfOneLayoutNeverMix) {
+    ASSERT_TRUE(patternForm().open("add"));
+    ASSERT_TRUE(secondForm().open("add"));
+    ASSERT_TRUE(waitReady(patternForm()));
+    ASSERT_TRUE(waitReady(secondForm()));
+    setEditText(formElement(patternForm(), "name"), "第一");
+    setEditText(formElement(secondForm(), "name"), "第二");
+    EXPECT_EQ(patternForm().request().getText("data.name"), "第一");
+    EXPECT_EQ(secondForm().request().getText("data.name"), "第二");
+    secondForm().close();
+    EXPECT_TRUE(patternForm().isOpen());
+    EXPECT_EQ(patternForm().request().getText("data.name"), "第一");
+}
+
+TEST_F(FamilyFormTest, AListForAnEarlierChoiceNeverFillsALaterOne) {
+    ASSERT_TRUE(patternForm().open("add"));
+    ASSERT_TRUE(waitReady(patternForm()));
+    hold("getAppUserGroupInfo");
+    formGroups().fill(patternForm().view(), 7);
+    ASSERT_TRUE(waitHeld("getAppUserGroupInfo"));
+    formGroups().fill(patternForm().view(), 9);
+    ASSERT_TRUE(waitFor([this] { return service().heldReplies("getAppUserGroupInfo") == 2; }));
+    release("getAppUserGroupInfo");
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    const kit::Handle group = formElement(patternForm(), "group");
+    ASSERT_EQ(comboItemCount(group), 2);
+    EXPECT_EQ(comboIdAt(group, 1), 91);
+    // The newest list is kept an hour, under its own software's key.
+    EXPECT_NE(cacheGet("groupid:9"), "");
+}
+
+TEST_F(FamilyFormTest, AHeldChoiceStaysWhenItsListLacksItOrFailsSilently) {
+    service().reply("getAppGroup", jsonReply({{"status", 200}, {"data", json::array()}}));
+    ASSERT_TRUE(patternForm().open("edit", R"({"id":42,"appId":5,"appName":"旧软件"})"));
+    ASSERT_TRUE(waitReady(patternForm()));
+    const kit::Handle app = formElement(patternForm(), "app");
+    EXPECT_EQ(comboSelectedId(app), 5);
+    EXPECT_EQ(kit::comboItemText(app, comboItemCount(app) - 1), "旧软件");
+
+    // The user groups fail: the fixed item and the held group, and no toast.
+    cacheClear();
+    service().reply("getAppUserGroupInfo", jsonReply({{"status", 500}, {"msg", "查询失败"}}));
+    ASSERT_TRUE(patternForm().open("edit", R"({"id":42,"appId":5,"appName":"旧软件"})"));
+    ASSERT_TRUE(waitReady(patternForm()));
+    const kit::Handle group = formElement(patternForm(), "group");
+    EXPECT_EQ(comboItemCount(group), 2);
+    EXPECT_EQ(comboSelectedId(group), 71);
+    EXPECT_EQ(currentToast(), "");
+}
+
+TEST_F(FamilyFormTest, AFetchedFormOpensOnlyForAnOwnerStillOpen) {
+    ViewSlot owner("patternForm");
+    ASSERT_TRUE(owner.open("@main:body"));
+    JsonDocument request = sessionRequest();
+    request.setInt("id", 42);
+    hold("getPatternInfo");
+    patternForm().openAfterFetch(owner, "edit", "getPatternInfo", request, [](ViewReply& reply) {
+        return R"({"id":42,"appId":7,"name":")" + reply.doc.getText("data.name") + R"("})";
+    });
+    ASSERT_TRUE(waitHeld("getPatternInfo"));
+    owner.close();
+    release("getPatternInfo");
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    EXPECT_FALSE(patternForm().isOpen());
+
+    ASSERT_TRUE(owner.open("@main:body"));
+    patternForm().openAfterFetch(owner, "edit", "getPatternInfo", request, [](ViewReply& reply) {
+        return R"({"id":42,"appId":7,"name":")" + reply.doc.getText("data.name") + R"("})";
+    });
+    ASSERT_TRUE(waitFor([] { return patternForm().isOpen(); }));
+    owner.close();
+}
+
+}  // namespace
+}  // namespace kd::testing

@@ -1,0 +1,210 @@
+// What every list of the console does, run over every registered list description: its first
+// request exactly, paging, a failed list, the ended session, a late reply after leaving, and a
+// double click. A page's own tests then cover only what is its own.
+
+#include <cctype>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pages/family/list_view.h"
+#include "pages/page_registry.h"
+#include "tests/pages/console_fixture.h"
+#include "ui/list_kit.h"
+
+namespace kd {
+
+// Test names and failure messages name the list.
+void PrintTo(const RegisteredList& list, std::ostream* out) {
+    *out << list.name;
+}
+
+}  // namespace kd
+
+namespace kd::testing {
+namespace {
+
+using nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+// The first request of every list, as the service must receive it (session "demo"/"tok-1").
+const std::map<std::string_view, std::string_view> kFirstRequests = {
+    {"personal/charge", R"({"user":"demo","token":"tok-1","order":"","curr":1,"limit":10})"},
+    {"personal/consume", R"({"user":"demo","token":"tok-1","curr":1,"limit":10})"},
+    {"personal/matters", R"({"user":"demo","token":"tok-1","curr":1,"limit":10})"},
+};
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find(' ', at);
+        if (end != at) {
+            out.push_back(text.substr(at, end - at));
+        }
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return out;
+}
+
+// 25 rows, every column filled, paged by the request's own "curr" and "limit".
+json pageOfRows(const ListSpec& spec, int curr, int limit) {
+    json rows = json::array();
+    for (int i = (curr - 1) * limit; i < std::min(curr * limit, 25); ++i) {
+        json row = json::object();
+        for (const std::string& column : words(spec.infoColumns)) {
+            row[column] = column + "-" + std::to_string(i + 1);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+class ListConformanceTest : public ConsoleTest,
+                            public ::testing::WithParamInterface<RegisteredList> {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        const ListSpec& spec = list().spec();
+        service().replyWith(spec.api, [&spec](const standin::RecordedRequest& r) {
+            const int curr = r.data.value("curr", 0);
+            const int limit = r.data.value("limit", 0);
+            return jsonReply({{"status", 200},
+                              {"msg", "ok"},
+                              {"count", 25},
+                              {"limit", limit},
+                              {"curr", curr},
+                              {"data", pageOfRows(spec, curr, limit)}});
+        });
+    }
+    void addTestPages() override {
+        if (!GetParam().window) {
+            addPage("back", "", GetParam().name, list());
+        }
+    }
+    void TearDown() override {
+        list().leave();
+        ConsoleTest::TearDown();
+    }
+
+    ListView& list() const { return *GetParam().view; }
+    const std::string& api() const { return list().spec().api; }
+
+    ojson showList() {
+        return driver.sent([&] { start(); });
+    }
+    void start() {
+        if (GetParam().window) {
+            list().open(GetParam().context);
+        } else {
+            navigateTo("back", GetParam().name, true);
+        }
+    }
+
+    ListDriver driver{*this, *GetParam().view};
+};
+
+TEST_P(ListConformanceTest, TheFirstLoadSendsItsExactRequest) {
+    const ojson first = showList();
+    const auto expected = kFirstRequests.find(GetParam().name);
+    ASSERT_NE(expected, kFirstRequests.end())
+        << "add the first request of " << GetParam().name << " to kFirstRequests: " << first;
+    EXPECT_EQ(first, ojson::parse(expected->second));
+    EXPECT_EQ(driver.rowCount(), std::min(25, first.value("limit", 0)));
+}
+
+TEST_P(ListConformanceTest, PagesThroughTheRepliesRows) {
+    const int limit = showList().value("limit", 0);
+    const ojson second = driver.nextPage();
+    EXPECT_EQ(second["curr"], 2);
+    EXPECT_EQ(second["limit"], limit);
+    const std::string first = words(list().spec().infoColumns).front();
+    EXPECT_EQ(driver.cell(0, first), first + "-" + std::to_string(limit + 1));
+    EXPECT_EQ(list().pager().totalRows(), 25);
+    EXPECT_EQ(driver.pageSize(1)["curr"], 1);
+}
+
+TEST_P(ListConformanceTest, AFailedListIsEmptiedAndThePagerTotalCleared) {
+    showList();
+    service().reply(api(), jsonReply({{"status", 500}, {"msg", "查询失败"}}));
+    driver.nextPage();
+    EXPECT_EQ(currentToast(), "查询失败");
+    EXPECT_EQ(driver.rowCount(), 0);
+    EXPECT_EQ(list().pager().totalRows(), 0);
+    EXPECT_EQ(list().pager().pageCount(), 0);
+}
+
+TEST_P(ListConformanceTest, TheEndedSessionShowsItsMessageAndLeavesNoListBehind) {
+    service().reply(api(), jsonReply({{"status", 1001}, {"msg", "请重新登录"}}));
+    showList();
+    EXPECT_EQ(currentToast(), "请重新登录");
+    EXPECT_EQ(session().token, "");
+    if (GetParam().window) {
+        EXPECT_EQ(driver.rowCount(), 0);
+    } else {
+        EXPECT_FALSE(list().isShown());
+        EXPECT_EQ(kit::findByName("@" + list().spec().layout + ":list"), 0);
+    }
+}
+
+TEST_P(ListConformanceTest, AReplyAfterLeavingIsDropped) {
+    hold(api());
+    start();
+    ASSERT_TRUE(waitHeld(api()));
+    const kit::Handle oldList = list().list();
+    list().leave();
+    EXPECT_TRUE(isLoading());
+    service().reply(api(), jsonReply({{"status", 500}, {"msg", "迟到的回复"}}));
+    release(api());
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    EXPECT_FALSE(kit::isLive(oldList));
+    EXPECT_EQ(currentToast(), "");
+}
+
+TEST_P(ListConformanceTest, AReplyForAnEarlierOpeningIsDropped) {
+    hold(api());
+    start();
+    ASSERT_TRUE(waitHeld(api()));
+    // Left and opened again while the first reply is on its way (the loading layer is still
+    // the first request's, so the new opening sends nothing): the reply is not the new one's.
+    list().leave();
+    start();
+    ASSERT_TRUE(list().isShown());
+    service().reply(api(), jsonReply({{"status", 500}, {"msg", "迟到的回复"}}));
+    release(api());
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    EXPECT_EQ(currentToast(), "");
+    EXPECT_EQ(countOf(api()), 1u);
+}
+
+TEST_P(ListConformanceTest, ADoubleClickSendsOneRequest) {
+    showList();
+    const std::size_t before = countOf(api());
+    hold(api());
+    const kit::Handle sizes = list().pager().sizeCombo();
+    kit::sendInput(sizes, kit::Event::ComboSelected, 1);
+    kit::sendInput(sizes, kit::Event::ComboSelected, 2);
+    ASSERT_TRUE(waitHeld(api()));
+    release(api());
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    EXPECT_EQ(countOf(api()), before + 1);
+}
+
+std::string listName(const ::testing::TestParamInfo<RegisteredList>& info) {
+    std::string name;
+    for (const char c : info.param.name) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryList, ListConformanceTest, ::testing::ValuesIn(registeredLists()),
+                         listName);
+
+}  // namespace
+}  // namespace kd::testing
