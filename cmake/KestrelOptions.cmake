@@ -48,6 +48,9 @@ function(kd_test target)
         return()
     endif()
     add_executable(${target} ${sources})
+    # The source tree, for a test program run by hand from any folder (ctest sets
+    # KD_TEST_SOURCE_DIR as well).
+    target_compile_definitions(${target} PRIVATE KD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kd_options GTest::gmock)
     if(ARG_GUI)
         target_link_libraries(${target} PRIVATE kd_test_gui_main)

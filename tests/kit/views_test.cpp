@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QtGlobal>
 
 #include <cstdlib>
@@ -23,15 +22,11 @@ void collect(QtMsgType, const QMessageLogContext&, const QString& msg) {
 
 TEST(KitViews, EveryLayoutFileLoads) {
     const char* src = std::getenv("KD_TEST_SOURCE_DIR");
-    // Without the variable: the source tree this file is in.
-    const QString root = src != nullptr
-                             ? QString::fromUtf8(src)
-                             : QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../..";
+    // Without the variable: the source tree the program was built from.
+    const QString root = QString::fromUtf8(src != nullptr && *src != '\0' ? src : KD_SOURCE_DIR);
     const QDir views(root + "/views");
     const QStringList files = views.entryList({"*.xml"}, QDir::Files, QDir::Name);
-    if (files.isEmpty()) {
-        GTEST_SKIP() << "no layouts yet";
-    }
+    ASSERT_FALSE(files.isEmpty()) << "no layouts in " << views.path().toStdString();
     const kit::Handle win = kit::loadLayoutFromText(
         "<layout name=\"ktViews\"><window width=\"1200\" height=\"800\"><vbox name=\"body\" "
         "height=\"fill\"/></window></layout>",

@@ -218,6 +218,15 @@ private:
 
 thread_local RecordingStream* t_stream = nullptr;
 
+// A server stopped before its thread reached accept() would never see the stop and wait there
+// for good: start() returns only once it listens.
+void waitUntilListening(const httplib::Server& server) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server.is_running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 class RecordingServer final : public httplib::Server {
 private:
     bool process_and_close_socket(socket_t sock) override {
@@ -418,12 +427,7 @@ public:
             return 0;
         }
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        // Until the server runs, stop() would not reach it and the listening thread would wait
-        // in accept for ever.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!m_server.is_running() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        waitUntilListening(m_server);
         return m_port;
     }
 
@@ -672,6 +676,20 @@ private:
         for (const auto& [name, value] : reply.headers) {
             res.headers.emplace(name, value);
         }
+        if (reply.chunked) {
+            res.set_chunked_content_provider(
+                reply.contentType, [body = reply.body](std::size_t, httplib::DataSink& sink) {
+                    constexpr std::size_t kChunk = 16 * 1024;
+                    for (std::size_t at = 0; at < body.size(); at += kChunk) {
+                        if (!sink.write(body.data() + at, std::min(kChunk, body.size() - at))) {
+                            return false;
+                        }
+                    }
+                    sink.done();
+                    return true;
+                });
+            return;
+        }
         res.set_content(reply.body, reply.contentType.c_str());
     }
 
@@ -787,6 +805,7 @@ public:
             return m_port = 0;
         }
         m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        waitUntilListening(*m_server);
         return m_port;
     }
 

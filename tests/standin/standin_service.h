@@ -50,7 +50,8 @@ struct Reply {
     std::string contentType = "application/json; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;
     std::chrono::milliseconds delay{0};
-    bool closeWithoutReply = false;  // drop the connection without a byte of reply
+    bool closeWithoutReply = false;  // read the whole request, then close without a byte of reply
+    bool chunked = false;            // the body goes in chunks, its length announced nowhere
 
     static Reply text(std::string body) {
         Reply reply;
@@ -76,6 +77,10 @@ struct Reply {
     }
     Reply& type(std::string value) {
         contentType = std::move(value);
+        return *this;
+    }
+    Reply& inChunks() {
+        chunked = true;
         return *this;
     }
 };

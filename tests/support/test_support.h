@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -13,13 +12,13 @@
 
 namespace kd::testing {
 
-// The source tree: KD_TEST_SOURCE_DIR (set by ctest), else found from this file's own path
-// (<source>/tests/support/), so a test program also runs by hand.
+// The source tree: KD_TEST_SOURCE_DIR (set by ctest), else the one the program was built from,
+// so a test program also runs by hand from any folder.
 inline std::string sourceDir() {
     if (const char* dir = std::getenv("KD_TEST_SOURCE_DIR"); dir != nullptr && *dir != '\0') {
         return dir;
     }
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+    return KD_SOURCE_DIR;
 }
 
 // Runs the UI thread's events until `done` or the limit; true when done.
