@@ -7,6 +7,7 @@
 
 #include "platform/ini_file.h"
 #include "service/app_settings.h"
+#include "service/log.h"
 
 namespace kd {
 namespace {
@@ -76,6 +77,7 @@ std::optional<std::string> initAppSettings(const std::string& programDir) {
         return problem(file, "signingSecret", "格式不正确: 含有控制字符.");
     }
     settings.apiBaseUrl = *url;
+    forbidInLog(*secret);
     signingSecret() = std::move(*secret);
     return std::nullopt;
 }

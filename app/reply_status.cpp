@@ -24,7 +24,7 @@ bool checkReplyStatus(std::int32_t status) {
 }
 
 bool checkReply(std::string_view replyText, JsonDocument& reply) {
-    if (!reply.parse(replyText)) {
+    if (!reply.parseObject(replyText)) {
         showTips(kNetworkFailedText);
         return false;
     }

@@ -17,9 +17,9 @@ inline constexpr std::string_view kNetworkFailedText = "当前网络异常,请�
 // Callers show the reply's "msg" as a toast whenever this gives false.
 bool checkReplyStatus(std::int32_t status);
 
-// A reply routine's whole judgement: parses the text into `reply`; a text that is not JSON
-// shows "当前网络异常,请稍后再试."; a status other than 200 goes through checkReplyStatus and
-// shows the reply's "msg". True only on success.
+// A reply routine's whole judgement: parses the text into `reply`; a text that is not one JSON
+// object shows "当前网络异常,请稍后再试."; a status other than 200 goes through checkReplyStatus
+// and shows the reply's "msg". True only on success.
 bool checkReply(std::string_view replyText, JsonDocument& reply);
 
 }  // namespace kd

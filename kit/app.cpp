@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "kit/kit.h"
 #include "kit/registry.h"
 #include "kit/style.h"
+#include "service/log.h"
 
 namespace kd::kit {
 namespace {
@@ -59,8 +61,10 @@ void drain() {
         std::intptr_t result = 0;
         try {
             result = call->fn();
+        } catch (const std::exception& error) {
+            logLine("ui", std::string("a routine handed to the UI thread threw: ") + error.what());
         } catch (...) {
-            result = 0;
+            logLine("ui", "a routine handed to the UI thread threw");
         }
         {
             std::lock_guard lock(hb.mutex);

@@ -7,6 +7,7 @@
 #include "kit/kit.h"
 #include "pages/page_registry.h"
 #include "service/api_call.h"
+#include "service/log.h"
 
 int main(int argc, char** argv) {
     kd::kit::init(argc, argv);
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     // Workers still waiting on the network must not hold the closed console open: give them a
     // moment, then end without running the destructors they might still be using.
     kd::waitForServiceWorkers(std::chrono::milliseconds(200));
+    kd::flushLog(std::chrono::milliseconds(200));
     std::fflush(nullptr);
     std::quick_exit(rc);
 }

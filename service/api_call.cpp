@@ -1,10 +1,13 @@
 #include "service/api_call.h"
 
 #include "service/app_settings.h"
+#include "service/json/json_document.h"
+#include "service/log.h"
 #include "service/request_envelope.h"
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -63,8 +66,12 @@ void workerLoop(std::function<void()> task) {
             }
             try {
                 task();
-            } catch (...) {
+            } catch (const std::exception& error) {
                 // A worker never takes the program down; its routine has had its call or not.
+                logLine("worker",
+                        std::string("a service worker ended with an exception: ") + error.what());
+            } catch (...) {
+                logLine("worker", "a service worker ended with an exception");
             }
             task = nullptr;  // what the call held goes before it counts as finished
             lock.lock();
@@ -88,12 +95,11 @@ UiHandBack currentHandBack() {
 }
 
 // Ends the text at its first NUL, as every reply reader of the console does.
-std::string upToNul(std::string text) {
+void cutAtNul(std::string& text) {
     const auto nul = text.find('\0');
     if (nul != std::string::npos) {
         text.erase(nul);
     }
-    return text;
 }
 
 }  // namespace
@@ -150,17 +156,36 @@ bool waitForServiceWorkers(std::chrono::milliseconds limit) {
     return s.idle.wait_for(lock, limit, [&s] { return s.running == 0; });
 }
 
+std::string replyTextOf(std::string_view where, std::string body) {
+    cutAtNul(body);
+    if (body == kRequestErrorText) {
+        return body;  // the transport has logged why
+    }
+    if (!JsonDocument().parseObject(body)) {
+        logLine("api", std::string(where) + ": the reply is not one JSON object (" +
+                           std::to_string(body.size()) + " bytes)");
+        return std::string(kRequestErrorText);
+    }
+    if (body.starts_with("\xEF\xBB\xBF")) {
+        body.erase(0, 3);
+    }
+    return body;
+}
+
 void callApi(std::string apiName, std::string requestJson, ReplyRoutine routine) {
     // Settings are fixed before the first request; copying them here keeps the worker off
     // program state that ends with main.
     std::string baseUrl = appSettings().apiBaseUrl;
     std::string secret = signingSecret();
+    const std::size_t maxReplyBytes = appSettings().maxReplyBytes;
     auto shared = std::make_shared<ReplyRoutine>(std::move(routine));
-    const bool started = startServiceWorker(
-        [apiName = std::move(apiName), requestJson = std::move(requestJson),
-         baseUrl = std::move(baseUrl), secret = std::move(secret), shared]() mutable {
-            std::string reply = buildSignedRequest(apiName, requestJson, baseUrl, secret);
-            handBackReply(*shared, upToNul(std::move(reply)));
+    const bool started =
+        startServiceWorker([apiName = std::move(apiName), requestJson = std::move(requestJson),
+                            baseUrl = std::move(baseUrl), secret = std::move(secret), maxReplyBytes,
+                            shared]() mutable {
+            std::string reply =
+                buildSignedRequest(apiName, requestJson, baseUrl, secret, maxReplyBytes);
+            handBackReply(*shared, replyTextOf(apiName, std::move(reply)));
             // The routine and what it holds go with the worker.
             *shared = nullptr;
         });

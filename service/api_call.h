@@ -24,6 +24,11 @@ void setUiHandBack(UiHandBack handBack);
 // Runs the routine with the text through the hand-back (used by every worker of the service).
 void handBackReply(const ReplyRoutine& routine, std::string replyText);
 
+// What a reply routine gets for a reply body: the body when it is one JSON object (a UTF-8
+// byte-order mark in front dropped), "请求错误" for anything else, which takes the network road.
+// `where` names the request in the log.
+std::string replyTextOf(std::string_view where, std::string body);
+
 // Sends requestJson (compact JSON text) to the API apiName on a new worker thread and returns
 // at once. The routine is always called once: with the reply, or with "请求错误" when the
 // exchange failed or no worker could be started.

@@ -2,7 +2,10 @@
 // The start-up settings record and the logged-in session. Filled on the UI thread at start-up
 // (settings) and by a successful login (session); plain data so every layer can read it.
 
+#include <cstddef>
 #include <string>
+
+#include "service/http_request.h"
 
 namespace kd {
 
@@ -21,6 +24,7 @@ struct AppSettings {
     int sessionInvalidCode = 1001;
     std::string messageKey = "msg";
     std::string dataKey = "data";
+    std::size_t maxReplyBytes = kDefaultMaxReplyBytes;  // a longer reply takes the network road
 };
 
 AppSettings& appSettings();

@@ -1,7 +1,11 @@
 #include "service/curl_exchange.h"
 
 #include "service/http_text.h"
+#include "service/log.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -20,12 +24,32 @@ struct ReceiveState {
     std::string body;
     std::string statusLine;
     std::vector<std::string> headerLines;
+    std::size_t maxBody = 0;
+    bool tooLong = false;
+    bool sent = false;      // the request has gone out on some connection
+    bool answered = false;  // a status line came after it went out
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* state = static_cast<ReceiveState*>(user);
+    if (size * count > state->maxBody - state->body.size()) {
+        state->tooLong = true;
+        return 0;  // ends the exchange with a write error
+    }
     state->body.append(data, size * count);
     return size * count;
+}
+
+// Runs each time curl is about to send the request on a connection. A second send with no
+// answer in between is curl re-sending on a new connection after the old one died: refused.
+int beforeSend(void* user, char*, char*, int, int) {
+    auto* state = static_cast<ReceiveState*>(user);
+    if (state->sent && !state->answered) {
+        return CURL_PREREQFUNC_ABORT;
+    }
+    state->sent = true;
+    state->answered = false;
+    return CURL_PREREQFUNC_OK;
 }
 
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -36,6 +60,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     }
     if (line.rfind("HTTP/", 0) == 0) {
         // A new reply begins (redirect, 100 Continue, proxy tunnel): only the last one counts.
+        state->answered = true;
         state->statusLine = line;
         state->headerLines.clear();
         state->body.clear();
@@ -196,10 +221,19 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
     ReceiveState state;
+    state.maxBody = exchange.maxReplyBytes;
+    // A reply that announces more is refused before its body comes.
+    curl_easy_setopt(
+        curl, CURLOPT_MAXFILESIZE_LARGE,
+        static_cast<curl_off_t>(std::min<std::uint64_t>(exchange.maxReplyBytes, INT64_MAX)));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, beforeSend);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
+    std::array<char, CURL_ERROR_SIZE> errorText{};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText.data());
 
     const CURLcode result = curl_easy_perform(curl);
     // A kept handle must not point into this call's memory.
@@ -207,14 +241,34 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, static_cast<void*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+    const std::string where = method + " " + exchange.url;
     if (result != CURLE_OK) {
         statusLine.clear();
         headerLines.clear();
+        if (state.tooLong || result == CURLE_FILESIZE_EXCEEDED) {
+            reply.failure =
+                "reply longer than " + std::to_string(exchange.maxReplyBytes) + " bytes";
+        } else if (result == CURLE_ABORTED_BY_CALLBACK && state.sent && !state.answered) {
+            reply.failure = "connection closed without an answer; not sent again";
+        } else {
+            reply.failure = curl_easy_strerror(result);
+            if (errorText[0] != '\0') {
+                reply.failure += std::string(" (") + errorText.data() + ")";
+            }
+        }
+        logLine("http", where + ": curl " + std::to_string(static_cast<int>(result)) + ": " +
+                            reply.failure);
         return reply;
     }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     reply.status = static_cast<int>(status);
+    if (status < 200 || status > 299) {
+        logLine("http", where + ": HTTP " + std::to_string(status) + ", " +
+                            std::to_string(state.body.size()) + " bytes");
+    }
     reply.body = std::move(state.body);
     statusLine = std::move(state.statusLine);
     headerLines = std::move(state.headerLines);

@@ -29,10 +29,15 @@ struct CurlExchange {
     std::string proxyPassword;
     std::string serverUser;
     std::string serverPassword;
+    std::size_t maxReplyBytes = kDefaultMaxReplyBytes;  // a longer body fails the exchange
 };
 
 // Performs the exchange. The status line goes into `statusLine`, the header lines of the final
 // reply into `headerLines`; the reply holds body and status (0 and empty body on failure).
+// A request goes out at most once: when a connection dies before any answer, curl would send
+// it again on a new one (a kept connection gone stale looks just like a service that took the
+// request and closed); the exchange then fails instead. Redirects and authentication rounds,
+// which follow an answer, go on as usual. Failures and statuses other than 2xx are logged.
 HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
                           std::vector<std::string>& headerLines);
 

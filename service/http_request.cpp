@@ -118,6 +118,7 @@ HttpReply httpRequest(const HttpRequestOptions& options) {
     exchange.body = &body;
     exchange.followRedirects = !options.noRedirect;
     exchange.proxy = options.proxy;
+    exchange.maxReplyBytes = options.maxReplyBytes;
     exchange.connectTimeoutSeconds = 30;
     exchange.stallSeconds = 60;
     if (options.cookies) {

@@ -3,10 +3,15 @@
 // Exchanges that carry no cookies of their own share one cookie store, so a cookie set by one
 // reply (the captcha's session) goes with later requests to the same host.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace kd {
+
+// Replies longer than this fail like a lost connection; a document of that size is no reply of
+// the service, and the parser's memory grows with it.
+inline constexpr std::size_t kDefaultMaxReplyBytes = std::size_t{64} << 20;
 
 struct HttpRequestOptions {
     std::string url;
@@ -22,6 +27,7 @@ struct HttpRequestOptions {
     bool mergeCookies = true;
     bool defaultHeaders = true;
     bool normalizeHeaderNames = true;
+    std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
 };
 
 struct HttpReply {
@@ -29,6 +35,7 @@ struct HttpReply {
     std::string rawHeaders;    // status line and header lines of the final reply, CR LF joined
     std::string replyCookies;  // cookie pairs the reply set (merged when cookies were sent)
     int status = 0;            // 0 when no reply came
+    std::string failure;       // why no reply came, as the transport says it; "" with a reply
 };
 
 // Time-outs: 30 s to connect, and the exchange ends when no data moves for 60 s.

@@ -30,7 +30,7 @@ ReplyVerdict judgeReply(const JsonDocument& reply) {
 
 ReplyVerdict judgeReplyText(std::string_view replyText) {
     JsonDocument reply;
-    if (!reply.parse(replyText)) {
+    if (!reply.parseObject(replyText)) {
         return {};
     }
     return judgeReply(reply);

@@ -28,7 +28,8 @@ ReplyStatus judgeReplyStatus(int status);
 // Reads the status and message of a parsed reply and judges the status as above.
 ReplyVerdict judgeReply(const JsonDocument& reply);
 
-// Parses the reply text first; a text that is not a JSON object is unreadable.
+// Parses the reply text first; a text that is not one JSON object (a byte-order mark and
+// blanks around it aside) is unreadable.
 ReplyVerdict judgeReplyText(std::string_view replyText);
 
 }  // namespace kd

@@ -2,9 +2,12 @@
 // The signed envelope that carries every API request, and the pieces it is made of.
 // The signing secret only ever enters the MD5 input: it is never sent, shown or logged.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "service/http_request.h"
 
 namespace kd {
 
@@ -30,8 +33,10 @@ std::string apiUrl(std::string_view apiName);
 // the exchange fails or the body is empty. Blocks: call it on a worker thread.
 std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson);
 
-// The same with the base URL and secret given (the API call copies them on the UI thread).
+// The same with the base URL, secret and reply limit given (the API call copies them on the UI
+// thread).
 std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson,
-                               std::string_view apiBaseUrl, std::string_view secret);
+                               std::string_view apiBaseUrl, std::string_view secret,
+                               std::size_t maxReplyBytes = kDefaultMaxReplyBytes);
 
 }  // namespace kd

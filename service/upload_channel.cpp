@@ -27,12 +27,14 @@ std::string adminEnvelopeText(std::string_view apiName, std::string_view request
 }
 
 std::string buildAdminRequest(std::string_view apiName, std::string_view requestJson,
-                              std::string_view apiBaseUrl, std::string_view secret) {
+                              std::string_view apiBaseUrl, std::string_view secret,
+                              std::size_t maxReplyBytes) {
     WinHttpRequestOptions options;
     options.url = std::string(apiBaseUrl) + "admin.html";
     options.method = 1;
     options.bodyText = adminEnvelopeText(apiName, requestJson, std::stoll(timestampText()), secret);
     options.timeoutSeconds = 10;
+    options.maxReplyBytes = maxReplyBytes;
     HttpReply reply = winHttpRequest(options);
     if (reply.body.empty()) {
         return utf8ToGbk(kRequestErrorText);
@@ -43,17 +45,19 @@ std::string buildAdminRequest(std::string_view apiName, std::string_view request
 void callUploadChannel(std::string handoffJson, ReplyRoutine routine) {
     std::string baseUrl = appSettings().apiBaseUrl;
     std::string secret = signingSecret();
+    const std::size_t maxReplyBytes = appSettings().maxReplyBytes;
     auto shared = std::make_shared<ReplyRoutine>(std::move(routine));
     const bool started =
         startServiceWorker([handoffJson = std::move(handoffJson), baseUrl = std::move(baseUrl),
-                            secret = std::move(secret), shared]() mutable {
+                            secret = std::move(secret), maxReplyBytes, shared]() mutable {
             JsonDocument request;
             request.parse(handoffJson);
             const std::string api = request.getText("api");
             request.removeMember({}, "api");
             request.removeMember({}, "call");
-            const std::string reply = buildAdminRequest(api, request.toJson(), baseUrl, secret);
-            handBackReply(*shared, gbkToUtf8(reply));
+            const std::string reply =
+                buildAdminRequest(api, request.toJson(), baseUrl, secret, maxReplyBytes);
+            handBackReply(*shared, replyTextOf("admin.html " + api, gbkToUtf8(reply)));
             *shared = nullptr;
         });
     if (!started) {

@@ -31,6 +31,7 @@ HttpReply winHttpRequest(const WinHttpRequestOptions& options) {
     }
     exchange.proxy = options.proxy;
     exchange.followRedirects = !options.noRedirect;
+    exchange.maxReplyBytes = options.maxReplyBytes;
 
     std::string headers = options.extraHeaders;
     if (options.defaultHeaders) {

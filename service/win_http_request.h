@@ -26,6 +26,7 @@ struct WinHttpRequestOptions {
     bool mergeCookies = true;
     bool defaultHeaders = true;
     bool normalizeHeaderNames = true;
+    std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
 };
 
 // rawHeaders holds the header lines without the status line.

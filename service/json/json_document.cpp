@@ -291,6 +291,23 @@ bool JsonDocument::parse(std::string_view text, bool decodeUnicode, int* resultC
     return result == jsonParseOk;
 }
 
+bool JsonDocument::parseObject(std::string_view text, bool decodeUnicode) {
+    if (!newDocument()) {
+        return false;
+    }
+    text = upToZero(text);
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || text[first] != '{') {
+        return false;
+    }
+    std::int64_t stop = 0;
+    return parseJsonText(m_root, text.substr(first), decodeUnicode, stop, true) == jsonParseOk &&
+           m_root->type == JsonType::object;
+}
+
 std::string JsonDocument::toJson(std::string_view path, bool pretty, bool escape,
                                  int firstSize) const {
     const JsonNode* node = findNodeByPath(m_root, path);

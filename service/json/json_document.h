@@ -65,6 +65,10 @@ public:
                std::int64_t* stopPosition = nullptr);
     std::string toJson(std::string_view path = {}, bool pretty = false, bool escape = true,
                        int firstSize = 1024) const;
+    // A reply of the service: after an optional UTF-8 byte-order mark and blanks, the whole text
+    // must be one object (parse also reads blanks alone as an empty object, and several values
+    // in a row). False leaves an empty object.
+    bool parseObject(std::string_view text, bool decodeUnicode = true);
 
     // Structure
     JsonType typeAt(std::string_view path = {}) const;

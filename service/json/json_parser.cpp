@@ -97,8 +97,12 @@ constexpr std::array<bool, 256> quoteOrBackslash = makeQuoteOrBackslash();
 
 class Parser {
 public:
-    Parser(JsonNode* target, std::string_view text, bool decode)
-        : m_target(target), m_s(text.data()), m_len(text.size()), m_decode(decode) {
+    Parser(JsonNode* target, std::string_view text, bool decode, bool oneValue)
+        : m_target(target),
+          m_s(text.data()),
+          m_len(text.size()),
+          m_decode(decode),
+          m_oneValue(oneValue) {
         m_stack.reserve(32);
     }
 
@@ -165,6 +169,11 @@ private:
     int openContainer(JsonType type) {
         const int state = type == JsonType::object ? expectKey : expectValue;
         if (m_stack.empty()) {
+            if (m_oneValue && m_rootRead) {
+                m_error = m_pos;
+                return -6;
+            }
+            m_rootRead = true;
             if (type == JsonType::object) {
                 makeNodeObject(m_target);
             } else {
@@ -246,6 +255,10 @@ private:
     int readValue() {
         if (m_stack.empty()) {
             // With no container open the rest of the text is one value.
+            if (m_oneValue && m_rootRead) {
+                m_error = m_pos;
+                return -6;
+            }
             const std::size_t start = m_pos;
             m_pos = m_len;
             const std::string_view text(m_s + start, m_len - start);
@@ -560,6 +573,8 @@ private:
     const char* m_s;
     std::size_t m_len;
     bool m_decode;
+    bool m_oneValue;
+    bool m_rootRead = false;  // a top-level container has been opened
     std::vector<Frame> m_stack;
     std::size_t m_pos = 0;
     std::ptrdiff_t m_keyStart = -1;
@@ -658,7 +673,7 @@ std::size_t unescapeJsonText(std::string_view text, char* out, bool decodeUnicod
 }
 
 int parseJsonText(JsonNode* target, std::string_view text, bool decodeUnicode,
-                  std::int64_t& stopPosition) {
+                  std::int64_t& stopPosition, bool oneValue) {
     stopPosition = 0;
     if (!target || text.empty()) {
         return -2;
@@ -666,7 +681,7 @@ int parseJsonText(JsonNode* target, std::string_view text, bool decodeUnicode,
     int result = 0;
     std::size_t error = 0;
     try {
-        Parser parser(target, text, decodeUnicode);
+        Parser parser(target, text, decodeUnicode, oneValue);
         clearContent(target);
         result = parser.run();
         error = parser.errorPosition();

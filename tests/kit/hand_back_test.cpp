@@ -5,9 +5,14 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "kit/kit.h"
+#include "service/log.h"
 
 namespace kit = kd::kit;
 
@@ -54,6 +59,31 @@ TEST(KitHandBack, ManyWorkersAreAllServed) {
     for (auto& w : workers)
         w.join();
     EXPECT_EQ(onUiCount, 8);
+}
+
+// A routine that throws on the UI thread gives its worker 0 and leaves a line in the log.
+TEST(KitHandBack, AThrowingRoutineGivesZeroAndIsLogged) {
+    std::mutex mutex;
+    std::string logged;
+    kd::setLogSink([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        logged += line + "\n";
+    });
+    std::atomic<bool> done{false};
+    std::atomic<std::intptr_t> result{-1};
+    std::thread worker([&] {
+        result = kit::callOnUiThread([]() -> std::intptr_t { throw std::runtime_error("boom"); });
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    kit::waitUntil([&] { return done.load() || std::chrono::steady_clock::now() > deadline; });
+    worker.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_TRUE(kd::flushLog(std::chrono::seconds(5)));
+    kd::setLogSink(nullptr);
+    std::lock_guard lock(mutex);
+    EXPECT_NE(logged.find("ui: a routine handed to the UI thread threw: boom"), std::string::npos)
+        << logged;
 }
 
 // Runs last in this file: ends the loop and checks that waiting and later workers are released.

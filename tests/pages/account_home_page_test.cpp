@@ -1,5 +1,7 @@
 // The home page, the renewal window and the plan purchase window against the stand-in.
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -339,6 +341,25 @@ TEST_F(AccountRenewTest, ASecondClickWhileSendingSendsNothing) {
     ASSERT_TRUE(waitIdle());
     settle();
     EXPECT_EQ(requestsOf("addHomeRenew").size(), 1u);
+}
+
+// The service took the order and closed without a word, on a connection the page's earlier
+// requests left open: the order is not sent a second time, and the user hears of the network.
+TEST_F(AccountRenewTest, ADroppedRenewalIsSentOnceAndShowsTheNetworkToast) {
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    service().replyWith("addHomeRenew", [calls](const standin::RecordedRequest&) {
+        return ++*calls == 1 ? standin::Reply::dropped()
+                             : jsonReply({{"status", 200}, {"data", "https://pay.example.cn/o/2"}});
+    });
+    showHomePage();
+    ASSERT_TRUE(waitIdle());
+    openRenewWindow();
+    kit::click(el("oper"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast(), "当前网络异常,请稍后再试.");
+    EXPECT_EQ(requestsOf("addHomeRenew").size(), 1u);
+    EXPECT_TRUE(openedUrls().empty());
+    EXPECT_NE(el("oper"), 0);  // the window stays for another try
 }
 
 // --- plan purchase window ---------------------------------------------------------------------

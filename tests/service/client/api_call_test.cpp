@@ -108,32 +108,55 @@ TEST_F(ApiCall, RepliesRunOnTheUiThreadInCompletionOrder) {
     }
 }
 
-TEST_F(ApiCall, FailedExchangesReachTheRoutineAsRequestError) {
-    m_service.reply("empty", Reply::text(""));
-    m_service.reply("garbage", Reply::text("<html>502</html>").status(502));
-    m_service.reply("dropped", Reply::dropped());
+// A reply is one JSON object, with at most a UTF-8 byte-order mark and blanks around it; any
+// other body, like a failed exchange, reaches the routine as "请求错误" (the network road).
+TEST_F(ApiCall, OnlyOneJsonObjectIsAReply) {
+    struct Case {
+        const char* api;
+        Reply reply;
+        std::string text;  // what the routine gets
+    };
+    const std::string ok = R"({"status":200,"msg":"ok"})";
+    const Case cases[] = {
+        {"empty", Reply::text(""), "请求错误"},
+        {"newline", Reply::text("\n"), "请求错误"},
+        {"blanks", Reply::text(" \r\n"), "请求错误"},
+        {"errorPage", Reply::text("<html>502</html>").status(502), "请求错误"},
+        {"twoObjects", Reply::text(ok + ok), "请求错误"},
+        {"array", Reply::text("[" + ok + "]"), "请求错误"},
+        {"dropped", Reply::dropped(), "请求错误"},
+        {"byteOrderMark", Reply::text("\xEF\xBB\xBF" + ok), ok},
+        {"spaced", Reply::text(" " + ok + "\r\n"), " " + ok + "\r\n"},
+        {"errorStatus", Reply::text(ok).status(500), ok},  // the body counts, not the status
+    };
+    for (const Case& c : cases) {
+        m_service.reply(c.api, c.reply);
+    }
     m_ui.post([&] {
-        callApi("empty", "{}", m_log.routine("empty"));
-        callApi("garbage", "{}", m_log.routine("garbage"));
-        callApi("dropped", "{}", m_log.routine("dropped"));
+        for (const Case& c : cases) {
+            callApi(c.api, "{}", m_log.routine(c.api));
+        }
     });
-    auto replies = m_log.waitFor(3);
-    ASSERT_EQ(replies.size(), 3u);
+    const auto replies = m_log.waitFor(std::size(cases));
+    ASSERT_EQ(replies.size(), std::size(cases));
     std::map<std::string, std::string> byTag;
     for (const auto& reply : replies) {
         byTag[reply.tag] = reply.text;
     }
-    EXPECT_EQ(byTag["empty"], "请求错误");
-    EXPECT_EQ(byTag["garbage"], "<html>502</html>");  // an error page is handed on as it is
-    EXPECT_EQ(byTag["dropped"], "请求错误");
-    EXPECT_EQ(judgeReplyText(byTag["garbage"]).status, ReplyStatus::unreadable);
-    EXPECT_EQ(judgeReplyText(byTag["empty"]).status, ReplyStatus::unreadable);
+    for (const Case& c : cases) {
+        EXPECT_EQ(byTag[c.api], c.text) << c.api;
+        EXPECT_EQ(judgeReplyText(byTag[c.api]).status,
+                  c.text == "请求错误" ? ReplyStatus::unreadable : ReplyStatus::success)
+            << c.api;
+    }
+}
 
+TEST_F(ApiCall, ARefusedConnectionReachesTheRoutineAsRequestError) {
     appSettings().apiBaseUrl = "http://127.0.0.1:" + std::to_string(testing::refusedPort()) + "/";
     m_ui.post([&] { callApi("getAppList", "{}", m_log.routine("refused")); });
-    replies = m_log.waitFor(4);
-    ASSERT_EQ(replies.size(), 4u);
-    EXPECT_EQ(replies[3].text, "请求错误");
+    const auto replies = m_log.waitFor(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].text, "请求错误");
 }
 
 TEST_F(ApiCall, CaptchaCookieGoesWithTheLogin) {

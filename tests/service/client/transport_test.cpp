@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 
 namespace kd {
 namespace {
@@ -145,6 +147,89 @@ TEST_F(Transport, FailuresGiveAnEmptyReply) {
     const HttpReply notFound = httpRequest(missing);
     EXPECT_EQ(notFound.body, "gone");
     EXPECT_EQ(notFound.status, 404);
+}
+
+// The service may take a request and close without a word. On a kept connection curl takes
+// that for a connection gone stale and sends the request again on a new one (a renewal paid
+// twice); the exchange ends failed instead, with exactly one request on the wire.
+TEST_F(Transport, ADroppedRequestIsSentOnce) {
+    std::atomic<int> calls = 0;
+    m_service.replyWith("echo/once", [&calls](const standin::RecordedRequest&) {
+        return ++calls == 1 ? Reply::dropped() : Reply::text("second");
+    });
+    struct Case {
+        const char* name;
+        std::function<HttpReply()> send;
+    };
+    const Case cases[] = {
+        {"kept connection",
+         [this] {
+             HttpRequestOptions options;
+             options.url = url("echo/warm");
+             EXPECT_EQ(httpRequest(options).status, 200);  // leaves its connection in the pool
+             options.url = url("echo/once");
+             options.method = 1;
+             options.bodyText = "pay";
+             return httpRequest(options);
+         }},
+        {"own connection",
+         [this] {
+             WinHttpRequestOptions options;
+             options.url = url("echo/once");
+             options.method = 1;
+             options.bodyText = "pay";
+             return winHttpRequest(options);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls = 0;
+        m_service.clearRequests();
+        const HttpReply reply = c.send();
+        EXPECT_EQ(reply.body, "");
+        EXPECT_EQ(reply.status, 0);
+        EXPECT_FALSE(reply.failure.empty());
+        int sent = 0;
+        for (const auto& request : m_service.requests()) {
+            sent += request.apiName == "echo/once";
+        }
+        EXPECT_EQ(sent, 1);
+    }
+}
+
+// A reply longer than the limit fails like a lost connection, whether its length is announced
+// or not; one of exactly the limit is a reply.
+TEST_F(Transport, RepliesAreBounded) {
+    constexpr std::size_t kLimit = 100 * 1024;
+    const std::string atLimit(kLimit, 'x');
+    const std::string overLimit(kLimit + 1, 'x');
+    m_service.reply("echo/at", Reply::text(atLimit));
+    m_service.reply("echo/over", Reply::text(overLimit));
+    m_service.reply("echo/at-chunked", Reply::text(atLimit).inChunks());
+    m_service.reply("echo/over-chunked", Reply::text(overLimit).inChunks());
+    for (const char* path : {"echo/at", "echo/at-chunked"}) {
+        HttpRequestOptions first;
+        first.url = url(path);
+        first.maxReplyBytes = kLimit;
+        EXPECT_EQ(httpRequest(first).body.size(), kLimit) << path;
+        WinHttpRequestOptions second;
+        second.url = url(path);
+        second.maxReplyBytes = kLimit;
+        EXPECT_EQ(winHttpRequest(second).body.size(), kLimit) << path;
+    }
+    for (const char* path : {"echo/over", "echo/over-chunked"}) {
+        HttpRequestOptions first;
+        first.url = url(path);
+        first.maxReplyBytes = kLimit;
+        const HttpReply reply = httpRequest(first);
+        EXPECT_EQ(reply.body, "") << path;
+        EXPECT_EQ(reply.status, 0) << path;
+        EXPECT_NE(reply.failure.find("longer than"), std::string::npos) << reply.failure;
+        WinHttpRequestOptions second;
+        second.url = url(path);
+        second.maxReplyBytes = kLimit;
+        EXPECT_EQ(winHttpRequest(second).body, "") << path;
+    }
 }
 
 TEST_F(Transport, RedirectsAreFollowedUnlessSwitchedOff) {

@@ -211,5 +211,44 @@ TEST(JsonParser, FailureEmptiesTheTargetAndKeepsItsType) {
     EXPECT_EQ(view.keyAt(), "");
 }
 
+// A reply is one object, with at most a UTF-8 byte-order mark and blanks around it; what the
+// lenient grammar reads besides (blanks alone, several values, a bare value) is no reply.
+TEST(JsonParser, ParseObjectTakesOneObjectAndNothingElse) {
+    struct Case {
+        std::string text;
+        bool read;
+        const char* written;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const Case cases[] = {
+        {R"({"a":1})", true, R"({"a":1})"},
+        {bom + R"({"a":[1,{"b":2}]})", true, R"({"a":[1,{"b":2}]})"},
+        {" \r\n\t{'a':1,}\n ", true, R"({"a":1})"},
+        {bom + " {}", true, "{}"},
+        {"", false, "{}"},
+        {"\n", false, "{}"},
+        {" \r\n", false, "{}"},
+        {bom, false, "{}"},
+        {bom + " ", false, "{}"},
+        {"\xEF\xBB{}", false, "{}"},  // half a mark
+        {"[1]", false, "{}"},
+        {"5", false, "{}"},
+        {R"("x")", false, "{}"},
+        {"请求错误", false, "{}"},
+        {R"({"a":1}{"b":2})", false, "{}"},
+        {R"({"a":1} 5)", false, "{}"},
+        {R"({"a":1}[2])", false, "{}"},
+        {R"({"a":1}x)", false, "{}"},
+        {R"(x{"a":1})", false, "{}"},
+        {R"({"a":1)", false, "{}"},
+    };
+    for (const Case& c : cases) {
+        JsonDocument doc;
+        EXPECT_EQ(doc.parseObject(c.text), c.read) << c.text;
+        EXPECT_EQ(doc.toJson(), c.written) << c.text;
+        EXPECT_EQ(doc.typeAt(), JsonType::object) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace kd

@@ -1,0 +1,297 @@
+#include "service/log.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace kd {
+
+namespace {
+
+constexpr std::size_t kBacklog = 1000;       // queued lines; more are dropped
+constexpr std::size_t kLongestText = 4000;   // bytes of one line's text
+constexpr std::size_t kShortestHexRun = 32;  // an MD5 sign, a data block, a sign input
+
+// Names whose values never reach the log, compared without case.
+constexpr std::array<std::string_view, 12> kSecretNames = {
+    "pwd",    "pwds",          "password", "token",   "sign",         "data",
+    "secret", "signingsecret", "devpwd",   "userkey", "legacypwdkey", "legacypwdxor"};
+
+// Kept for the whole run, never destroyed: workers may log while main's statics go.
+struct LogState {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable written;
+    std::deque<std::string> queue;
+    std::size_t dropped = 0;
+    std::uint64_t queued = 0;  // lines ever queued
+    std::uint64_t done = 0;    // lines ever handed to the sink (or given up)
+    bool writerStarted = false;
+    LogSink sink;
+    std::vector<std::string> forbidden;
+};
+
+LogState& state() {
+    static auto* shared = new LogState();
+    return *shared;
+}
+
+void writeToStandardError(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void writerLoop() {
+    LogState& s = state();
+    std::unique_lock lock(s.mutex);
+    while (true) {
+        s.wake.wait(lock, [&s] { return !s.queue.empty() || s.dropped > 0; });
+        std::deque<std::string> lines;
+        lines.swap(s.queue);
+        if (s.dropped > 0) {
+            lines.push_back("log: " + std::to_string(s.dropped) + " lines dropped");
+            s.dropped = 0;
+        }
+        const LogSink sink = s.sink;
+        lock.unlock();
+        for (const std::string& line : lines) {
+            try {
+                if (sink) {
+                    sink(line);
+                } else {
+                    writeToStandardError(line);
+                }
+            } catch (...) {
+                // A failing sink loses its line, never the program.
+            }
+        }
+        lock.lock();
+        s.done += lines.size();
+        s.written.notify_all();
+    }
+}
+
+std::string stamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    std::array<char, 32> text{};
+    const std::size_t n = std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(text.data() + n, text.size() - n, ".%03d", static_cast<int>(millis));
+    return text.data();
+}
+
+bool isNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+bool isHexDigit(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+bool isSecretName(std::string_view name) {
+    return std::any_of(kSecretNames.begin(), kSecretNames.end(), [name](std::string_view secret) {
+        return name.size() == secret.size() &&
+               std::equal(name.begin(), name.end(), secret.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               });
+    });
+}
+
+// Where a value that starts at `at` ends: a quoted text at its closing quote (escapes skipped),
+// an object or array at its closing bracket, anything else at the next separator.
+std::size_t valueEnd(std::string_view text, std::size_t at) {
+    const char first = text[at];
+    if (first == '"' || first == '\'') {
+        std::size_t i = at + 1;
+        while (i < text.size() && text[i] != first) {
+            i += text[i] == '\\' ? 2 : 1;
+        }
+        return std::min(i + 1, text.size());
+    }
+    if (first == '{' || first == '[') {
+        int depth = 0;
+        char quote = 0;
+        for (std::size_t i = at; i < text.size(); ++i) {
+            const char c = text[i];
+            if (quote != 0) {
+                if (c == '\\') {
+                    ++i;
+                } else if (c == quote) {
+                    quote = 0;
+                }
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                return i + 1;
+            }
+        }
+        return text.size();
+    }
+    std::size_t i = at;
+    while (i < text.size() && std::string_view(",;&}] \t\r\n").find(text[i]) == std::string::npos) {
+        ++i;
+    }
+    return i;
+}
+
+// "name": value, 'name': value and name=value with a secret name lose their value.
+std::string maskNamedValues(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!isNameChar(text[i]) || (i > 0 && isNameChar(text[i - 1]))) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && isNameChar(text[end])) {
+            ++end;
+        }
+        out.append(text.substr(i, end - i));
+        if (!isSecretName(text.substr(i, end - i))) {
+            i = end;
+            continue;
+        }
+        std::size_t at = end;
+        if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
+            ++at;  // the name's closing quote
+        }
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
+            ++at;
+        }
+        if (at >= text.size() || (text[at] != ':' && text[at] != '=')) {
+            i = end;
+            continue;
+        }
+        ++at;
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
+            ++at;
+        }
+        out.append(text.substr(end, at - end));
+        if (at < text.size()) {
+            const std::size_t stop = valueEnd(text, at);
+            const bool quoted = text[at] == '"' || text[at] == '\'';
+            out.append(quoted ? std::string(1, text[at]) + "***" + text[at] : std::string("***"));
+            at = stop;
+        }
+        i = at;
+    }
+    return out;
+}
+
+std::string maskHexRuns(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = i;
+        while (end < text.size() && isHexDigit(text[end])) {
+            ++end;
+        }
+        if (end - i >= kShortestHexRun) {
+            out += "<hex>";
+            i = end;
+        } else if (end > i) {
+            out.append(text.substr(i, end - i));
+            i = end;
+        } else {
+            out.push_back(text[i++]);
+        }
+    }
+    return out;
+}
+
+std::string maskForbidden(std::string text) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    for (const std::string& value : s.forbidden) {
+        for (auto at = text.find(value); at != std::string::npos; at = text.find(value, at)) {
+            text.replace(at, value.size(), "***");
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string redactForLog(std::string_view text) {
+    // Masked before the final cut, so that no value is cut in two and half of it kept. The
+    // secret goes first: inside a sign input the hex rule would not see all of it.
+    std::string masked =
+        maskHexRuns(maskNamedValues(maskForbidden(std::string(text.substr(0, 2 * kLongestText)))));
+    if (masked.size() > kLongestText) {
+        std::size_t end = kLongestText;
+        while (end > 0 && (static_cast<unsigned char>(masked[end]) & 0xC0) == 0x80) {
+            --end;  // never half a character
+        }
+        masked.resize(end);
+        masked += "...";
+    }
+    return masked;
+}
+
+void setLogSink(LogSink sink) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.sink = std::move(sink);
+}
+
+void forbidInLog(std::string value) {
+    if (value.empty()) {
+        return;
+    }
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (std::find(s.forbidden.begin(), s.forbidden.end(), value) == s.forbidden.end()) {
+        s.forbidden.push_back(std::move(value));
+    }
+}
+
+void logLine(std::string_view area, std::string_view text) {
+    try {
+        std::string line = stamp() + " " + std::string(area) + ": " + redactForLog(text);
+        LogState& s = state();
+        std::lock_guard lock(s.mutex);
+        if (!s.writerStarted) {
+            try {
+                std::thread(writerLoop).detach();
+                s.writerStarted = true;
+            } catch (const std::system_error&) {
+                // Without a thread the line waits for the next try.
+            }
+        }
+        if (s.queue.size() >= kBacklog) {
+            ++s.dropped;
+        } else {
+            s.queue.push_back(std::move(line));
+            ++s.queued;
+        }
+        s.wake.notify_one();
+    } catch (...) {
+        // Logging never takes its caller down.
+    }
+}
+
+bool flushLog(std::chrono::milliseconds limit) {
+    LogState& s = state();
+    std::unique_lock lock(s.mutex);
+    const std::uint64_t target = s.queued;
+    return s.written.wait_for(lock, limit, [&s, target] { return s.done >= target; });
+}
+
+}  // namespace kd

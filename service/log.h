@@ -1,0 +1,37 @@
+#pragma once
+// The console's trace of what went wrong on the request road: transport errors with their text,
+// HTTP statuses other than 2xx, replies that were not one JSON object, exceptions caught in
+// workers and hand-backs. A line is redacted, stamped and queued; a thread of the log's own
+// writes it out, so no caller (the UI thread least of all) waits for the output.
+//
+// Redaction, on every line: the values of members and settings named like a password, token,
+// sign, key, secret or the envelope's data ("pwd":"...", token=...) become "***", runs of 32 or
+// more hex digits (envelope data, signs, sign input) become "<hex>", and so does every value
+// named with forbidInLog (the signing secret), wherever it stands.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kd {
+
+// Writes one finished line (no line break) somewhere; runs on the log's thread.
+using LogSink = std::function<void(const std::string& line)>;
+// The default sink writes to standard error; an empty sink puts it back.
+void setLogSink(LogSink sink);
+
+// Queues "<local time> <area>: <text>" (area: "http", "api", "worker", "ui", ...). Never waits for
+// the output and never throws; lines beyond a bounded backlog are counted and dropped.
+void logLine(std::string_view area, std::string_view text);
+
+// Waits until every line queued so far has reached the sink; false when the limit ran out.
+bool flushLog(std::chrono::milliseconds limit);
+
+// A value that never reaches a log line, wherever it appears (the signing secret).
+void forbidInLog(std::string value);
+
+// The text as logLine writes it: redacted, and cut after a few thousand bytes.
+std::string redactForLog(std::string_view text);
+
+}  // namespace kd

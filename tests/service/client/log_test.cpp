@@ -1,0 +1,129 @@
+#include "service/log.h"
+#include "service/api_call.h"
+#include "service/app_settings.h"
+#include "service/codecs.h"
+#include "service/request_envelope.h"
+#include "tests/service/client/fake_ui_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kd {
+namespace {
+
+constexpr const char* kSecret = "S3cr3t!";
+constexpr const char* kNonce = "A1B2C3D4-0E1F-4a5b-8C9D-0E1F2A3B4C5D";
+
+// Collects what reaches the sink while it lives.
+class CapturedLog final {
+public:
+    CapturedLog() {
+        setLogSink([this](const std::string& line) {
+            std::lock_guard lock(m_mutex);
+            m_lines.push_back(line);
+        });
+    }
+    ~CapturedLog() { setLogSink(nullptr); }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+
+    std::string text() {
+        EXPECT_TRUE(flushLog(std::chrono::seconds(5)));
+        std::lock_guard lock(m_mutex);
+        std::string all;
+        for (const std::string& line : m_lines) {
+            all += line + "\n";
+        }
+        return all;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+// Whatever a line quotes (a request, an envelope, a sign input, a settings line, a form), the
+// password fields, the token, the secret, the envelope's data and its sign never reach the log.
+TEST(Log, RedactsSecretsWhereverTheyStand) {
+    forbidInLog(kSecret);
+    const std::string request = R"({"user":"dev01","pwd":"p@ss w0rd","token":"tok-123"})";
+    const std::string envelope = requestEnvelopeText(request, kNonce, 1600000000, kSecret);
+    const std::string data = bytesToHex(request);
+    struct Case {
+        std::string text;
+        std::vector<std::string> gone;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"request " + request, {"p@ss", "w0rd", "tok-123"}, {"dev01", "\"pwd\":\"***\""}},
+        {"envelope " + envelope, {data, data.substr(0, 40), "sign\":\"0"}, {kNonce, "1600000000"}},
+        {std::string("sign input ") + kNonce + kSecret + "1600000000" + data,
+         {kSecret, data.substr(0, 40)},
+         {"sign input"}},
+        {std::string("config signingSecret=") + kSecret + "; legacyPwdKey = k3y",
+         {kSecret, "k3y"},
+         {"config"}},
+        {"form user=dev01&pwd=xyz&pwds=abc&token=t0k", {"xyz", "abc", "t0k"}, {"user=dev01"}},
+        {R"({'PWD' : 'Secret1', "data":{"pwd":"x1","list":[1,2]}, "userkey":"uk9"})",
+         {"Secret1", "x1", "uk9", "list"},
+         {"'PWD' : '***'"}},
+        {"POST http://127.0.0.1:80/user/login: curl 7: Couldn't connect to server",
+         {},
+         {"POST http://127.0.0.1:80/user/login: curl 7: Couldn't connect to server"}},
+    };
+    for (const Case& c : cases) {
+        const std::string line = redactForLog(c.text);
+        for (const std::string& gone : c.gone) {
+            EXPECT_EQ(line.find(gone), std::string::npos) << gone << " in " << line;
+        }
+        for (const std::string& kept : c.kept) {
+            EXPECT_NE(line.find(kept), std::string::npos) << kept << " not in " << line;
+        }
+    }
+}
+
+// A worker that throws leaves a line naming the exception, redacted like every other.
+TEST(Log, AWorkersExceptionIsLoggedWithoutItsSecrets) {
+    forbidInLog(kSecret);
+    CapturedLog log;
+    ASSERT_TRUE(startServiceWorker([] {
+        throw std::runtime_error(std::string("bad envelope {\"pwd\":\"hunter2\",\"sign\":\"") +
+                                 kSecret + "\"}");
+    }));
+    ASSERT_TRUE(waitForServiceWorkers(std::chrono::seconds(10)));
+    const std::string text = log.text();
+    EXPECT_NE(text.find("worker: a service worker ended with an exception: bad envelope"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+    EXPECT_EQ(text.find(kSecret), std::string::npos) << text;
+}
+
+// A failed exchange leaves its reason; a reply that is not JSON its size, never its text.
+TEST(Log, FailuresOfTheRoadLeaveTheirReason) {
+    CapturedLog log;
+    testing::FakeUiThread ui;
+    testing::ReplyLog replies;
+    const std::string url = "http://127.0.0.1:" + std::to_string(testing::refusedPort()) + "/";
+    appSettings().apiBaseUrl = url;
+    ui.post([&] {
+        callApi("login", R"({"user":"dev01","pwd":"hunter2"})", replies.routine("refused"));
+    });
+    ASSERT_EQ(replies.waitFor(1).size(), 1u);
+    appSettings().apiBaseUrl.clear();
+    EXPECT_EQ(replyTextOf("getAppList", "<html>token=tok-9</html>"), "请求错误");
+    const std::string text = log.text();
+    EXPECT_NE(text.find("http: POST " + url + "user/login: curl 7: "), std::string::npos) << text;
+    EXPECT_NE(text.find("api: getAppList: the reply is not one JSON object (24 bytes)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+    EXPECT_EQ(text.find("tok-9"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace kd
