@@ -728,8 +728,9 @@ bool sendInput(Handle h, Event e, std::int64_t wparam, std::int64_t lparam) {
             QString txt;
             if (!ctrl && wparam >= 'A' && wparam <= 'Z') {
                 txt = QChar(static_cast<char16_t>(wparam - 'A' + 'a'));
-            } else if (!ctrl && ((wparam >= '0' && wparam <= '9') || wparam == ' ')) {
-                txt = QChar(static_cast<char16_t>(wparam));
+            } else if (!ctrl &&
+                       ((wparam >= '0' && wparam <= '9') || wparam == ' ' || wparam == 9)) {
+                txt = QChar(static_cast<char16_t>(wparam));  // a typed Tab carries its character
             }
             QKeyEvent ev(QEvent::KeyPress, key, ctrl ? Qt::ControlModifier : Qt::NoModifier, txt);
             g_simulatedCtrl = ctrl;
@@ -1179,6 +1180,31 @@ void editorAddKeyword(Handle editor, std::string_view word, std::uint32_t argb) 
 void editorSetHighlight(Handle editor, std::string_view kind, std::uint32_t argb) {
     if (auto* hl = highlighterOf(editor))
         hl->setKindColor(qs(kind), colorOf(argb));
+}
+
+void editorSetTabWidth(Handle editor, int characters) {
+    ElementRec* r = rec(editor);
+    if (r == nullptr || r->kind != Kind::Editor || characters < 1) {
+        return;
+    }
+    auto* e = static_cast<QPlainTextEdit*>(r->widget);
+    e->setTabStopDistance(e->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * characters);
+}
+
+void editorSetSelectionColor(Handle editor, std::uint32_t argb) {
+    ElementRec* r = rec(editor);
+    if (r == nullptr || r->kind != Kind::Editor) {
+        return;
+    }
+    // Through the style sheet: the kit's style sheet would override a palette.
+    const QColor c = colorOf(argb);
+    r->widget->setStyleSheet(
+        r->widget->styleSheet() +
+        QStringLiteral("QPlainTextEdit{selection-background-color:rgba(%1,%2,%3,%4);}")
+            .arg(c.red())
+            .arg(c.green())
+            .arg(c.blue())
+            .arg(c.alpha()));
 }
 
 }  // namespace kd::kit

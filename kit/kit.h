@@ -270,7 +270,12 @@ void scrollStyle(Handle scrollView);  // the console's thin scroll bars without 
 void scrollToTop(Handle scrollView);
 
 // --- code editor ---------------------------------------------------------------------------------
+// A keyword is a word ("return") or a symbol ("===", "{"); the longest symbol at a place wins.
 void editorAddKeyword(Handle editor, std::string_view word, std::uint32_t argb);
+// kind: "string", "comment" (// and /* */), "number", "function" (a name before "("),
+// "variable" (any other name), "macro" (a line starting with "#").
 void editorSetHighlight(Handle editor, std::string_view kind, std::uint32_t argb);
+void editorSetTabWidth(Handle editor, int characters);
+void editorSetSelectionColor(Handle editor, std::uint32_t argb);  // 0xAARRGGBB
 
 }  // namespace kd::kit

@@ -2,8 +2,27 @@
 
 namespace kd::kit::detail {
 
+namespace {
+
+constexpr int kInBlockComment = 1;
+
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == '_' || c == '$';
+}
+bool isNamePart(QChar c) {
+    return c.isLetterOrNumber() || c == '_' || c == '$';
+}
+
+}  // namespace
+
 void KitHighlighter::addKeyword(const QString& word, const QColor& c) {
+    if (word.isEmpty()) {
+        return;
+    }
     m_keywords.insert(word, c);
+    if (!isNameStart(word[0])) {
+        m_longestSymbol = std::max(m_longestSymbol, static_cast<int>(word.size()));
+    }
     rehighlight();
 }
 
@@ -12,40 +31,76 @@ void KitHighlighter::setKindColor(const QString& kind, const QColor& c) {
     rehighlight();
 }
 
+void KitHighlighter::paint(qsizetype from, qsizetype length, const QString& kind) {
+    const auto it = m_kinds.constFind(kind);
+    if (it != m_kinds.constEnd()) {
+        setFormat(static_cast<int>(from), static_cast<int>(length), it.value());
+    }
+}
+
+qsizetype KitHighlighter::blockCommentEnd(const QString& text, qsizetype from) {
+    const qsizetype close = text.indexOf(QStringLiteral("*/"), from);
+    if (close < 0) {
+        setCurrentBlockState(kInBlockComment);
+        return text.size();
+    }
+    return close + 2;
+}
+
 void KitHighlighter::highlightBlock(const QString& text) {
+    setCurrentBlockState(0);
     const qsizetype n = text.size();
     qsizetype i = 0;
-    auto paint = [&](qsizetype from, qsizetype len, const QColor& c) {
-        setFormat(static_cast<int>(from), static_cast<int>(len), c);
-    };
+    if (previousBlockState() == kInBlockComment) {
+        i = blockCommentEnd(text, 0);
+        paint(0, i, "comment");
+    }
+    if (i == 0) {
+        qsizetype firstInk = 0;
+        while (firstInk < n && text[firstInk].isSpace()) {
+            ++firstInk;
+        }
+        if (firstInk < n && text[firstInk] == '#') {
+            paint(firstInk, n - firstInk, "macro");
+            return;
+        }
+    }
     while (i < n) {
         const QChar ch = text[i];
         if (ch == '/' && i + 1 < n && text[i + 1] == '/') {
-            if (m_kinds.contains("comment")) {
-                paint(i, n - i, m_kinds.value("comment"));
-            }
+            paint(i, n - i, "comment");
             return;
         }
-        if (ch == '"' || ch == '\'') {
+        if (ch == '/' && i + 1 < n && text[i + 1] == '*') {
+            const qsizetype end = blockCommentEnd(text, i + 2);
+            paint(i, end - i, "comment");
+            i = end;
+            continue;
+        }
+        if (ch == '"' || ch == '\'' || ch == '`') {
             qsizetype j = i + 1;
             while (j < n && text[j] != ch) {
                 j += (text[j] == '\\') ? 2 : 1;
             }
             j = std::min(j + 1, n);
-            if (m_kinds.contains("string")) {
-                paint(i, j - i, m_kinds.value("string"));
-            }
+            paint(i, j - i, "string");
             i = j;
             continue;
         }
-        if (ch.isLetter() || ch == '_') {
+        if (isNameStart(ch)) {
             qsizetype j = i;
-            while (j < n && (text[j].isLetterOrNumber() || text[j] == '_')) {
+            while (j < n && isNamePart(text[j])) {
                 ++j;
             }
-            const auto it = m_keywords.constFind(text.mid(i, j - i));
-            if (it != m_keywords.constEnd()) {
-                paint(i, j - i, it.value());
+            const auto keyword = m_keywords.constFind(text.mid(i, j - i));
+            if (keyword != m_keywords.constEnd()) {
+                setFormat(static_cast<int>(i), static_cast<int>(j - i), keyword.value());
+            } else {
+                qsizetype k = j;
+                while (k < n && (text[k] == ' ' || text[k] == '\t')) {
+                    ++k;
+                }
+                paint(i, j - i, k < n && text[k] == '(' ? "function" : "variable");
             }
             i = j;
             continue;
@@ -55,13 +110,21 @@ void KitHighlighter::highlightBlock(const QString& text) {
             while (j < n && (text[j].isLetterOrNumber() || text[j] == '.')) {
                 ++j;
             }
-            if (m_kinds.contains("number")) {
-                paint(i, j - i, m_kinds.value("number"));
-            }
+            paint(i, j - i, "number");
             i = j;
             continue;
         }
-        ++i;
+        // Symbols: the longest keyword that starts here ("===" before "==" before "=").
+        qsizetype matched = 0;
+        for (qsizetype len = std::min<qsizetype>(m_longestSymbol, n - i); len > 0; --len) {
+            const auto keyword = m_keywords.constFind(text.mid(i, len));
+            if (keyword != m_keywords.constEnd()) {
+                setFormat(static_cast<int>(i), static_cast<int>(len), keyword.value());
+                matched = len;
+                break;
+            }
+        }
+        i += matched > 0 ? matched : 1;
     }
 }
 

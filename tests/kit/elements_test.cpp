@@ -3,6 +3,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -49,6 +53,87 @@ TEST(KitElements, CodeEditorKeepsPlainTextAndHighlights) {
     EXPECT_EQ(kit::text(code), "var s = \"x\"; // note\nreturn 1;");
     kit::setReadOnly(code, true);
     EXPECT_TRUE(kit::isReadOnly(code));
+    kit::destroy(win);
+}
+
+// The colour the editor's highlighter gave the character at `column` of `line`.
+QColor colourAt(kit::Handle editor, int line, int column) {
+    auto* window = static_cast<QWidget*>(kit::nativeWidget(editor));
+    auto* edit = window->findChild<QPlainTextEdit*>();
+    const QTextBlock block = edit->document()->findBlockByNumber(line);
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (column >= range.start && column < range.start + range.length) {
+            return range.format.foreground().color();
+        }
+    }
+    return {};
+}
+
+TEST(KitElements, CodeEditorColoursScriptTokens) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktScript\"><window><editor name=\"code\"/></window></layout>", 0);
+    const kit::Handle code = kit::byName("@ktScript:code");
+    const QColor keyword(197, 134, 192), symbol(162, 179, 200), strings(206, 145, 106),
+        comment(67, 166, 74), function(137, 89, 168), number(98, 140, 173), variable(32, 161, 255),
+        macro(1, 2, 3);
+    for (const char* word : {"function", "return", "var"}) {
+        kit::editorAddKeyword(code, word, keyword.rgb());
+    }
+    for (const char* word : {"=", "==", "===", "!==", "(", ")", "{", "}", ";", "+", "."}) {
+        kit::editorAddKeyword(code, word, symbol.rgb());
+    }
+    const std::pair<const char*, QColor> kinds[] = {{"string", strings},    {"comment", comment},
+                                                    {"function", function}, {"number", number},
+                                                    {"variable", variable}, {"macro", macro}};
+    for (const auto& [kind, colour] : kinds) {
+        kit::editorSetHighlight(code, kind, colour.rgb());
+    }
+    kit::setText(code,
+                 "function add (a, b) { return a === 12.5; }\n"
+                 "var s = 'x' + str.len; /* one\n"
+                 "two */ #x\n"
+                 "  #define X");
+    struct Case {
+        int line, column;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {0, 0, keyword},    // function
+        {0, 9, function},   // add, a blank before "("
+        {0, 14, variable},  // a
+        {0, 20, symbol},    // {
+        {0, 22, keyword},   // return
+        {0, 31, symbol},    // === as one symbol...
+        {0, 33, symbol},    // ...to its last "="
+        {0, 37, number},    // 12.5, its dot included
+        {1, 8, strings},    // 'x'
+        {1, 14, variable},  // str
+        {1, 17, symbol},    // .
+        {1, 25, comment},   // /* one
+        {2, 0, comment},    // two */ on the next line
+        {2, 7, QColor()},   // # after the comment is no macro
+        {3, 4, macro},      // #define
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(colourAt(code, c.line, c.column), c.colour) << c.line << ":" << c.column;
+    }
+    kit::destroy(win);
+}
+
+TEST(KitElements, CodeEditorTakesTabAndDotAsText) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktTab\"><window><editor name=\"code\"/><edit name=\"next\"/>"
+        "</window></layout>",
+        0);
+    kit::showWindow(win);
+    const kit::Handle code = kit::byName("@ktTab:code");
+    kit::editorSetTabWidth(code, 2);
+    kit::editorSetSelectionColor(code, 0xC849483E);
+    kit::setFocus(code);
+    kit::sendInput(code, kit::Event::KeyDown, 'A');
+    kit::sendInput(code, kit::Event::KeyDown, 9);
+    kit::sendInput(code, kit::Event::CharInput, '.');
+    EXPECT_EQ(kit::text(code), "a\t.");
     kit::destroy(win);
 }
 
