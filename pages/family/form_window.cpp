@@ -226,8 +226,7 @@ JsonDocument FormWindow::request() const {
                 request.setText(field.path, getEditText(h));
                 break;
             case FieldKind::integer:
-                request.setInt(field.path,
-                               static_cast<std::int32_t>(readFoldedDecimalText(getEditText(h))));
+                request.setInt(field.path, readFoldedIntText(getEditText(h)));
                 break;
             case FieldKind::int64:
                 request.setInt64(field.path, readInt64Text(getEditText(h)));
@@ -274,21 +273,39 @@ bool FormWindow::save() {
     if (spec == nullptr) {
         return false;
     }
-    const JsonDocument doc = request();
+    JsonDocument doc = request();
+    if (m_spec.prepare) {
+        if (const auto message = m_spec.prepare(*this, doc)) {
+            showTips(*message);
+            return false;
+        }
+    }
     if (const auto message = firstFailure(doc)) {
         showTips(*message);
         return false;
     }
-    return m_view.send(spec->api, doc, [this](ViewReply& reply) {
-        if (!reply.ok) {
-            return;  // the road has shown the message; the form keeps what was typed
-        }
-        if (m_spec.onSaved) {
-            m_spec.onSaved(*this, reply);
-        }
-        showTips(reply.message());
-        close();
-    });
+    SendOptions options;
+    if (m_spec.onRefused) {
+        options.failure = FailureToast::handler;
+    }
+    return m_view.send(
+        spec->api, doc,
+        [this](ViewReply& reply) {
+            if (!reply.ok) {
+                // The form keeps what was typed; the road has shown the message unless the
+                // form tells the status apart.
+                if (m_spec.onRefused && !m_spec.onRefused(*this, reply)) {
+                    showTips(reply.message());
+                }
+                return;
+            }
+            if (m_spec.onSaved) {
+                m_spec.onSaved(*this, reply);
+            }
+            showTips(reply.message());
+            close();
+        },
+        options);
 }
 
 }  // namespace kd

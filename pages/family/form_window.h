@@ -78,8 +78,16 @@ struct FormSpec {
     // Runs after the form is built and filled from the opening data, before its loads (fill
     // the reference combos here with fillCombo).
     std::function<void(FormWindow& form)> onOpened;
+    // Runs on the save's request once the fields are read, before the field checks: it may
+    // turn a value into what is sent (a head without its spaces) and gives the first failure
+    // of checks that span fields or keep an order of their own; nothing when all pass.
+    std::function<std::optional<std::string>(FormWindow& form, JsonDocument& request)> prepare;
     // Success of a save, before the form closes (as a rule: the owner list's reloadWhenIdle).
     std::function<void(FormWindow& form, ViewReply& reply)> onSaved;
+    // A save refused by the service, while the form is open: true when it has shown what the
+    // status calls for (a message in the confirmation layer, another window); false leaves
+    // the reply's message as a toast. Without it the message is the toast.
+    std::function<bool(FormWindow& form, ViewReply& reply)> onRefused;
 };
 
 class FormWindow final {

@@ -317,5 +317,76 @@ TEST_F(FamilyFormTest, AFetchedFormOpensOnlyForAnOwnerStillOpen) {
     owner.close();
 }
 
+// A form whose save sends a value of its own making, checks in an order of its own and tells a
+// refusal apart, on the same layout: "price" read as an integer.
+FormWindow& preparedForm() {
+    static FormWindow form([] {
+        FormSpec spec;
+        spec.layout = "patternForm";
+        spec.fields = {{.element = "price", .path = "data.count", .kind = FieldKind::integer},
+                       {.element = "name", .path = "data.name"}};
+        spec.modes = {{.name = "add", .api = "addPattern"}};
+        spec.prepare = [](FormWindow&, JsonDocument& request) -> std::optional<std::string> {
+            std::string name = request.getText("data.name");
+            std::erase(name, ' ');
+            request.setText("data.name", name);
+            if (name.empty()) {
+                return "请输入名称.";  // checked before the count, whatever the request order
+            }
+            if (request.getInt("data.count") > 100) {
+                return "数量过大.";
+            }
+            return std::nullopt;
+        };
+        spec.onRefused = [](FormWindow&, ViewReply& reply) {
+            if (reply.status != -401) {
+                return false;
+            }
+            confirmLayer(reply.message(), true);
+            return true;
+        };
+        return spec;
+    }());
+    return form;
+}
+
+TEST_F(FamilyFormTest, APreparedSaveSendsItsOwnValuesAndTellsRefusalsApart) {
+    ASSERT_TRUE(preparedForm().open("add"));
+    ASSERT_TRUE(waitReady(preparedForm()));
+    const auto set = [](const char* name, const char* count) {
+        setEditText(formElement(preparedForm(), "name"), name);
+        setEditText(formElement(preparedForm(), "price"), count);
+    };
+    set("  ", "101");
+    EXPECT_FALSE(preparedForm().save());
+    EXPECT_EQ(currentToast(), "请输入名称.");
+    // An integer beyond 32 bits is held at the limit, never wrapped into range.
+    set("a b", "4294967346");
+    EXPECT_FALSE(preparedForm().save());
+    EXPECT_EQ(currentToast(), "数量过大.");
+    EXPECT_TRUE(requestsOf("addPattern").empty());
+
+    set("a b", "１２.９");
+    service().reply("addPattern", jsonReply({{"status", -401}, {"msg", "请先完成实名认证"}}));
+    std::string asked;
+    setConfirmWaitHook([&asked] { asked = kit::text(kit::byName("@layerSure:msg")); });
+    setNextConfirmAnswers({true});
+    const ojson sent = nextRequest("addPattern", [] { preparedForm().save(); });
+    EXPECT_EQ(sent, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"count":12,
+        "name":"ab"}})"));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([&asked] { return !asked.empty(); }));
+    setConfirmWaitHook({});
+    EXPECT_EQ(asked, "请先完成实名认证");
+    EXPECT_NE(currentToast(), "请先完成实名认证");  // in the layer, not as a toast
+    EXPECT_TRUE(preparedForm().isOpen());
+
+    service().reply("addPattern", jsonReply({{"status", 500}, {"msg", "名称已存在"}}));
+    nextRequest("addPattern", [] { preparedForm().save(); });
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([] { return currentToast() == "名称已存在"; }));
+    preparedForm().close();
+}
+
 }  // namespace
 }  // namespace kd::testing
