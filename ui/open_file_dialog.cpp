@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "platform/file_dialog.h"
@@ -14,6 +15,11 @@ namespace {
 std::string& rememberedFolder() {
     static std::string folder;
     return folder;
+}
+
+FileDialogHook& dialogHook() {
+    static FileDialogHook hook;
+    return hook;
 }
 
 std::string processFolder() {
@@ -89,15 +95,22 @@ std::string rememberedDialogFolder() {
 std::string openFileDialog(kit::Handle owner, const std::string& startFolder,
                            std::string_view title, std::string_view filter, bool keepFolder) {
     const std::string start = startFolder.empty() ? rememberedDialogFolder() : startFolder;
-    const std::string path = platform::openFileDialog(
-        owner != 0 ? kit::nativeWidget(owner) : nullptr, start,
-        title.empty() ? std::string("打开文件") : std::string(title), dialogFilterText(filter));
+    const std::string path =
+        dialogHook()
+            ? dialogHook()(start, title, filter)
+            : platform::openFileDialog(owner != 0 ? kit::nativeWidget(owner) : nullptr, start,
+                                       title.empty() ? std::string("打开文件") : std::string(title),
+                                       dialogFilterText(filter));
     // The folder is remembered by the program instead of moving the process's current folder.
     if (keepFolder && !path.empty()) {
         const std::size_t slash = path.find_last_of('/');
         rememberedFolder() = slash == 0 ? "/" : path.substr(0, slash);
     }
     return path;
+}
+
+void setOpenFileDialogHook(FileDialogHook hook) {
+    dialogHook() = std::move(hook);
 }
 
 std::string fileExtension(std::string_view path) {

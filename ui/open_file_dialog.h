@@ -1,6 +1,7 @@
 #pragma once
 // Picking a file through the platform's open-file dialog, and taking a chosen path apart.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ std::string openFileDialog(kit::Handle owner, const std::string& startFolder = {
                            bool keepFolder = false);
 // The folder an empty start folder opens.
 std::string rememberedDialogFolder();
+// Tests: when set, openFileDialog gives this hook's answer (a path, "" for cancel) instead of
+// showing the dialog; it hears the start folder, title and filter the dialog would have had.
+using FileDialogHook = std::function<std::string(const std::string& startFolder,
+                                                 std::string_view title, std::string_view filter)>;
+void setOpenFileDialogHook(FileDialogHook hook);
 
 // The extension of the path's file name with its dot (from the last dot, when no space
 // follows it), or "".

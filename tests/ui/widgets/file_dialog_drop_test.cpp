@@ -127,6 +127,26 @@ TEST_F(FileDialogDropTest, ChosenFileAndTheRememberedFolder) {
     EXPECT_EQ(folder.toStdString(), (m_dir / "sub").string());
 }
 
+TEST_F(FileDialogDropTest, ATestHookAnswersInsteadOfTheDialog) {
+    std::string heard;
+    setOpenFileDialogHook(
+        [&heard](const std::string& start, std::string_view title, std::string_view filter) {
+            heard = start + "|" + std::string(title) + "|" + std::string(filter);
+            return std::string("/tmp/keys.txt");
+        });
+    bool shown = false;
+    whenDialogShows([&shown](QFileDialog* d) {
+        shown = true;
+        d->reject();
+    });
+    EXPECT_EQ(openFileDialog(mainWindow(), "/tmp", "选择需要导入的卡密", "文本文件|*.txt"),
+              "/tmp/keys.txt");
+    EXPECT_EQ(heard, "/tmp|选择需要导入的卡密|文本文件|*.txt");
+    setOpenFileDialogHook({});
+    EXPECT_EQ(openFileDialog(mainWindow(), m_dir.string()), "");
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(FileDialogDropTest, DroppedFilesArriveInOrderAnywhereOnTheWindow) {
     ASSERT_NE(kit::loadLayout(testing::fixtureViews() + "widgetForm.xml", body()), 0);
     kit::processEvents();
