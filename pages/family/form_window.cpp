@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "service/app_settings.h"
 #include "service/codecs.h"
 #include "service/json/json_number.h"
 #include "ui/combo_helpers.h"
@@ -44,7 +45,8 @@ FieldCheck numberBetween(double low, double high, std::string message) {
     };
 }
 
-FormWindow::FormWindow(FormSpec spec) : m_spec(std::move(spec)), m_view(m_spec.layout) {}
+FormWindow::FormWindow(FormSpec spec)
+    : m_spec(std::move(spec)), m_view(m_spec.layout, m_spec.file) {}
 
 bool FormWindow::inMode(const FormField& field) const {
     return field.modes.empty() ||
@@ -214,9 +216,19 @@ void FormWindow::fillFrom(const JsonDocument& doc, std::string_view base) const 
 }
 
 JsonDocument FormWindow::request() const {
-    JsonDocument request = sessionRequest();
+    JsonDocument request;
+    request.newDocument();
+    if (m_spec.fieldsBefore) {
+        m_spec.fieldsBefore(request);
+    }
+    request.setText("user", session().userName);
+    request.setText(appSettings().tokenKey, session().token);
     for (const FormField& field : m_spec.fields) {
         if (!inMode(field)) {
+            continue;
+        }
+        if (field.put) {
+            field.put(*this, request, field);
             continue;
         }
         const kit::Handle h = field.element.empty() ? 0 : m_view.element(field.element);

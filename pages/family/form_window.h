@@ -52,6 +52,8 @@ struct FormField {
     FieldCheck check;
     std::vector<std::string> modes;  // the modes that have it; empty: every mode
     bool readOnly = false;
+    // Puts the value in place of the kind's own reading (a value kept as it came).
+    std::function<void(const FormWindow& form, JsonDocument& request, const FormField& field)> put;
 };
 
 // Something the form fetches once it is open: its record or a dependent list. The save stays
@@ -73,6 +75,9 @@ struct FormMode {
 
 struct FormSpec {
     std::string layout;
+    std::string file;  // the layout file (without ".xml") when not named after the name table
+    // Top-level members the save request carries before "user" and the token.
+    std::function<void(JsonDocument& request)> fieldsBefore;
     std::vector<FormField> fields;  // in request order
     std::vector<FormMode> modes;
     // Runs after the form is built and filled from the opening data, before its loads (fill

@@ -36,8 +36,10 @@ bool readViewReply(std::string_view replyText, ViewReply& reply, FailureToast fa
     return true;
 }
 
-ViewSlot::ViewSlot(std::string layout)
-    : m_layout(std::move(layout)), m_opening(std::make_shared<Opening>()) {}
+ViewSlot::ViewSlot(std::string layout, std::string file)
+    : m_layout(std::move(layout)),
+      m_file(file.empty() ? m_layout : std::move(file)),
+      m_opening(std::make_shared<Opening>()) {}
 
 bool ViewSlot::open(std::string_view parentPath, Report report) {
     if (isLive()) {
@@ -50,11 +52,11 @@ bool ViewSlot::open(std::string_view parentPath, Report report) {
         if (parent == 0) {
             return false;
         }
-        m_opening->root = kit::loadLayout(appSettings().viewsDir + m_layout + ".xml", parent);
+        m_opening->root = kit::loadLayout(appSettings().viewsDir + m_file + ".xml", parent);
         return m_opening->root != 0;
     }
     kit::Handle root = 0;
-    if (!loadView(parent, root, m_layout + ".xml")) {
+    if (!loadView(parent, root, m_file + ".xml")) {
         return false;
     }
     m_opening->root = root;

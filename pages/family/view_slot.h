@@ -47,7 +47,8 @@ struct SendOptions {
 
 class ViewSlot final {
 public:
-    explicit ViewSlot(std::string layout);
+    // `file`: the layout file (without ".xml") when it is not named after its name table.
+    explicit ViewSlot(std::string layout, std::string file = {});
 
     // Loads layout + ".xml" from the views folder into the element at parentPath, after
     // closing this view when it is open. Reported: loadView's error toasts; quietly: none.
@@ -92,6 +93,7 @@ private:
     bool liveAt(std::uint64_t generation) const;
 
     std::string m_layout;
+    std::string m_file;
     std::shared_ptr<Opening> m_opening;
 };
 

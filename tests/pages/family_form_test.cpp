@@ -102,6 +102,33 @@ FormWindow& secondForm() {
     return form;
 }
 
+// A form on a file named apart from its name table, with members before "user" and a value it
+// puts itself.
+FormWindow& twinFileForm() {
+    static FormWindow form([] {
+        FormSpec spec;
+        spec.layout = "patternForm";
+        spec.file = "patternFormTwin";
+        spec.fieldsBefore = [](JsonDocument& request) {
+            request.setText("api", "patternSet");
+            request.setInt("call", 1);
+        };
+        spec.fields = {
+            {.element = "name", .path = "data.name"},
+            {.element = "state",
+             .path = "data.state",
+             .kind = FieldKind::radioGroup,
+             .put =
+                 [](const FormWindow& opened, JsonDocument& request, const FormField& field) {
+                     request.setText(field.path, opened.opening().getText("stateText"));
+                 }},
+        };
+        spec.modes = {{.name = "add", .api = "addPattern"}};
+        return spec;
+    }());
+    return form;
+}
+
 json groupsOf(int appId) {
     return {
         {"status", 200},
@@ -114,7 +141,11 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         savedCount() = 0;
-        useViews({{"patternForm.xml", kPatternForm}});
+        // A second file with the same name table, told apart by its title.
+        std::string twin = kPatternForm;
+        const std::string added = "<text name=\"title\" text=\"添加\"/>";
+        twin.replace(twin.find(added), added.size(), "<text name=\"title\" text=\"另一份\"/>");
+        useViews({{"patternForm.xml", kPatternForm}, {"patternFormTwin.xml", twin}});
         service().reply("getAppGroup",
                         jsonReply({{"status", 200},
                                    {"data", json::array({{{"id", 7}, {"name", "软件甲"}},
@@ -135,6 +166,7 @@ protected:
     void TearDown() override {
         patternForm().close();
         secondForm().close();
+        twinFileForm().close();
         ConsoleTest::TearDown();
     }
 
@@ -241,6 +273,18 @@ TEST_F(FamilyFormTest, ASaveReplyAfterTheFormClosedIsDropped) {
     ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
     EXPECT_EQ(savedCount(), 0);
     EXPECT_EQ(currentToast(), "");
+}
+
+TEST_F(FamilyFormTest, AFormMayLoadAFileOfItsOwnAndPutMembersItself) {
+    ASSERT_TRUE(twinFileForm().open("add", R"({"stateText":"冻结"})"));
+    EXPECT_EQ(kit::text(formElement(twinFileForm(), "title")), "另一份");
+    setEditText(formElement(twinFileForm(), "name"), "甲");
+    service().reply("addPattern", jsonReply({{"status", 200}, {"msg", "添加成功"}}));
+    const ojson sent =
+        nextRequest("addPattern", [] { kit::click(formElement(twinFileForm(), "oper")); });
+    EXPECT_EQ(sent.dump(), R"({"api":"patternSet","call":1,"user":"demo","token":"tok-1",)"
+                           R"("data":{"name":"甲","state":"冻结"}})");
+    ASSERT_TRUE(waitIdle());
 }
 
 TEST_F(FamilyFormTest, TwoOpenFormsOfOneLayoutNeverMix) {
