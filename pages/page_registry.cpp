@@ -11,6 +11,7 @@
 #include "pages/account/record_pages.h"
 #include "pages/account/register_page.h"
 #include "pages/account/retrieve_page.h"
+#include "pages/agents/agent_pages.h"
 #include "pages/family/list_view.h"
 
 namespace kd {
@@ -58,8 +59,8 @@ constexpr PageRow kPages[] = {
     {"back", "留言列表", "soft/Message", nullptr},
     {"back", "黑名单列表", "soft/Black", nullptr},
     {"back", "代理管理", "", nullptr},
-    {"back", "代理商列表", "agentList", nullptr},
-    {"back", "代理商充值卡", "agentCardList", nullptr},
+    {"back", "代理商列表", "agentList", pageOf<agentListPage>},
+    {"back", "代理商充值卡", "agentCardList", pageOf<agentCardListPage>},
     {"back", "用户管理", "", nullptr},
     {"back", "用户列表", "user/userSlist", nullptr},
     {"back", "单码列表", "user/cdkeySlist", nullptr},
@@ -89,8 +90,14 @@ struct WindowRow {
 };
 
 // The list windows, each with an opening context.
+constexpr std::string_view kAgentContext =
+    R"({"agentId":1031,"userName":"shenzhen_wu","name":"深圳小吴","balance":"86.50","power":"{}"})";
+
 constexpr WindowRow kListWindows[] = {
-    {nullptr, ""},
+    {agentSoftwareWindow, kAgentContext},
+    {agentPriceListWindow, R"({"agentId":1031,"appId":1,"name":"示例软件"})"},
+    {agentPurchaseRecordsWindow, kAgentContext},
+    {agentTransactionsWindow, kAgentContext},
 };
 
 }  // namespace

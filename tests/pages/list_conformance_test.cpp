@@ -34,6 +34,15 @@ const std::map<std::string_view, std::string_view> kFirstRequests = {
     {"personal/charge", R"({"user":"demo","token":"tok-1","order":"","curr":1,"limit":10})"},
     {"personal/consume", R"({"user":"demo","token":"tok-1","curr":1,"limit":10})"},
     {"personal/matters", R"({"user":"demo","token":"tok-1","curr":1,"limit":10})"},
+    {"agentList", R"({"user":"demo","token":"tok-1","name":"","curr":1,"limit":20})"},
+    {"agentCardList",
+     R"({"user":"demo","token":"tok-1","appid":0,"cdkey":"","curr":1,"limit":10})"},
+    {"agentSoftApp", R"({"user":"demo","token":"tok-1","agentid":1031,"curr":1,"limit":10})"},
+    {"agentSoftPrice",
+     R"({"user":"demo","token":"tok-1","agentid":1031,"appid":1,"curr":1,"limit":10})"},
+    {"agentSlistRecord",
+     R"({"user":"demo","token":"tok-1","appid":0,"agentid":1031,"curr":1,"limit":10})"},
+    {"agentSlistRenew", R"({"user":"demo","token":"tok-1","agentid":1031,"curr":1,"limit":10})"},
 };
 
 std::vector<std::string> words(const std::string& text) {

@@ -1,0 +1,229 @@
+// The agent list's forms: edit and add, balance, permissions and password.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pages/agents/agent_pages.h"
+#include "pages/agents/agent_rules.h"
+#include "pages/family/form_window.h"
+#include "ui/combo_helpers.h"
+#include "ui/element_basics.h"
+#include "ui/toasts.h"
+
+namespace kd {
+
+namespace {
+
+std::optional<std::string> asMessage(const CheckMessage& message) {
+    if (!message) {
+        return std::nullopt;
+    }
+    return std::string(*message);
+}
+
+void reloadAgentList(FormWindow&, ViewReply&) {
+    agentListPage().reloadWhenIdle();
+}
+
+// --- edit and add -------------------------------------------------------------------------
+
+// Whether the developer has picked a state in this opening of the edit window.
+bool g_statePicked = false;
+
+// The state goes back as it came unless the developer picked one: no code is made up from a
+// caption the window does not know.
+void putEditedState(const FormWindow& form, JsonDocument& request, const FormField& field) {
+    const AgentStateCell came = agentStateAt(form.opening(), "state");
+    if (g_statePicked || !form.opening().exists("state")) {
+        request.setInt(field.path, radioCheckedId(form.view().element("state"), 0));
+    } else {
+        putAgentState(request, field.path, came);
+    }
+}
+
+// The shown state: the radio of the code, or the radio whose caption is the row's text.
+void showEditedState(FormWindow& form) {
+    g_statePicked = false;
+    const kit::Handle group = form.view().element("state");
+    const AgentStateCell came = agentStateAt(form.opening(), "state");
+    for (int i = 0; i < kit::childCount(group); ++i) {
+        const kit::Handle radio = kit::childAt(group, i);
+        const bool shown =
+            came.code ? kit::id(radio) == *came.code : kit::text(radio) == came.caption;
+        kit::setChecked(radio, shown);
+    }
+    bindRadioGroup(group, [](kit::Handle) { g_statePicked = true; });
+}
+
+std::vector<FormField> agentFormFields(AgentForm form) {
+    const bool edit = form == AgentForm::edit;
+    // The whole form is checked in its own order (the request sends qq before phone, the
+    // checks look at phone first).
+    FieldCheck checkAll = [form](const JsonDocument& request, std::string_view) {
+        return asMessage(checkAgentForm(request, form));
+    };
+    std::vector<FormField> fields;
+    if (edit) {
+        fields.push_back({.path = "data.agentid", .kind = FieldKind::held, .from = "agentId"});
+        fields.push_back(
+            {.path = "data.username", .kind = FieldKind::heldText, .from = "userName"});
+    }
+    fields.push_back(
+        {.element = "name", .path = "data.name", .from = edit ? "name" : "", .check = checkAll});
+    if (!edit) {
+        fields.push_back({.element = "user", .path = "data.userName"});
+        fields.push_back({.element = "pwd", .path = "data.pwd"});
+    }
+    FormField state{.element = "state", .path = "data.state", .kind = FieldKind::radioGroup};
+    if (edit) {
+        state.put = putEditedState;
+    }
+    fields.push_back(state);
+    fields.push_back({.element = "qq", .path = "data.qq", .from = edit ? "qq" : ""});
+    fields.push_back({.element = "phone", .path = "data.phone", .from = edit ? "phone" : ""});
+    fields.push_back({.element = "remarks",
+                      .path = "data.remarks",
+                      .kind = FieldKind::multiLine,
+                      .from = edit ? "remarks" : ""});
+    return fields;
+}
+
+FormWindow& editForm() {
+    static FormWindow form([] {
+        FormSpec spec;
+        spec.layout = "agentSlistForm";
+        spec.fields = agentFormFields(AgentForm::edit);
+        spec.modes = {{.name = "edit", .api = "setAppAgentList"}};
+        spec.onOpened = showEditedState;
+        spec.onSaved = reloadAgentList;
+        return spec;
+    }());
+    return form;
+}
+
+FormWindow& addForm() {
+    static FormWindow form([] {
+        FormSpec spec;
+        spec.layout = "agentSlistForm";
+        spec.file = "agentSlistAdd";
+        spec.fields = agentFormFields(AgentForm::add);
+        spec.modes = {{.name = "add", .api = "addAppAgentList"}};
+        spec.onSaved = reloadAgentList;
+        return spec;
+    }());
+    return form;
+}
+
+// --- balance -------------------------------------------------------------------------------
+
+FormWindow& balanceForm() {
+    static FormWindow form([] {
+        FormSpec spec;
+        spec.layout = "agentSlistPrice";
+        FieldCheck check = [](const JsonDocument& request, std::string_view) {
+            return asMessage(checkAgentBalance(request.getNumber("data.price"),
+                                               request.getText("data.remarks")));
+        };
+        spec.fields = {
+            {.path = "data.agentid", .kind = FieldKind::held, .from = "agentId"},
+            {.element = "price",
+             .path = "data.price",
+             .kind = FieldKind::twoDecimals,
+             .check = check},
+            {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine}};
+        spec.modes = {{.name = "balance", .api = "setAppAgentPrice"}};
+        spec.onOpened = [](FormWindow& opened) {
+            opened.view().setText("name", opened.opening().getText("name"));
+            opened.view().setText("balance", opened.opening().getText("balance"));
+        };
+        spec.onSaved = reloadAgentList;
+        return spec;
+    }());
+    return form;
+}
+
+// --- permissions ---------------------------------------------------------------------------
+
+FormWindow& powerForm() {
+    static FormWindow form([] {
+        FormSpec spec;
+        spec.layout = "agentSlistPower";
+        spec.fields = {{.path = "agentid", .kind = FieldKind::held, .from = "agentId"},
+                       {.path = "username", .kind = FieldKind::heldText, .from = "userName"}};
+        for (std::string_view key : kAgentPowerKeys) {
+            spec.fields.push_back({.element = std::string(key),
+                                   .path = "power." + std::string(key),
+                                   .kind = FieldKind::check});
+        }
+        spec.modes = {{.name = "power", .api = "setAppAgentPower"}};
+        spec.onOpened = [](FormWindow& opened) {
+            // Opened only with a set that was read (openAgentPowerWindow).
+            const auto set = readAgentPower(opened.opening().getText("power"));
+            for (std::size_t i = 0; set && i < kAgentPowerKeys.size(); ++i) {
+                kit::setChecked(opened.view().element(kAgentPowerKeys[i]), (*set)[i]);
+            }
+        };
+        spec.onSaved = reloadAgentList;
+        return spec;
+    }());
+    return form;
+}
+
+// --- password ------------------------------------------------------------------------------
+
+FormWindow& passwordForm() {
+    static FormWindow form([] {
+        FormSpec spec;
+        spec.layout = "userSlistPwd";
+        FieldCheck check = [](const JsonDocument& request, std::string_view path) {
+            return asMessage(checkAgentPassword(request.getText(path)));
+        };
+        spec.fields = {{.path = "data.agentid", .kind = FieldKind::held, .from = "agentId"},
+                       {.path = "data.username", .kind = FieldKind::heldText, .from = "userName"},
+                       {.element = "pwd", .path = "data.pwd", .check = check}};
+        // A new password changes nothing the list shows: the list is not reloaded.
+        spec.modes = {{.name = "password", .api = "setAppAgentPwd"}};
+        return spec;
+    }());
+    return form;
+}
+
+}  // namespace
+
+void openAgentEditWindow(std::string_view editContext) {
+    if (knownAgent(editContext)) {
+        editForm().open("edit", editContext);
+    }
+}
+
+void openAgentAddWindow() {
+    addForm().open("add");
+}
+
+void openAgentBalanceWindow(std::string_view context) {
+    if (knownAgent(context)) {
+        balanceForm().open("balance", context);
+    }
+}
+
+void openAgentPowerWindow(std::string_view context) {
+    if (!knownAgent(context)) {
+        return;
+    }
+    JsonDocument doc;
+    doc.parse(context);
+    // A set that could not be read is never shown, nor saved, as "everything off".
+    if (!readAgentPower(doc.getText("power"))) {
+        showTips(kPowerUnreadableText);
+        return;
+    }
+    powerForm().open("power", context);
+}
+
+void openAgentPasswordWindow(std::string_view context) {
+    if (knownAgent(context)) {
+        passwordForm().open("password", context);
+    }
+}
+
+}  // namespace kd
