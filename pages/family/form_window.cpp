@@ -199,6 +199,9 @@ void FormWindow::fillFrom(const JsonDocument& doc, std::string_view base) const 
             case FieldKind::twoDecimals:
                 setEditText(h, twoDecimals(doc.getNumber(key)));
                 break;
+            case FieldKind::real:
+                setEditText(h, doc.getText(key));
+                break;
             case FieldKind::radioGroup:
                 radioCheckById(h, doc.getInt(key));
                 break;
@@ -244,6 +247,7 @@ JsonDocument FormWindow::request() const {
                 request.setInt64(field.path, readInt64Text(getEditText(h)));
                 break;
             case FieldKind::twoDecimals:
+            case FieldKind::real:
                 request.setNumber(field.path, readFoldedDecimalText(getEditText(h)));
                 break;
             case FieldKind::radioGroup:

@@ -24,9 +24,10 @@ class FormWindow;
 enum class FieldKind {
     text,         // an edit's text
     multiLine,    // an edit that wraps its lines
-    integer,      // an edit read as a 32-bit integer (full-width digits folded)
+    integer,      // an edit read as an integer held to 32 bits (full-width digits folded)
     int64,        // an edit read as a 64-bit integer
     twoDecimals,  // an edit read as a real; written back with exactly two decimals
+    real,         // an edit read as a real (full-width folded); filled with the text as given
     radioGroup,   // the element id of the checked child (0 when none)
     check,        // 1 ticked, 0 not
     comboId,      // the selected item's id
