@@ -215,13 +215,18 @@ void ListView::onRowButton(kit::Handle button, const std::string& caption) {
         }
         std::string items;
         for (const MenuItem& item : menu.items) {
-            items += (items.empty() ? "" : "|") + item.caption;
+            if (!item.offered || item.offered()) {
+                items += (items.empty() ? "" : "|") + item.caption;
+            }
         }
         const std::string rowJson = menu.rowJson ? menu.rowJson(*this, button) : std::string();
         m_openMenu = &menu;
         showMoreMenu(button, rowJson, items,
                      [this](kit::EventArgs& args) { onMenuItem(args.element); });
         return;
+    }
+    if (m_spec.otherRowButton) {
+        m_spec.otherRowButton(*this, button, caption);
     }
 }
 
@@ -232,11 +237,14 @@ void ListView::onMenuItem(kit::Handle element) {
         return;
     }
     const std::string rowJson = moreMenuRowJson();
+    const kit::Handle anchor = moreMenuAnchor();
     closeMoreMenu();
     for (const MenuItem& item : menu->items) {
         if (item.caption == caption) {
             if (item.handler) {
+                m_menuAnchor = anchor;
                 item.handler(*this, rowJson);
+                m_menuAnchor = 0;
             }
             return;
         }

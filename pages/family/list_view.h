@@ -64,6 +64,9 @@ struct ToolbarButton {
 struct MenuItem {
     std::string caption;
     MenuHandler handler;
+    // Whether the menu offers the item now (a window another module provides may be missing);
+    // empty: always.
+    std::function<bool()> offered;
 };
 
 // A row button that opens a "more" menu: the row's JSON (built by rowJson) goes to the
@@ -97,8 +100,11 @@ struct ListSpec {
     // Toolbar elements that reload page 1.
     std::vector<std::string> reloadButtons;
     std::vector<ToolbarButton> toolbar;
-    std::vector<RowButton> rowButtons;  // by caption; any other caption does nothing
+    std::vector<RowButton> rowButtons;  // by caption
     std::vector<MoreMenu> moreMenus;
+    // A caption that no row button and no menu takes (empty: such a caption does nothing).
+    std::function<void(ListView& list, kit::Handle button, const std::string& caption)>
+        otherRowButton;
     // Runs once the view is built, before the first load (combos, a pending search text).
     std::function<void(ListView& list)> onBuilt;
     // Runs after a successful list reply has filled the list.
@@ -145,6 +151,9 @@ public:
                     std::function<void(ViewReply&)> onSuccess = {});
     // The row action for the row of `rowElement`, or for the ticked rows when it is 0.
     void runRowAction(const RowAction& action, kit::Handle rowElement);
+    // While a menu item's handler runs: the row button that opened the menu (its row is the
+    // one the menu acts on, whatever rows are ticked); 0 otherwise.
+    kit::Handle menuAnchor() const { return m_menuAnchor; }
 
 private:
     bool build(std::string_view parentPath);
@@ -158,6 +167,7 @@ private:
     PagerBar m_pager;
     JsonDocument m_context;
     const MoreMenu* m_openMenu = nullptr;
+    kit::Handle m_menuAnchor = 0;
     bool m_reloadWaiting = false;
 };
 

@@ -327,6 +327,18 @@ public:
         }
         ADD_FAILURE() << "the more menu has no item " << item;
     }
+    // The captions the open more menu shows, in order (none when no menu is open).
+    static std::vector<std::string> menuItems() {
+        std::vector<std::string> items;
+        const kit::Handle panel = moreMenuLayer() != 0 ? kit::byName("@layerMore:div") : 0;
+        for (int i = 0; panel != 0 && i < kit::childCount(panel); ++i) {
+            const kit::Handle button = kit::childAt(panel, i);
+            if (kit::isShown(button)) {
+                items.push_back(kit::text(button));
+            }
+        }
+        return items;
+    }
 
     // The list request that `action` sends, once its reply has been handled.
     nlohmann::ordered_json sent(const std::function<void()>& action) {

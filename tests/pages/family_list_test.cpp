@@ -21,6 +21,8 @@ using ojson = nlohmann::ordered_json;
 struct Seen {
     std::vector<std::string> menuRows;  // "<item> <row JSON>"
     int adds = 0;
+    std::vector<std::string> otherCaptions;
+    bool hiddenOffered = false;
 };
 Seen& seen() {
     static Seen s;
@@ -82,7 +84,16 @@ ListSpec patternSpec() {
                  row.setText("name", list.cell(button, "name"));
                  return row.toJson();
              },
-         .items = {{"充值余额", remember("充值余额")}, {"删除代理", remember("删除代理")}}}};
+         .items = {{"充值余额", remember("充值余额")},
+                   {"删除代理", remember("删除代理")},
+                   {"删除此行",
+                    [](ListView& list, const std::string&) {
+                        list.runRowAction(kDeleteRows, list.menuAnchor());
+                    }},
+                   {"暂无窗口", remember("暂无窗口"), [] { return seen().hiddenOffered; }}}}};
+    spec.otherRowButton = [](ListView&, kit::Handle, const std::string& caption) {
+        seen().otherCaptions.push_back(caption);
+    };
     spec.onBuilt = [](ListView& list) { patternSoftware().fill(list.view()); };
     return spec;
 }
@@ -249,6 +260,30 @@ TEST_F(FamilyListTest, AMoreMenuHandsItsRowToTheChosenItemAndClosesWithThePage) 
     navigateTo("back", "login", true);  // no such route: nothing happens
     patternPage().leave();
     EXPECT_EQ(moreMenuLayer(), 0);
+}
+
+TEST_F(FamilyListTest, AMenuOffersItsItemsAsTheyAreAndActsOnItsOwnRow) {
+    page.show();
+    page.clickRow(1, "更多");
+    EXPECT_EQ(ListDriver::menuItems(),
+              (std::vector<std::string>{"充值余额", "删除代理", "删除此行"}));
+    closeMoreMenu();
+    seen().hiddenOffered = true;
+    page.clickRow(1, "更多");
+    EXPECT_EQ(ListDriver::menuItems().size(), 4u);
+    closeMoreMenu();
+
+    // The menu's row, whatever rows are ticked.
+    page.tick(0);
+    page.tick(2);
+    service().reply("delPattern", jsonReply({{"status", 200}, {"msg", "删除成功"}}));
+    page.sent([&] { page.chooseMenuItem(1, "更多", "删除此行", {true, true}); });
+    EXPECT_EQ(waitForRequest("delPattern")["data"], json::parse(R"([{"id":6,"name":"乙"}])"));
+    EXPECT_EQ(patternPage().menuAnchor(), 0);
+
+    // A caption nothing else takes reaches the catch-all.
+    page.clickRow(0, "编辑");
+    EXPECT_EQ(seen().otherCaptions, std::vector<std::string>{"编辑"});
 }
 
 TEST_F(FamilyListTest, AStoredFilterReplacesTheBodyAndTakesTheCurrentToken) {
