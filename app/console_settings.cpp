@@ -61,7 +61,19 @@ std::optional<std::string> initAppSettings(const std::string& programDir) {
     settings.viewsDir = programDir + "/views/";
 
     const std::string& file = settings.configPath;
-    const std::optional<std::string> url = platform::iniFind(file, kSection, "apiBaseUrl");
+    const auto entries = platform::iniSection(file, kSection);
+    const auto find = [&entries](std::string_view key) -> std::optional<std::string> {
+        for (const auto& [name, value] : entries) {
+            if (std::equal(name.begin(), name.end(), key.begin(), key.end(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) ==
+                           std::tolower(static_cast<unsigned char>(b));
+                })) {
+                return value;
+            }
+        }
+        return std::nullopt;
+    };
+    const std::optional<std::string> url = find("apiBaseUrl");
     if (!url || url->empty()) {
         return problem(file, "apiBaseUrl", "未设置.");
     }
@@ -69,7 +81,7 @@ std::optional<std::string> initAppSettings(const std::string& programDir) {
         return problem(file, "apiBaseUrl",
                        "格式不正确: 须为以 http:// 或 https:// 开头、以 / 结尾的地址.");
     }
-    std::optional<std::string> secret = platform::iniFind(file, kSection, "signingSecret");
+    std::optional<std::string> secret = find("signingSecret");
     if (!secret || secret->empty()) {
         return problem(file, "signingSecret", "未设置.");
     }
@@ -79,6 +91,14 @@ std::optional<std::string> initAppSettings(const std::string& programDir) {
     settings.apiBaseUrl = *url;
     forbidInLog(*secret);
     signingSecret() = std::move(*secret);
+    settings.consoleDownloadUrl = find("consoleDownloadUrl").value_or("");
+    settings.aboutPageUrl = find("aboutPageUrl").value_or("");
+    settings.serviceAgreementUrl = find("serviceAgreementUrl").value_or("");
+    settings.monitorAppUrl = find("monitorAppUrl").value_or("");
+    settings.afterSalesGroupNumber = find("afterSalesGroupNumber").value_or("");
+    settings.legacyPwdXor = find("legacyPwdXor").value_or("");
+    settings.legacyPwdKey = find("legacyPwdKey").value_or("");
+    forbidInLog(settings.legacyPwdKey);
     return std::nullopt;
 }
 

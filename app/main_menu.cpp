@@ -2,7 +2,6 @@
 
 #include "app/page_table.h"
 #include "app/reply_status.h"
-#include "platform/ini_file.h"
 #include "service/api_call.h"
 #include "service/app_settings.h"
 #include "service/json/json_document.h"
@@ -17,10 +16,6 @@ namespace kd {
 namespace {
 
 kit::Handle g_panel = 0;
-
-std::string linkSetting(std::string_view key) {
-    return platform::iniRead(appSettings().configPath, "service", key);
-}
 
 // An installation without the link set has nothing to hand over.
 void copyAndOpen(const std::string& url) {
@@ -47,11 +42,11 @@ void onUpdatePanelClick(kit::EventArgs& args) {
 }  // namespace
 
 std::string consoleDownloadUrl() {
-    return linkSetting("consoleDownloadUrl");
+    return appSettings().consoleDownloadUrl;
 }
 
 std::string aboutPageUrl() {
-    return linkSetting("aboutPageUrl");
+    return appSettings().aboutPageUrl;
 }
 
 void onMainMenu(kit::EventArgs& args) {

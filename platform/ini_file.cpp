@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <vector>
+
+#include "service/codecs.h"
 
 namespace kd::platform {
 namespace {
@@ -36,10 +39,29 @@ bool sameNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The file's lines as they stand (raw) and as UTF-8 (text); a write replaces both of a line.
 struct Lines {
+    std::vector<std::string> raw;
     std::vector<std::string> lines;
     std::string eol = "\n";
     bool bom = false;  // a UTF-8 byte-order mark, kept as found
+    bool gbk = false;  // the file is code page 936
+
+    std::string encoded(std::string_view text) const {
+        return gbk ? kd::utf8ToGbk(text) : std::string(text);
+    }
+    void set(std::size_t at, std::string rawLine) {
+        lines[at] = gbk ? kd::gbkToUtf8(rawLine) : rawLine;
+        raw[at] = std::move(rawLine);
+    }
+    void insert(std::size_t at, std::string_view text) {
+        raw.insert(raw.begin() + static_cast<std::ptrdiff_t>(at), encoded(text));
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::string(text));
+    }
+    void erase(std::size_t at) {
+        raw.erase(raw.begin() + static_cast<std::ptrdiff_t>(at));
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+    }
 };
 
 std::optional<Lines> readLines(const std::string& path) {
@@ -50,6 +72,11 @@ std::optional<Lines> readLines(const std::string& path) {
     const QByteArray all = f.readAll();
     std::string_view text(all.constData(), static_cast<size_t>(all.size()));
     Lines out;
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+        out.bom = true;
+    }
+    out.gbk = !out.bom && !kd::isUtf8(text);
     if (text.find("\r\n") != std::string_view::npos) {
         out.eol = "\r\n";
     }
@@ -61,12 +88,9 @@ std::optional<Lines> readLines(const std::string& path) {
         std::string line(text.substr(start, nl - start));
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        out.lines.push_back(std::move(line));
+        out.lines.push_back(out.gbk ? kd::gbkToUtf8(line) : line);
+        out.raw.push_back(std::move(line));
         start = nl + 1;
-    }
-    if (!out.lines.empty() && out.lines[0].rfind("\xEF\xBB\xBF", 0) == 0) {
-        out.lines[0].erase(0, 3);
-        out.bom = true;
     }
     return out;
 }
@@ -146,7 +170,7 @@ bool save(const std::string& path, const Lines& l) {
         return false;
     }
     std::string out = l.bom ? "\xEF\xBB\xBF" : "";
-    for (const std::string& line : l.lines) {
+    for (const std::string& line : l.raw) {
         out += line;
         out += l.eol;
     }
@@ -172,6 +196,34 @@ std::optional<std::string> iniFind(const std::string& path, std::string_view sec
     return valueOf(l->lines[static_cast<size_t>(pos.keyLine)]);
 }
 
+std::vector<std::pair<std::string, std::string>> iniSection(const std::string& path,
+                                                            std::string_view section) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    const auto l = readLines(path);
+    if (!l) {
+        return entries;
+    }
+    const KeyPos pos = locate(*l, section, {});
+    if (pos.sectionLine < 0) {
+        return entries;
+    }
+    for (int i = pos.sectionLine + 1; i <= pos.lastInSection; ++i) {
+        const std::string& line = l->lines[static_cast<size_t>(i)];
+        const size_t eq = line.find('=');
+        if (isComment(line) || eq == std::string::npos) {
+            continue;
+        }
+        const std::string key(trim(std::string_view(line).substr(0, eq)));
+        const bool known = std::any_of(entries.begin(), entries.end(), [&key](const auto& entry) {
+            return sameNoCase(entry.first, key);
+        });
+        if (!key.empty() && !known) {
+            entries.emplace_back(key, valueOf(line));
+        }
+    }
+    return entries;
+}
+
 std::string iniRead(const std::string& path, std::string_view section, std::string_view key,
                     std::string_view fallback) {
     auto v = iniFind(path, section, key);
@@ -193,16 +245,18 @@ bool iniWrite(const std::string& path, std::string_view section, std::string_vie
     const KeyPos pos = locate(l, section, key);
     const std::string line = std::string(trim(key)) + "=" + std::string(value);
     if (pos.keyLine >= 0) {
-        std::string& old = l.lines[static_cast<size_t>(pos.keyLine)];
-        old = old.substr(0, old.find('=')) + "=" + std::string(value);
+        // The name keeps its bytes: '=' is never part of a code page 936 character.
+        const auto at = static_cast<size_t>(pos.keyLine);
+        const std::string& old = l.raw[at];
+        l.set(at, old.substr(0, old.find('=')) + "=" + l.encoded(value));
     } else if (pos.sectionLine >= 0) {
-        l.lines.insert(l.lines.begin() + pos.lastInSection + 1, line);
+        l.insert(static_cast<size_t>(pos.lastInSection + 1), line);
     } else {
         while (!l.lines.empty() && trim(l.lines.back()).empty()) {
-            l.lines.pop_back();
+            l.erase(l.lines.size() - 1);
         }
-        l.lines.push_back("[" + std::string(trim(section)) + "]");
-        l.lines.push_back(line);
+        l.insert(l.lines.size(), "[" + std::string(trim(section)) + "]");
+        l.insert(l.lines.size(), line);
     }
     return save(path, l);
 }
@@ -216,7 +270,7 @@ bool iniRemoveKey(const std::string& path, std::string_view section, std::string
     if (pos.keyLine < 0) {
         return true;
     }
-    l->lines.erase(l->lines.begin() + pos.keyLine);
+    l->erase(static_cast<size_t>(pos.keyLine));
     return save(path, *l);
 }
 

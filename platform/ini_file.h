@@ -2,14 +2,25 @@
 // Private-profile (ini) files with the lookup rules desktop programs expect: sections and keys
 // are found without regard to ASCII case, surrounding blanks and one pair of enclosing quotes
 // are dropped from values, lines starting with ';' or '#' are comments, and a write changes only
-// its own line, keeping every other section, key and comment. Texts pass through as bytes: the
-// file's encoding is the caller's (UTF-8, or code-page-936 bytes converted by the caller).
+// its own line, keeping every other section, key and comment byte for byte.
+//
+// Encoding: a file whose bytes are UTF-8 (plain ASCII included; a byte-order mark is skipped)
+// is read as UTF-8, any other as code page 936. Names and values in and out are UTF-8; a written
+// line takes the file's own encoding (a new file is UTF-8), where a character code page 936
+// lacks becomes "?".
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kd::platform {
+
+// Every key of the first section of that name with its value, in file order (the first of
+// keys that differ only in case); empty when the file or section is missing.
+std::vector<std::pair<std::string, std::string>> iniSection(const std::string& path,
+                                                            std::string_view section);
 
 // The value, or `fallback` when the file, section or key is missing.
 std::string iniRead(const std::string& path, std::string_view section, std::string_view key,

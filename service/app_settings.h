@@ -1,6 +1,7 @@
 #pragma once
 // The start-up settings record and the logged-in session. Filled on the UI thread at start-up
-// (settings) and by a successful login (session); plain data so every layer can read it.
+// (settings, config.ini read once) and by a successful login (session); plain data so every
+// layer can read it.
 
 #include <cstddef>
 #include <string>
@@ -25,6 +26,15 @@ struct AppSettings {
     std::string messageKey = "msg";
     std::string dataKey = "data";
     std::size_t maxReplyBytes = kDefaultMaxReplyBytes;  // a longer reply takes the network road
+
+    // Optional [service] keys of config.ini ("" when not set).
+    std::string consoleDownloadUrl;     // the console's installer
+    std::string aboutPageUrl;           // the maker's page
+    std::string serviceAgreementUrl;    // the service agreement
+    std::string monitorAppUrl;          // the monitor app
+    std::string afterSalesGroupNumber;  // the after-sales group shown with it
+    std::string legacyPwdXor;           // an older installation's password scrambler: a byte
+    std::string legacyPwdKey;           // and the key of its check tag
 };
 
 AppSettings& appSettings();

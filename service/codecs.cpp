@@ -197,6 +197,42 @@ std::string gbkToUtf8(std::string_view gbk) {
     return converter.convert(upToNul(gbk), [](std::string_view, std::size_t) { return 1; });
 }
 
+bool isUtf8(std::string_view bytes) {
+    const auto byte = [bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    for (std::size_t at = 0; at < bytes.size();) {
+        const unsigned char lead = byte(at);
+        std::size_t length = 1;
+        unsigned char low = 0x80;  // the range of the second byte; the rest are 80..BF
+        unsigned char high = 0xBF;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+            high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (at + length > bytes.size() || byte(at + 1) < low || byte(at + 1) > high) {
+            return false;
+        }
+        for (std::size_t i = 2; i < length; ++i) {
+            if ((byte(at + i) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        at += length;
+    }
+    return true;
+}
+
 std::size_t gbkLength(std::string_view utf8) {
     return utf8ToGbk(utf8).size();
 }

@@ -39,6 +39,9 @@ std::string utf8ToGbk(std::string_view utf8);
 // Stops at the first NUL.
 std::string gbkToUtf8(std::string_view gbk);
 
+// Whether every byte sequence of the text is UTF-8 (plain ASCII is).
+bool isUtf8(std::string_view bytes);
+
 // Length of the text in code page 936 bytes, as the service's length limits count it:
 // a Chinese character counts two, a character the code page lacks one.
 std::size_t gbkLength(std::string_view utf8);

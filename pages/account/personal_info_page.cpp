@@ -7,7 +7,6 @@
 #include "pages/family/view_slot.h"
 #include "platform/clipboard.h"
 #include "platform/guid.h"
-#include "platform/ini_file.h"
 #include "platform/qr_encode.h"
 #include "platform/shell.h"
 #include "service/app_settings.h"
@@ -32,10 +31,6 @@ int g_userId = 0;
 
 std::string orDashes(std::string text) {
     return text.empty() ? std::string("--/--") : text;
-}
-
-std::string settingText(const char* key) {
-    return platform::iniRead(appSettings().configPath, "service", key);
 }
 
 void showMonitorQr(const std::string& text) {
@@ -182,9 +177,8 @@ void onPersonalCommand(kit::Handle element) {
     } else if (is("posDatas")) {
         copyField("posData", "配置数据已复制到剪辑板");
     } else if (is("posApp")) {
-        const std::string url = settingText("monitorAppUrl");
-        platform::openUrl(url);  // refuses anything but a web address
-        showTips("请加入QQ售后群:" + settingText("afterSalesGroupNumber") + "下载", TipsKind::Info,
+        platform::openUrl(appSettings().monitorAppUrl);  // refuses anything but a web address
+        showTips("请加入QQ售后群:" + appSettings().afterSalesGroupNumber + "下载", TipsKind::Info,
                  true);
     } else if (is("storeUrls")) {
         copyField("storeUrl", "店铺地址已复制到剪辑板");

@@ -9,7 +9,6 @@
 #include "pages/account/home_page.h"
 #include "pages/account/renew_window.h"
 #include "pages/family/view_slot.h"
-#include "platform/ini_file.h"
 #include "service/app_settings.h"
 #include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
@@ -146,10 +145,6 @@ void submitPlanPurchase() {
     planView().send("addHomepack", request, onPlanPurchaseReply);
 }
 
-std::string serviceAgreementUrl() {
-    return platform::iniRead(appSettings().configPath, "service", "serviceAgreementUrl");
-}
-
 void onPlanWindowClick(kit::Handle element) {
     const ViewSlot& view = planView();
     if (element == view.element("out")) {
@@ -158,7 +153,7 @@ void onPlanWindowClick(kit::Handle element) {
         // A check button has flipped its own tick by the time the click arrives.
         kit::redraw(element);
     } else if (element == view.element("serve")) {
-        handOverLink(serviceAgreementUrl());
+        handOverLink(appSettings().serviceAgreementUrl);
     } else if (element == view.element("oper")) {
         if (kit::isChecked(view.element("checkClause"))) {
             submitPlanPurchase();

@@ -5,11 +5,9 @@
 
 #include "app/page_table.h"
 #include "app/reply_status.h"
-#include "platform/ini_file.h"
 #include "platform/shell.h"
 #include "service/api_call.h"
 #include "service/app_settings.h"
-#include "service/codecs.h"
 #include "service/json/json_document.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
@@ -188,8 +186,7 @@ void SmsCodePage::onSubmitReply(const std::string& replyText) {
 }
 
 void SmsCodePage::openAgreement() {
-    const std::string url =
-        gbkToUtf8(platform::iniRead(appSettings().configPath, "service", "serviceAgreementUrl"));
+    const std::string& url = appSettings().serviceAgreementUrl;
     // The address comes from a file: only a web address is handed to the desktop.
     if (!platform::isWebAddress(url)) {
         return;

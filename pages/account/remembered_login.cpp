@@ -18,18 +18,14 @@ constexpr std::string_view kUserKey = "devUser";
 constexpr std::string_view kPasswordKey = "devPwd";
 constexpr std::string_view kProtectedMarker = "keyring:";
 
-// config.ini is a code page 936 file, as the console has always written it.
-std::string readSetting(std::string_view section, std::string_view key) {
-    return gbkToUtf8(platform::iniRead(appSettings().configPath, section, key));
-}
-
+// The ini layer reads and writes config.ini in the file's own encoding.
 std::string readRoot(std::string_view key) {
-    return readSetting(kSection, key);
+    return platform::iniRead(appSettings().configPath, kSection, key);
 }
 
 // Failed writes are not reported: the login goes on without them.
 void writeRoot(std::string_view key, const std::string& value) {
-    platform::iniWrite(appSettings().configPath, kSection, key, utf8ToGbk(value));
+    platform::iniWrite(appSettings().configPath, kSection, key, value);
 }
 
 // devCheck is read as an integer: leading blanks, one sign, digits up to the first other
@@ -103,8 +99,8 @@ std::string readRememberedPassword(const std::string& value) {
 }
 
 std::optional<LegacyScrambler> legacyScrambler() {
-    const auto constant = parseScramblerConstant(readSetting("service", "legacyPwdXor"));
-    std::string key = readSetting("service", "legacyPwdKey");
+    const auto constant = parseScramblerConstant(appSettings().legacyPwdXor);
+    std::string key = appSettings().legacyPwdKey;
     if (!constant || key.empty()) {
         return std::nullopt;
     }

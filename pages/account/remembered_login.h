@@ -41,7 +41,8 @@ struct LegacyScrambler {
     unsigned char constant = 0;
     std::string key;
 };
-// The legacy form's two settings from config.ini; nothing unless both are set and valid.
+// The legacy form's two settings (read from config.ini at start-up); nothing unless both are
+// set and valid.
 std::optional<LegacyScrambler> legacyScrambler();
 // The 9-character check tag of the legacy form for the key.
 std::string legacyCheckTag(const std::string& key);

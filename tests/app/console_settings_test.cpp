@@ -8,6 +8,8 @@
 
 #include "app/console_settings.h"
 #include "service/app_settings.h"
+#include "service/codecs.h"
+#include "service/request_envelope.h"
 
 namespace kd {
 namespace {
@@ -27,7 +29,9 @@ protected:
         appSettings() = AppSettings{};
         signingSecret().clear();
     }
-    void writeConfig(const std::string& text) { std::ofstream(dir / "config.ini") << text; }
+    void writeConfig(const std::string& text) {
+        std::ofstream(dir / "config.ini", std::ios::binary) << text;
+    }
 
     fs::path dir;
 };
@@ -74,6 +78,37 @@ TEST_F(ConsoleSettingsTest, AMissingOrMalformedSettingNamesTheFileAndKeyButNever
         EXPECT_EQ(problem->find("TOPSECRET"), std::string::npos) << *problem;
         EXPECT_TRUE(signingSecret().empty());
     }
+}
+
+// config.ini may be code page 936 or UTF-8: a non-ASCII secret signs alike either way, as the
+// service hashes it (code page 936 bytes), and every [service] key is read at start-up.
+TEST_F(ConsoleSettingsTest, BothEncodingsGiveTheSameSettingsAndSign) {
+    const std::string config =
+        "[service]\napiBaseUrl=https://api.example.com/\nsigningSecret=密钥-Kestrel\n"
+        "consoleDownloadUrl=https://maker.example/下载/\naboutPageUrl=https://maker.example/\n"
+        "serviceAgreementUrl=https://maker.example/协议\nmonitorAppUrl=https://app.example/\n"
+        "afterSalesGroupNumber=售后 123\nlegacyPwdXor=0x5A\nlegacyPwdKey=旧钥\n";
+    const std::string expectedSign =
+        md5Hex("N" + utf8ToGbk("密钥-Kestrel") + "1600000000" + "7B7D");
+    for (const std::string& bytes : {utf8ToGbk(config), config, "\xEF\xBB\xBF" + config}) {
+        appSettings() = AppSettings{};
+        writeConfig(bytes);
+        ASSERT_EQ(initAppSettings(dir.string()), std::nullopt);
+        EXPECT_EQ(signingSecret(), "密钥-Kestrel");
+        EXPECT_NE(requestEnvelopeText("{}", "N", 1600000000, signingSecret()).find(expectedSign),
+                  std::string::npos);
+        const AppSettings& s = appSettings();
+        EXPECT_EQ(s.consoleDownloadUrl, "https://maker.example/下载/");
+        EXPECT_EQ(s.aboutPageUrl, "https://maker.example/");
+        EXPECT_EQ(s.serviceAgreementUrl, "https://maker.example/协议");
+        EXPECT_EQ(s.monitorAppUrl, "https://app.example/");
+        EXPECT_EQ(s.afterSalesGroupNumber, "售后 123");
+        EXPECT_EQ(s.legacyPwdXor, "0x5A");
+        EXPECT_EQ(s.legacyPwdKey, "旧钥");
+    }
+    // Read once: a later change of the file is not seen by the running console.
+    writeConfig(config + "[service]\naboutPageUrl=https://other.example/\n");
+    EXPECT_EQ(appSettings().aboutPageUrl, "https://maker.example/");
 }
 
 }  // namespace

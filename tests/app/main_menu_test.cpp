@@ -105,11 +105,8 @@ std::vector<std::string>& opened() {
 TEST_F(MainMenuTest, AboutAndDownloadCopyTheirLinkAndOpenIt) {
     const std::string about = "https://maker.test/about/";
     const std::string download = "https://maker.test/download/";
-    const std::string config = ::testing::TempDir() + "main_menu_config.ini";
-    std::remove(config.c_str());
-    appSettings().configPath = config;
-    platform::iniWrite(config, "service", "aboutPageUrl", about);
-    platform::iniWrite(config, "service", "consoleDownloadUrl", download);
+    appSettings().aboutPageUrl = about;
+    appSettings().consoleDownloadUrl = download;
     opened().clear();
     platform::setShellOpenHook([](const std::string& target) {
         opened().push_back(target);
@@ -128,13 +125,13 @@ TEST_F(MainMenuTest, AboutAndDownloadCopyTheirLinkAndOpenIt) {
     EXPECT_EQ(opened(), (std::vector<std::string>{about, download}));
 
     // An installation without the links hands nothing over.
-    std::remove(config.c_str());
+    appSettings().aboutPageUrl.clear();
+    appSettings().consoleDownloadUrl.clear();
     platform::setClipboardText("before");
     kit::click(kit::byName("@main:mainSet"));
     kit::click(menuButton("关于我们"));
     EXPECT_EQ(platform::clipboardText(), "before");
     EXPECT_EQ(opened().size(), 2u);
-    appSettings().configPath.clear();
     platform::setShellOpenHook(nullptr);
 }
 

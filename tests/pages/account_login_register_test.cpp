@@ -211,8 +211,7 @@ TEST_F(AccountLoginRegisterTest, TheTermsLinkOpensOnlyAWebAddress) {
     platform::setShellOpenHook(recordOpen);
     showPage("register", registerPage());
 
-    ASSERT_TRUE(platform::iniWrite(appSettings().configPath, "service", "serviceAgreementUrl",
-                                   "https://kestreldeck.example/agreement"));
+    appSettings().serviceAgreementUrl = "https://kestreldeck.example/agreement";
     click("@register:serve");
     EXPECT_EQ(shownToast().text,
               "已为您自动将链接地址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.");
@@ -222,12 +221,12 @@ TEST_F(AccountLoginRegisterTest, TheTermsLinkOpensOnlyAWebAddress) {
 
     // Anything else in the setting is neither opened nor offered.
     showTips("");
-    ASSERT_TRUE(platform::iniWrite(appSettings().configPath, "service", "serviceAgreementUrl",
-                                   "file:///etc/passwd"));
+    appSettings().serviceAgreementUrl = "file:///etc/passwd";
     click("@register:serve");
     EXPECT_EQ(openedTargets().size(), 1u);
     EXPECT_EQ(shownToast().text, "");
     platform::setShellOpenHook(nullptr);
+    appSettings().serviceAgreementUrl.clear();
 }
 
 }  // namespace

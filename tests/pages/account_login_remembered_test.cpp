@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/console_settings.h"
 #include "pages/account/remembered_login.h"
 #include "platform/ini_file.h"
 #include "platform/secret_store.h"
@@ -30,18 +31,26 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        m_savedConfig = appSettings().configPath;
+        m_savedSettings = appSettings();
+        m_savedSecret = signingSecret();
         appSettings().configPath = (m_dir / "config.ini").string();
         platform::setSecretStore(platform::makeMemorySecretStore());
     }
     void TearDown() override {
-        appSettings().configPath = m_savedConfig;
+        appSettings() = m_savedSettings;
+        signingSecret() = m_savedSecret;
         platform::setSecretStore(platform::makeMemorySecretStore());
         fs::remove_all(m_dir);
     }
 
     void writeConfig(const std::string& text) {
         std::ofstream(appSettings().configPath, std::ios::binary) << text;
+    }
+    // Writes config.ini and reads its settings as start-up does.
+    void startWith(const std::string& text) {
+        writeConfig(text);
+        appSettings() = m_savedSettings;
+        initAppSettings(m_dir.string());
     }
     std::string configText() const {
         std::ifstream in(appSettings().configPath, std::ios::binary);
@@ -57,7 +66,8 @@ protected:
     }
 
     fs::path m_dir;
-    std::string m_savedConfig;
+    AppSettings m_savedSettings;
+    std::string m_savedSecret;
 };
 
 // The legacy form as the old console wrote it: each byte xor the constant, upper-case hex,
@@ -75,8 +85,11 @@ std::string legacyValue(const std::string& gbkPassword, unsigned char constant,
     return bytesToHex(scrambled) + tag;
 }
 
+constexpr const char* kServiceSettings =
+    "[service]\napiBaseUrl=https://api.example.com/\nsigningSecret=s\n";
 constexpr const char* kLegacySettings =
-    "[service]\nlegacyPwdXor=0x5A\nlegacyPwdKey=kestrel-legacy\n";
+    "[service]\napiBaseUrl=https://api.example.com/\nsigningSecret=s\nlegacyPwdXor=0x5A\n"
+    "legacyPwdKey=kestrel-legacy\n";
 
 TEST_F(AccountLoginRemembered, FreshStartRemembersNothing) {
     const RememberedLogin login = loadRememberedLogin();
@@ -176,17 +189,18 @@ TEST_F(AccountLoginRemembered, LegacyValuesAreReadWithTheirTwoSettings) {
     EXPECT_EQ(decodeLegacyPassword(legacyCheckTag("kestrel-legacy"), scrambler), "");
 
     // Through config.ini: read only with both settings, replaced at the next login.
-    writeConfig(std::string(kLegacySettings) + "[root]\ndevCheck=1\ndevUser=old\ndevPwd=" + six +
-                "\n");
+    startWith(std::string(kLegacySettings) + "[root]\ndevCheck=1\ndevUser=old\ndevPwd=" + six +
+              "\n");
     EXPECT_EQ(loadRememberedLogin().password, "abc123");
-    writeConfig(std::string(kLegacySettings) + "[root]\ndevCheck=1\ndevPwd=" + wrongCase + "\n");
+    startWith(std::string(kLegacySettings) + "[root]\ndevCheck=1\ndevPwd=" + wrongCase + "\n");
     EXPECT_EQ(loadRememberedLogin().password, "");
-    writeConfig("[root]\ndevCheck=1\ndevPwd=" + six + "\n");
+    startWith(std::string(kServiceSettings) + "[root]\ndevCheck=1\ndevPwd=" + six + "\n");
     EXPECT_EQ(loadRememberedLogin().password, "");
-    writeConfig("[service]\nlegacyPwdXor=0x5A\n[root]\ndevCheck=1\ndevPwd=" + six + "\n");
+    startWith(std::string(kServiceSettings) +
+              "legacyPwdXor=0x5A\n[root]\ndevCheck=1\ndevPwd=" + six + "\n");
     EXPECT_EQ(loadRememberedLogin().password, "");
 
-    writeConfig(std::string(kLegacySettings) + "[root]\ndevCheck=1\ndevPwd=" + six + "\n");
+    startWith(std::string(kLegacySettings) + "[root]\ndevCheck=1\ndevPwd=" + six + "\n");
     saveLoginAttempt("old", "abc123", true);
     EXPECT_TRUE(isProtectedPasswordValue(rootValue("devPwd")));
     EXPECT_EQ(configText().find(six), std::string::npos);

@@ -1,4 +1,5 @@
 #include "platform/ini_file.h"
+#include "service/codecs.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +94,36 @@ TEST_F(IniFile, RefusesLineBreaksThatWouldForgeKeys) {
     EXPECT_FALSE(p::iniWrite(m_path, "ro]ot", "k", "x"));
     EXPECT_EQ(contents(), "[root]\na=1\n");
     EXPECT_FALSE(p::iniWrite(m_dir.path().toStdString() + "/no/such/dir/x.ini", "s", "k", "v"));
+}
+
+// A file of UTF-8 bytes is read as UTF-8, any other as code page 936; a write keeps the file's
+// encoding, and every line it does not change keeps its bytes, even one that fits neither.
+TEST_F(IniFile, ReadsAndWritesInTheFilesOwnEncoding) {
+    const std::string gbk = kd::utf8ToGbk("; 配置\n[root]\ndevUser=张三\n[service]\nnote=售后\n");
+    const std::string stray = ";\xFF\xFE\n";  // neither UTF-8 nor code page 936
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;  // once devUser is 李四 and devCheck 1
+    };
+    const Case cases[] = {
+        {"code page 936", stray + gbk,
+         stray + kd::utf8ToGbk("; 配置\n[root]\ndevUser=李四\ndevCheck=1\n[service]\nnote=售后\n")},
+        {"UTF-8", "; 配置\n[root]\ndevUser=张三\n[service]\nnote=售后\n",
+         "; 配置\n[root]\ndevUser=李四\ndevCheck=1\n[service]\nnote=售后\n"},
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBF[root]\r\ndevUser=张三\r\n[service]\r\nnote=售后\r\n",
+         "\xEF\xBB\xBF[root]\r\ndevUser=李四\r\ndevCheck=1\r\n[service]\r\nnote=售后\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.before);
+        EXPECT_EQ(p::iniRead(m_path, "root", "devUser"), "张三");
+        EXPECT_EQ(p::iniSection(m_path, "service"),
+                  (std::vector<std::pair<std::string, std::string>>{{"note", "售后"}}));
+        ASSERT_TRUE(p::iniWrite(m_path, "root", "devUser", "李四"));
+        ASSERT_TRUE(p::iniWrite(m_path, "root", "devCheck", "1"));
+        EXPECT_EQ(contents(), c.after);
+        EXPECT_EQ(p::iniRead(m_path, "root", "devUser"), "李四");
+    }
 }

@@ -76,6 +76,30 @@ TEST(CodePage936, MissingCharactersBecomeQuestionMarks) {
     EXPECT_EQ(utf8ToGbk(std::string("ab\0cd", 5)), "ab");
 }
 
+// Tells a UTF-8 file from a code page 936 one: Chinese text in code page 936 is never UTF-8.
+TEST(Utf8, TellsUtf8FromOtherBytes) {
+    const struct {
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"", true},
+        {"plain ascii=1", true},
+        {"中文 and 😀", true},
+        {utf8ToGbk("中文"), false},
+        {utf8ToGbk("售后群"), false},
+        {"\xC0\x80", false},          // overlong
+        {"\xE0\x80\xAF", false},      // overlong
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\xE4\xB8", false},  // cut short
+        {"\xE4\xB8\xAD", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isUtf8(c.bytes), c.utf8) << bytesToHex(c.bytes);
+    }
+}
+
 TEST(CodePage936, LengthCountsServiceBytes) {
     EXPECT_EQ(gbkLength("abcd"), 4u);
     EXPECT_EQ(gbkLength("中文字"), 6u);
