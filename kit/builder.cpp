@@ -216,13 +216,8 @@ void setUpBox(QWidget* w, const Node& n) {
         return;
     }
     auto* box = new QBoxLayout(dir, w);
-    std::string m = n.attr("margins");
-    if (m.empty())
-        m = n.attr("padding");
-    if (m.empty())
-        m = n.attr("layout.padding");
-    box->setContentsMargins(m.empty() ? QMargins() : parseMargins(m));
-    box->setSpacing(toInt(n.attr("spacing", "0")));
+    box->setContentsMargins(boxMarginsOf(n));
+    box->setSpacing(boxSpacingOf(n));
     std::string align = n.attr("align");
     if (!n.attr("layout.alignH").empty() || !n.attr("layout.alignV").empty()) {
         const std::string h = n.attr("layout.alignH");
@@ -535,6 +530,32 @@ Handle buildRec(const Node& n, Handle parent, QWidget* parentWidget, QWidget* ho
 
 }  // namespace
 
+ColumnSpec columnSpecOf(const Node& n) {
+    const Length l = parseLength(n, "width", "layout.width");
+    ColumnSpec spec;
+    if (l.mode == Length::Fixed) {
+        spec.px = l.px;
+    } else {
+        // fill, a weight, auto or nothing: the column takes a share of the free width.
+        spec.mode = ColumnSpec::Fill;
+        spec.weight = l.mode == Length::Fill ? l.weight : 1;
+    }
+    return spec;
+}
+
+QMargins boxMarginsOf(const Node& n) {
+    std::string m = n.attr("margins");
+    if (m.empty())
+        m = n.attr("padding");
+    if (m.empty())
+        m = n.attr("layout.padding");
+    return m.empty() ? QMargins() : parseMargins(m);
+}
+
+int boxSpacingOf(const Node& n) {
+    return toInt(n.attr("spacing", "0"));
+}
+
 std::string textAttr(const Node& n) {
     if (const auto* v = n.find("text"))
         return *v;
@@ -601,8 +622,21 @@ Handle registerWidget(QWidget* w, Kind kind, Handle parent, const std::string& t
     return h;
 }
 
-bool setElementText(ElementRec& r, const QString& text) {
+bool setElementText(ElementRec& r, const QString& whole) {
     Silent quiet;
+    // A button or shape text lays out all it is given: a long text is shown cut, and the whole
+    // text is kept for kit::text (copies, texts sent back).
+    QString text = whole;
+    const bool shown = r.kind == Kind::Button || r.kind == Kind::Check || r.kind == Kind::Radio ||
+                       r.kind == Kind::Text;
+    if (shown) {
+        if (whole.size() > kShownTextLimit) {
+            text = whole.left(kShownTextLimit) + QStringLiteral("…");
+            r.widget->setProperty("kdWholeText", whole);
+        } else if (r.widget->property("kdWholeText").isValid()) {
+            r.widget->setProperty("kdWholeText", QVariant());
+        }
+    }
     switch (r.kind) {
         case Kind::Button:
         case Kind::Check:
@@ -646,6 +680,8 @@ bool setElementText(ElementRec& r, const QString& text) {
 
 void resetFromNode(QWidget* w, Kind kind, const Node& n, const QString& baseDir) {
     Silent quiet;
+    w->setProperty("kdWholeText", QVariant());
+    w->setProperty("kdElidedTip", QVariant());
     const std::string text = textAttr(n);
     switch (kind) {
         case Kind::Button:

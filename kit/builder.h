@@ -2,6 +2,7 @@
 // Builds elements from a parsed layout tree and registers them.
 
 #include <QButtonGroup>
+#include <QMargins>
 #include <QString>
 
 #include <map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "kit/layout_node.h"
+#include "kit/list_columns.h"
 #include "kit/registry.h"
 
 namespace kd::kit::detail {
@@ -44,6 +46,15 @@ void resetFromNode(QWidget* w, Kind kind, const Node& node, const QString& baseD
 
 // The widget children go into (a scroll view's content), or the element's own widget.
 QWidget* containerOf(const ElementRec& r);
+
+// A template cell's width as the list's column geometry reads it.
+ColumnSpec columnSpecOf(const Node& n);
+// A box element's inner margins and spacing, as its layout has them.
+QMargins boxMarginsOf(const Node& n);
+int boxSpacingOf(const Node& n);
+
+// Texts longer than this are shown cut (ending in "…"); kit::text still gives the whole text.
+inline constexpr int kShownTextLimit = 1000;
 
 // Attribute helpers shared with the element functions.
 std::string textAttr(const Node& n);

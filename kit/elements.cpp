@@ -574,6 +574,9 @@ std::string text(Handle h) {
     if (r == nullptr) {
         return {};
     }
+    if (const QVariant whole = r->widget->property("kdWholeText"); whole.isValid()) {
+        return ss(whole.toString());
+    }
     switch (r->kind) {
         case Kind::Button:
         case Kind::Check:
@@ -1125,6 +1128,10 @@ void listRefresh(Handle list) {
 std::vector<int> listBuiltRows(Handle list) {
     auto* l = listOf(list);
     return l ? l->builtRows() : std::vector<int>();
+}
+void listSetHeader(Handle list, Handle headerRow) {
+    if (auto* l = listOf(list))
+        l->setHeader(reg().widget(headerRow));
 }
 void listScrollToRow(Handle list, int row) {
     if (auto* l = listOf(list))

@@ -247,6 +247,10 @@ std::int64_t comboItemData(Handle combo, int index);
 // `bind` attribute showing that column's text as plain text. Handlers must therefore be bound again
 // on each ListItemCreated. Rows are built lazily (after the table changes, when shown or scrolled);
 // listTemplateObject, listRowOf and listRefresh build the pending rows first.
+// Column geometry: the row's cells are placed by the list, not by a box: fixed widths are kept
+// while there is room (fill columns share the rest; with no fill column all grow to the edge)
+// and shrink in proportion when the list is narrower; the last column always ends at the edge.
+// A bound text that does not fit its cell ends in "…" and has the whole text as its tooltip.
 void listSetItemTemplate(Handle list, const std::string& templatePath);
 void listSetRowHeight(Handle list, int height);
 void listSetRowSpace(Handle list, int space);
@@ -264,6 +268,9 @@ int listRowOf(Handle list, Handle elementInRow);                  // -1 when not
 void listRefresh(Handle list);                // rebuilds the visible rows from the table
 std::vector<int> listBuiltRows(Handle list);  // the rows built now, in order
 void listScrollToRow(Handle list, int row);
+// The header row over the list: its cells (its children, one per template cell) are placed at
+// the list's column positions whenever the rows are, so captions stand over their columns.
+void listSetHeader(Handle list, Handle headerRow);
 
 // --- scroll views and scroll bars -----------------------------------------------------------
 void scrollStyle(Handle scrollView);  // the console's thin scroll bars without arrow buttons

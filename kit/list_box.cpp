@@ -1,12 +1,38 @@
 #include "kit/list_box.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace kd::kit::detail {
+namespace {
+
+// A cell whose text does not fit shows it ending in "…" (the cell paints it so) and carries the
+// whole text as its tooltip.
+void markElided(QWidget* cell) {
+    auto* button = qobject_cast<QAbstractButton*>(cell);
+    if (button == nullptr || button->text().isEmpty()) {
+        return;
+    }
+    const bool ours = cell->property("kdElidedTip").toBool();
+    const QVariant whole = cell->property("kdWholeText");
+    const QString text = whole.isValid() ? whole.toString() : button->text();
+    const int room = cell->width() - 10;  // the cell's own text margins
+    if (whole.isValid() || button->fontMetrics().horizontalAdvance(button->text()) > room) {
+        constexpr int kTipLimit = 1000;
+        cell->setToolTip(text.size() > kTipLimit ? text.left(kTipLimit) + QStringLiteral("…")
+                                                 : text);
+        cell->setProperty("kdElidedTip", true);
+    } else if (ours) {
+        cell->setToolTip(QString());
+        cell->setProperty("kdElidedTip", false);
+    }
+}
+
+}  // namespace
 
 KitListBox::KitListBox(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
@@ -35,6 +61,14 @@ void KitListBox::setTemplatePath(const QString& path) {
         if (m_template->root.tag != "layout") {
             m_rowNode = &m_template->root;
         }
+    }
+    m_specs.clear();
+    if (m_rowNode != nullptr) {
+        for (const Node& cell : m_rowNode->children) {
+            m_specs.push_back(columnSpecOf(cell));
+        }
+        m_rowMargins = boxMarginsOf(*m_rowNode);
+        m_rowSpacing = boxSpacingOf(*m_rowNode);
     }
     m_dirty = true;
     schedule();
@@ -214,6 +248,8 @@ std::unique_ptr<KitListBox::RowInstance> KitListBox::takeInstance() {
     QWidget* w = inst->elems.front().widget;
     w->setProperty("kdRow", true);
     w->setAttribute(Qt::WA_StyledBackground, true);
+    // The list places the cells itself (one set of column positions with the header).
+    delete w->layout();
     return inst;
 }
 
@@ -327,15 +363,26 @@ void KitListBox::layoutRows() {
     std::sort(m_active.begin(), m_active.end(),
               [](const auto& a, const auto& b) { return a->row < b->row; });
     const int width = viewport()->width();
+    const std::vector<ColumnPlace> places = columnPlaces();
     for (auto& inst : m_active) {
         if (inst->elems.empty()) {
             continue;
         }
         QWidget* w = inst->elems.front().widget;
         w->setGeometry(0, inst->row * pitch - top, width, m_rowHeight);
+        placeCells(w, rowCells(*inst), places, m_rowHeight, false);
         if (w->isHidden()) {
             w->show();
         }
+    }
+    if (!m_header.isNull()) {
+        std::vector<QWidget*> cells;
+        for (QObject* o : m_header->children()) {
+            if (auto* c = qobject_cast<QWidget*>(o)) {
+                cells.push_back(c);
+            }
+        }
+        placeCells(m_header, cells, places, m_header->height(), true);
     }
     // Spare rows wait out of sight (hidden only now, so a row reused in this pass never blinks).
     for (auto& inst : m_pool) {
@@ -355,6 +402,68 @@ void KitListBox::layoutRows() {
         a.row = r;
         a.wparam = r;
         detail::raise(self, a);
+    }
+}
+
+void KitListBox::setHeader(QWidget* headerRow) {
+    m_header = headerRow;
+    if (headerRow != nullptr) {
+        delete headerRow->layout();
+    }
+    m_due = true;
+    schedule();
+}
+
+std::vector<QWidget*> KitListBox::rowCells(const RowInstance& inst) {
+    std::vector<QWidget*> cells;
+    for (const BuiltElement& e : inst.elems) {
+        if (e.parentIndex == 0) {
+            cells.push_back(e.widget);
+        }
+    }
+    return cells;
+}
+
+std::vector<ColumnPlace> KitListBox::columnPlaces() const {
+    std::vector<ColumnSpec> specs = m_specs;
+    // A fill column needs room for what its cells hold (row buttons with the service's
+    // captions); a plain cell at least a few characters.
+    constexpr int kLeastFill = 40;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        if (specs[i].mode != ColumnSpec::Fill) {
+            continue;
+        }
+        specs[i].minimum = kLeastFill;
+        for (const auto& inst : m_active) {
+            const std::vector<QWidget*> cells = rowCells(*inst);
+            if (i < cells.size() && cells[i]->layout() != nullptr && !cells[i]->isHidden()) {
+                specs[i].minimum = std::max(specs[i].minimum, cells[i]->sizeHint().width());
+            }
+        }
+    }
+    const int inner = viewport()->width() - m_rowMargins.left() - m_rowMargins.right();
+    return placeColumns(specs, m_rowMargins.left(), inner, m_rowSpacing);
+}
+
+void KitListBox::placeCells(QWidget* row, const std::vector<QWidget*>& cells,
+                            const std::vector<ColumnPlace>& places, int height, bool header) const {
+    const int top = header ? 0 : m_rowMargins.top();
+    const int inner = std::max(0, height - top - (header ? 0 : m_rowMargins.bottom()));
+    const std::size_t n = std::min(cells.size(), places.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        QWidget* cell = cells[i];
+        ColumnPlace place = places[i];
+        if (header && i + 1 == n) {
+            place.width = std::max(place.width, row->width() - place.x);  // over the scroll bar
+        }
+        // A cell smaller than its column (a tick box) stands in its middle.
+        const int w = std::min(place.width, cell->maximumWidth());
+        const int h = std::min(inner, cell->maximumHeight());
+        const int x = place.x + (w < place.width ? (place.width - w) / 2 : 0);
+        cell->setGeometry(x, top + (inner - h) / 2, w, h);
+        if (!header) {
+            markElided(cell);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // them under new handles, so handles of a dropped row are never live again.
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "kit/builder.h"
 #include "kit/layout_node.h"
+#include "kit/list_columns.h"
 
 namespace kd::kit::detail {
 
@@ -42,6 +44,8 @@ public:
     void scrollToRow(int row);
     // Builds the rows that are due now (after table changes or scrolling).
     void ensureBuilt();
+    // The header row whose cells take the rows' column positions.
+    void setHeader(QWidget* headerRow);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -62,9 +66,18 @@ private:
     void bindTexts(RowInstance& inst, int row);
     Handle selfHandle() const;
     void dropAllInstances();
+    // Column positions for the viewport's width (and the widest cells of the built rows).
+    std::vector<ColumnPlace> columnPlaces() const;
+    void placeCells(QWidget* row, const std::vector<QWidget*>& cells,
+                    const std::vector<ColumnPlace>& places, int height, bool header) const;
+    static std::vector<QWidget*> rowCells(const RowInstance& inst);
 
     std::shared_ptr<const LayoutDoc> m_template;
     const Node* m_rowNode = nullptr;
+    std::vector<ColumnSpec> m_specs;  // one per cell of the template's row
+    QMargins m_rowMargins;
+    int m_rowSpacing = 0;
+    QPointer<QWidget> m_header;
     std::vector<std::string> m_columns;
     std::vector<std::vector<std::string>> m_cells;
     std::vector<std::int64_t> m_data;

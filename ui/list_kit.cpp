@@ -363,7 +363,8 @@ ptree headerCell(const std::string& width, bool tickCell) {
     setAttribute(cell, "layout.horizon", "true");
     setAttribute(cell, "layout.alignH", tickCell ? "center" : "left");
     setAttribute(cell, "layout.alignV", "center");
-    setAttribute(cell, "layout.padding", "0,5,0,5");
+    // The captions start where the cells' texts do (cells keep 5 px on each side).
+    setAttribute(cell, "layout.padding", "5,0,5,0");
     setAttribute(cell, "bkInfoM", kHeaderCellLook);
     return cell;
 }
@@ -383,7 +384,10 @@ void setupList(kit::Handle list, const std::string& templatePath, int rowHeight,
     const std::string table = kit::property(list, kTableProperty);
     const kit::Handle top = table.empty() ? 0 : elementByName("@" + table + ":listTop");
     if (live(top)) {
-        kit::loadLayoutFromText(listHeaderLayout(templatePath, table), top);
+        const kit::Handle header =
+            kit::loadLayoutFromText(listHeaderLayout(templatePath, table), top);
+        // The list places the header's cells at its own column positions.
+        kit::listSetHeader(list, kit::childAt(header, 0));
     }
 
     kit::listSetRowHeight(list, rowHeight > 0 ? rowHeight : kDefaultRowHeight);
@@ -439,15 +443,8 @@ std::string listHeaderLayout(const std::string& templatePath, std::string_view n
             headerRow.add_child("layoutEleUI", cell);
             continue;
         }
-        std::string width = c.width;
-        const bool last = i + 1 == cells.size();
-        // The last header cell also covers the list's scroll bar. A width that is not a
-        // number ("fill", "auto") stays as it is rather than shrinking the header to 10 px.
-        if (last && width.find(':') == std::string::npos && !width.empty() &&
-            width.front() >= '0' && width.front() <= '9') {
-            width = std::to_string(leadingInt64(width) + 10);
-        }
-        ptree cell = headerCell(width, false);
+        // Widths as the template has them; the list places the cells at its columns.
+        ptree cell = headerCell(c.width, false);
         ptree caption;
         setAttribute(caption, "layout.width", "auto");
         setAttribute(caption, "layout.height", "fill");

@@ -1,0 +1,121 @@
+// List geometry on a real page layout in the real back-office frame: the header and every row
+// share one set of column positions at any window width, the last column is never cut, and a
+// text that does not fit is elided with the whole text kept.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "service/json/json_document.h"
+#include "ui/list_kit.h"
+#include "widgets_fixture.h"
+
+namespace kd {
+namespace {
+
+class ListGeometryTest : public testing::WidgetsFixture {
+protected:
+    void SetUp() override {
+        WidgetsFixture::SetUp();
+        const std::string views = testing::sourceDir() + "/views/";
+        ASSERT_NE(kit::loadLayout(views + "back.xml", body()), 0);
+        ASSERT_NE(kit::loadLayout(views + "chargeSlist.xml", kit::byName("@back:body")), 0);
+        m_list = kit::byName("@chargeSlist:list");
+        kit::setProperty(m_list, "映射表", "chargeSlist");
+        kit::setProperty(m_list, "信息列",
+                         "id type money moneySum state remarks createdTime pay dele");
+        kit::setProperty(m_list, "事件列", "101-pay 102-dele");
+        setupList(m_list, views + "chargeSlistTemp.xml", 0,
+                  [](kit::Handle, kit::Handle, int, const std::string&) {});
+        // Row 0 has both buttons, row 1 none, row 2 a remark far too long for its cell.
+        JsonDocument reply;
+        ASSERT_TRUE(reply.parse(
+            R"({"status":200,"data":[)"
+            R"({"id":"R20261214001","type":"支付宝","money":"100.00","moneySum":"100.00","state":"未支付","remarks":"","createdTime":"2026-12-14 09:00:00","pay":"去支付","dele":"取消订单"},)"
+            R"({"id":"R20261201007","type":"微信","money":"50.00","moneySum":"50.00","state":"已到账","remarks":"","createdTime":"2026-12-01 18:30:00","pay":"","dele":""},)"
+            R"({"id":"R3","remarks":")" +
+            m_longRemark + R"("}]})"));
+        fillList(m_list, reply);
+    }
+
+    void resizeWindow(int width) {
+        kit::setSize(mainWindow(), width, 768);
+        kit::adjustLayout(mainWindow());
+        kit::processEvents();
+        kit::listRefresh(m_list);
+        kit::processEvents();
+    }
+
+    // The header's cells, in column order.
+    static std::vector<kit::Handle> headerCells() {
+        const kit::Handle top = kit::byName("@chargeSlist:listTop");
+        const kit::Handle row = kit::childAt(kit::childAt(top, 0), 0);
+        std::vector<kit::Handle> cells;
+        for (int i = 0; i < kit::childCount(row); ++i) {
+            cells.push_back(kit::childAt(row, i));
+        }
+        return cells;
+    }
+
+    // A row's cells in column order: copy cells 2 to 8, then the buttons' box.
+    std::vector<kit::Handle> rowCells(int row) const {
+        std::vector<kit::Handle> cells;
+        for (int id = 2; id <= 8; ++id) {
+            cells.push_back(kit::listTemplateObject(m_list, row, id));
+        }
+        cells.push_back(kit::parent(kit::listTemplateObject(m_list, row, 101)));
+        return cells;
+    }
+
+    kit::Handle m_list = 0;
+    std::string m_longRemark = std::string(300, 'r');
+};
+
+TEST_F(ListGeometryTest, HeaderAndRowsShareColumnsAndTheLastColumnIsNeverCut) {
+    for (const int width : {1024, 1280, 1600}) {
+        SCOPED_TRACE("window width " + std::to_string(width));
+        resizeWindow(width);
+        const std::vector<kit::Handle> header = headerCells();
+        ASSERT_EQ(header.size(), 8u);
+        const kit::Rect list = kit::windowClientRect(m_list);
+        for (const int row : {0, 1}) {
+            const std::vector<kit::Handle> cells = rowCells(row);
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                ASSERT_NE(cells[i], 0);
+                EXPECT_EQ(kit::windowClientRect(header[i]).left,
+                          kit::windowClientRect(cells[i]).left)
+                    << "column " << i << " of row " << row;
+            }
+            // The last column and its buttons end inside the list.
+            EXPECT_LE(kit::windowClientRect(cells.back()).right, list.right);
+        }
+        const kit::Rect cancel = kit::windowClientRect(kit::listTemplateObject(m_list, 0, 102));
+        EXPECT_LE(cancel.right, list.right) << "the cancel button is not cut";
+        EXPECT_GT(cancel.width(), 40);
+        // The width is used: the last column ends at the list's edge.
+        EXPECT_GE(kit::windowClientRect(rowCells(0).back()).right, list.right - 12);
+        // Captions start where the cells' texts do (both 5 px into their cell).
+        const kit::Handle caption = kit::childAt(header[1], 0);
+        EXPECT_EQ(kit::windowClientRect(caption).left, kit::windowClientRect(header[1]).left + 5);
+    }
+}
+
+TEST_F(ListGeometryTest, ACellTooLongIsElidedWithTheWholeTextKept) {
+    resizeWindow(1024);
+    const kit::Handle remark = kit::listTemplateObject(m_list, 2, 7);
+    ASSERT_NE(remark, 0);
+    EXPECT_EQ(kit::toolTip(remark), m_longRemark);
+    EXPECT_EQ(kit::text(remark), m_longRemark) << "a copy takes the whole text";
+    EXPECT_EQ(kit::toolTip(kit::listTemplateObject(m_list, 0, 2)), "") << "a text that fits";
+
+    // A megabyte: shown cut, kept whole for copies, the tooltip cut too.
+    const std::string huge(1'000'000, 'm');
+    kit::listSetCell(m_list, 2, 5, huge);
+    kit::listRefresh(m_list);
+    kit::processEvents();
+    const kit::Handle cell = kit::listTemplateObject(m_list, 2, 7);
+    EXPECT_EQ(kit::text(cell), huge);
+    EXPECT_LE(kit::toolTip(cell).size(), 1010u);
+}
+
+}  // namespace
+}  // namespace kd
