@@ -14,6 +14,7 @@
 
 #include <charconv>
 
+#include "kit/elide.h"
 #include "kit/event_filter.h"
 #include "kit/kit_button.h"
 #include "kit/kit_combo.h"
@@ -430,6 +431,12 @@ void applyCommon(QWidget* w, Kind kind, const Node& n, const QString& baseDir) {
     w->setProperty("kdKind", QString::fromLatin1(kindName(kind)));
     if (const auto* c = n.find("class"))
         w->setProperty("class", qs(*c));
+    if (boolAttr(n, "elide", false) && (kind == Kind::Button || kind == Kind::Text)) {
+        w->setProperty("kdElide", true);
+        // Narrower than its text when the box has less room (a button's own policy would
+        // hold it at its full text).
+        w->setSizePolicy(QSizePolicy::Preferred, w->sizePolicy().verticalPolicy());
+    }
     if (const auto* name = n.find("name"))
         w->setObjectName(qs(*name));
     resetFromNode(w, kind, n, baseDir);
@@ -629,6 +636,11 @@ bool setElementText(ElementRec& r, const QString& whole) {
     QString text = whole;
     const bool shown = r.kind == Kind::Button || r.kind == Kind::Check || r.kind == Kind::Radio ||
                        r.kind == Kind::Text;
+    if (shown && isElided(r.widget)) {
+        r.widget->setProperty("kdWholeText", whole);
+        applyElide(r.widget);
+        return true;
+    }
     if (shown) {
         if (whole.size() > kShownTextLimit) {
             text = whole.left(kShownTextLimit) + QStringLiteral("…");

@@ -260,7 +260,8 @@ int listAddRow(Handle list);  // an empty row at the end; returns its index
 void listSetCell(Handle list, int row, int column, std::string_view text);
 std::string listCell(Handle list, int row, int column);
 int listRowCount(Handle list);
-void listDeleteAllRows(Handle list);
+void listDeleteAllRows(Handle list);  // from then on an empty table shows kEmptyListText
+inline constexpr const char* kEmptyListText = "暂无数据";
 void listSetRowData(Handle list, int row, std::int64_t data);  // kept across rebuilds; new rows 0
 std::int64_t listRowData(Handle list, int row);
 Handle listTemplateObject(Handle list, int row, int templateId);  // 0 when the row is not built

@@ -3,7 +3,31 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
+#include "kit/elide.h"
+
 namespace kd::kit::detail {
+
+QSize KitButton::sizeHint() const {
+    QSize s = QPushButton::sizeHint();
+    if (isElided(this)) {
+        s.rwidth() += elidedExtraWidth(this);
+    }
+    return s;
+}
+
+QSize KitButton::minimumSizeHint() const {
+    const QSize s = QPushButton::minimumSizeHint();
+    return isElided(this) ? QSize(std::min(s.width(), 24), s.height()) : s;
+}
+
+void KitButton::resizeEvent(QResizeEvent* e) {
+    QPushButton::resizeEvent(e);
+    if (isElided(this)) {
+        applyElide(this);
+    }
+}
 
 void KitButton::paintEvent(QPaintEvent* e) {
     if (m_light == 0 || !styleSheet().isEmpty()) {

@@ -12,10 +12,13 @@ public:
     explicit KitButton(QWidget* parent = nullptr) : QPushButton(parent) { setCheckable(true); }
     // Called when the element's classes change.
     void setLightPaint(int mode) { m_light = mode; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void nextCheckState() override {}
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     int m_light = 0;  // 0 style sheet, 1 cell, 2 tick box

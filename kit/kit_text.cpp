@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kit/elide.h"
+
 namespace kd::kit::detail {
 
 int KitText::wrappedWidth() const {
@@ -14,7 +16,19 @@ int KitText::wrappedWidth() const {
     return std::min(width + extra, maximumWidth());
 }
 
+void KitText::resizeEvent(QResizeEvent* e) {
+    QLabel::resizeEvent(e);
+    if (isElided(this)) {
+        applyElide(this);
+    }
+}
+
 QSize KitText::sizeHint() const {
+    if (isElided(this)) {
+        QSize s = QLabel::sizeHint();
+        s.rwidth() += elidedExtraWidth(this);
+        return s;
+    }
     if (!wordWrap() || text().isEmpty()) {
         return QLabel::sizeHint();
     }
@@ -23,6 +37,10 @@ QSize KitText::sizeHint() const {
 }
 
 QSize KitText::minimumSizeHint() const {
+    if (isElided(this)) {
+        const QSize s = QLabel::minimumSizeHint();
+        return {std::min(s.width(), 24), s.height()};
+    }
     if (!wordWrap() || text().isEmpty() || maximumWidth() >= QWIDGETSIZE_MAX) {
         return QLabel::minimumSizeHint();
     }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLayout>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -123,6 +124,8 @@ std::string KitListBox::cell(int row, int column) const {
 }
 
 void KitListBox::deleteAllRows() {
+    m_filled = true;
+    viewport()->update();
     m_cells.clear();
     m_data.clear();
     m_dirty = true;
@@ -464,6 +467,17 @@ void KitListBox::placeCells(QWidget* row, const std::vector<QWidget*>& cells,
         if (!header) {
             markElided(cell);
         }
+    }
+}
+
+void KitListBox::paintEvent(QPaintEvent* e) {
+    QAbstractScrollArea::paintEvent(e);
+    // A list that has been filled without a row says so, rather than staying blank.
+    if (m_filled && m_cells.empty()) {
+        QPainter p(viewport());
+        p.setPen(QColor(0x9A, 0xA1, 0xAC));
+        p.drawText(viewport()->rect().adjusted(0, 0, 0, -viewport()->height() / 3), Qt::AlignCenter,
+                   QString::fromUtf8(kEmptyListText));
     }
 }
 

@@ -51,6 +51,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     struct RowInstance {
@@ -89,6 +90,7 @@ private:
     bool m_due = false;   // a build pass is pending
     bool m_scheduled = false;
     bool m_building = false;
+    bool m_filled = false;  // the table has been filled (or emptied) at least once
 };
 
 }  // namespace kd::kit::detail

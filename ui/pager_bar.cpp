@@ -1,6 +1,9 @@
 #include "ui/pager_bar.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <limits>
 
 #include "service/app_settings.h"
 #include "service/json/json_document.h"
@@ -170,9 +173,19 @@ void PagerBar::setData(int total, int rows, int page) {
     render();
 }
 
+namespace {
+
+// A reply's number as the pager holds it: beyond an int it is clamped, never wrapped.
+int clampedInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 void PagerBar::setDataFromReply(const JsonDocument& reply) {
-    setData(static_cast<int>(reply.getInt("count")), static_cast<int>(reply.getInt("limit")),
-            static_cast<int>(reply.getInt("curr")));
+    setData(clampedInt(reply.getInt64("count")), clampedInt(reply.getInt64("limit")),
+            clampedInt(reply.getInt64("curr")));
 }
 
 void PagerBar::render() {

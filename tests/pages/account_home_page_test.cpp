@@ -1,6 +1,7 @@
 // The home page, the renewal window and the plan purchase window against the stand-in.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,49 @@ TEST_F(AccountHomeTest, MissingFieldsShowZeroes) {
     showHome();
     EXPECT_EQ(kit::text(el("app")), "0");
     EXPECT_EQ(kit::text(el("balance")), "0.00");
+}
+
+TEST_F(AccountHomeTest, TheSummaryShowsDashesUntilItsReplyIsIn) {
+    service().reply(
+        "getHomeInfo",
+        jsonReply({{"status", 200}, {"data", {{"app", 3}}}}).after(std::chrono::milliseconds(300)));
+    showHomePage();
+    for (const char* name : {"app", "user", "online", "agent", "balance", "packTime"}) {
+        EXPECT_EQ(kit::text(el(name)), "--") << name;
+    }
+    ASSERT_TRUE(waitFor([] { return kit::text(el("app")) == "3"; }));
+}
+
+// Titles, names and amounts of any length: the page keeps to the window, a title that does
+// not fit ends in "…" with the whole title as its tooltip.
+TEST_F(AccountHomeTest, LongTextsNeverWidenThePage) {
+    kit::setSize(mainWindow(), 1024, 768);
+    const std::string title(200, 'T');
+    const std::string megabyte(1'000'000, 'M');
+    service().reply(
+        "getHomeInfo",
+        jsonReply(
+            {{"status", 200},
+             {"data", {{"balance", 1e308}, {"packname", megabyte}, {"packtime", megabyte}}}}));
+    json list = {{"status", 200}, {"msg", "ok"}};
+    list["matter"] = json::array({{{"name", title}, {"remarks", "https://example.cn/1"}},
+                                  {{"name", megabyte}, {"remarks", "https://example.cn/2"}}});
+    list["sysmsg"] = json::array({{{"name", "https://example.cn/m"}, {"remarks", title}}});
+    service().reply("getHomeList", jsonReply(list));
+    showHome();
+    kit::adjustLayout(mainWindow());
+    kit::processEvents();
+
+    const kit::Rect window = kit::windowClientRect(kit::byName("@main:body"));
+    EXPECT_LE(kit::windowClientRect(el("content")).right, window.right);
+    for (const char* name : {"balance", "packName", "packTime", "msg", "matter1"}) {
+        EXPECT_LE(kit::windowClientRect(el(name)).right, window.right) << name;
+    }
+    const kit::Handle notice = kit::childAt(kit::childAt(el("matter1"), 0), 0);
+    EXPECT_EQ(kit::text(notice), title);
+    EXPECT_EQ(kit::toolTip(notice), title);
+    EXPECT_LE(kit::toolTip(kit::childAt(kit::childAt(el("matter2"), 0), 0)).size(), 1010u);
+    EXPECT_EQ(kit::text(el("packName")), megabyte) << "kept whole behind the cut";
 }
 
 TEST_F(AccountHomeTest, LinksReachTheBrowserOnlyAsWebAddresses) {

@@ -123,6 +123,14 @@ TEST_F(PagerBarTest, ReplyNumbersAreSanitised) {
     m_pager.setData(45, 15, 1);
     EXPECT_EQ(m_pager.pageCount(), 3);
     EXPECT_EQ(m_pager.pageSize(), 20);
+
+    // Counts beyond what the pager holds are clamped, not wrapped to 0 or below.
+    JsonDocument huge;
+    huge.parse(R"({"status":200,"count":9223372036854775807,"limit":10,"curr":3})");
+    m_pager.setDataFromReply(huge);
+    EXPECT_EQ(m_pager.totalRows(), 2147483647);
+    EXPECT_EQ(kit::text(m_pager.totalText()), "2147483647");
+    EXPECT_EQ(m_pager.currentPage(), 3);
 }
 
 TEST_F(PagerBarTest, ClicksGiveThePageToLoad) {

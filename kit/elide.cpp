@@ -1,0 +1,73 @@
+#include "kit/elide.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace kd::kit::detail {
+namespace {
+
+constexpr int kTipLimit = 1000;
+
+QString shown(const QWidget* w) {
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        return b->text();
+    }
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        return l->text();
+    }
+    return {};
+}
+
+void setShown(QWidget* w, const QString& text) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (b->text() != text)
+            b->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text() != text)
+            l->setText(text);
+    }
+}
+
+}  // namespace
+
+bool isElided(const QWidget* w) {
+    return w != nullptr && w->property("kdElide").toBool();
+}
+
+QString wholeText(const QWidget* w) {
+    const QVariant whole = w->property("kdWholeText");
+    return whole.isValid() ? whole.toString() : shown(w);
+}
+
+// What is measured and cut: a long text's first characters (the rest never shows).
+QString measured(const QWidget* w) {
+    constexpr int kMeasured = 1000;
+    const QString whole = wholeText(w);
+    return whole.size() > kMeasured ? whole.left(kMeasured) : whole;
+}
+
+void applyElide(QWidget* w) {
+    const QString whole = measured(w);
+    // Buttons keep their style's side padding; texts their contents margins.
+    const int room =
+        qobject_cast<QAbstractButton*>(w) != nullptr ? w->width() - 12 : w->contentsRect().width();
+    const QString cut = w->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(0, room));
+    setShown(w, cut);
+    const bool elided = cut != wholeText(w);
+    if (elided) {
+        const QString all = wholeText(w);
+        w->setToolTip(all.size() > kTipLimit ? all.left(kTipLimit) + QStringLiteral("…") : all);
+    } else if (w->property("kdElidedTip").toBool()) {
+        w->setToolTip(QString());
+    }
+    w->setProperty("kdElidedTip", elided);
+}
+
+int elidedExtraWidth(const QWidget* w) {
+    const QFontMetrics fm = w->fontMetrics();
+    return std::max(0, fm.horizontalAdvance(measured(w)) - fm.horizontalAdvance(shown(w)));
+}
+
+}  // namespace kd::kit::detail
