@@ -1,11 +1,15 @@
 #include "kit/style.h"
 
+#include <QCoreApplication>
+
 namespace kd::kit::detail {
 
 // Colours: page #F4F6F9, surface #FFFFFF, line #E3E6EB, text #1F2329, muted #6B7280,
 // accent #2F6FED (hover #2558C8), danger #E5484D.
 const QString& kitStyleSheet() {
-    static const QString qss = QStringLiteral(R"(
+    // Pictures of the style (the combo's arrow, the check box's tick) beside the program.
+    static const QString qss =
+        QStringLiteral(R"(
 * { font-family: "Noto Sans CJK SC"; }
 QWidget { color: #1F2329; }
 QWidget[kdKind="window"] { background: #F4F6F9; }
@@ -60,6 +64,7 @@ QLineEdit:read-only, QPlainTextEdit[readOnly="true"] { background: #F7F8FA; }
 QLineEdit:disabled, QComboBox:disabled { background: #F4F6F9; color: #A8AFBA; }
 QComboBox { min-height: 20px; padding-right: 20px; }
 QComboBox::drop-down { border: none; width: 20px; }
+QComboBox::down-arrow { image: url(@IMAGES@comboArrow.png); width: 10px; height: 6px; }
 QComboBox QAbstractItemView { background: #FFFFFF; border: 1px solid #E3E6EB;
     selection-background-color: #EEF3FE; selection-color: #1F2329; outline: none; }
 
@@ -69,7 +74,8 @@ QCheckBox::indicator, QRadioButton::indicator { width: 14px; height: 14px;
 QCheckBox::indicator { border-radius: 3px; }
 QRadioButton::indicator { border-radius: 8px; }
 QCheckBox::indicator:hover, QRadioButton::indicator:hover { border-color: #2F6FED; }
-QCheckBox::indicator:checked { background: #2F6FED; border-color: #2F6FED; }
+QCheckBox::indicator:checked { background: #2F6FED; border-color: #2F6FED;
+    image: url(@IMAGES@checkTick.png); }
 QRadioButton::indicator:checked { background: #FFFFFF; border: 5px solid #2F6FED;
     width: 6px; height: 6px; }
 
@@ -90,7 +96,9 @@ QScrollBar::handle:horizontal { background: rgba(221, 222, 224, 200); min-width:
 QScrollBar::handle:hover, QScrollBar::handle:pressed { background: rgba(199, 201, 204, 200); }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-)");
+)")
+            .replace(QStringLiteral("@IMAGES@"),
+                     QCoreApplication::applicationDirPath() + QStringLiteral("/image/common/"));
     return qss;
 }
 

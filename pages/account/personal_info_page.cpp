@@ -148,6 +148,8 @@ void onPersonalCommand(kit::Handle element) {
         if (is("nav" + std::string(tab))) {
             for (std::string_view page : kTabs) {
                 kit::show(view.element("page" + std::string(page)), page == tab);
+                // The tab of the page on show looks chosen.
+                kit::setChecked(view.element("nav" + std::string(page)), page == tab);
             }
             redrawMainWindow(true);
             return;

@@ -15,7 +15,9 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <condition_variable>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -551,6 +553,82 @@ private:
         rec.data = parseJson(rec.dataText);
     }
 
+    // A whole number from a request member given as a number or as digits; `fallback` else.
+    static std::int64_t requestNumber(const nlohmann::ordered_json& value, std::int64_t fallback) {
+        if (value.is_number_integer()) {
+            return value.get<std::int64_t>();
+        }
+        if (value.is_string()) {
+            const std::string& text = value.get_ref<const std::string&>();
+            std::int64_t n = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (ec == std::errc() && end == text.data() + text.size()) {
+                return n;
+            }
+        }
+        return fallback;
+    }
+
+    // The sample tour: a fixture reply that follows the request as the service's would.
+    //  - a list (a "count" and a "data" array): the requested page ("curr", "limit") of the
+    //    fixture's rows, the page and page size echoed and "count" the number of rows;
+    //  - a price ("plans": plan id -> {"pack","price","remarks"}): the chosen plan ("data.id")
+    //    for the chosen months ("data.time"), "time" moved on by those months.
+    static std::string sampleTour(const nlohmann::ordered_json& request, std::string body) {
+        nlohmann::ordered_json reply = nlohmann::ordered_json::parse(body, nullptr, false);
+        if (!reply.is_object() || !request.is_object()) {
+            return body;
+        }
+        if (reply.contains("count") && reply.contains("data") && reply["data"].is_array()) {
+            const auto rows = reply["data"];
+            const std::int64_t limit = std::max<std::int64_t>(
+                1, requestNumber(request.value("limit", nlohmann::ordered_json()),
+                                 reply.value("limit", 10)));
+            const std::int64_t page = std::max<std::int64_t>(
+                1, requestNumber(request.value("curr", nlohmann::ordered_json()), 1));
+            nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+            const auto total = static_cast<std::int64_t>(rows.size());
+            for (std::int64_t i = (page - 1) * limit; i < std::min(total, page * limit); ++i) {
+                shown.push_back(rows[static_cast<std::size_t>(i)]);
+            }
+            reply["count"] = total;
+            reply["limit"] = limit;
+            reply["curr"] = page;
+            reply["data"] = shown;
+            return reply.dump();
+        }
+        if (reply.contains("plans") && reply["plans"].is_object()) {
+            const nlohmann::ordered_json data =
+                request.value("data", nlohmann::ordered_json::object());
+            const std::string plan =
+                std::to_string(requestNumber(data.value("id", nlohmann::ordered_json()), 0));
+            const std::int64_t months = std::max<std::int64_t>(
+                1, requestNumber(data.value("time", nlohmann::ordered_json()), 1));
+            const nlohmann::ordered_json plans = reply["plans"];
+            reply.erase("plans");
+            if (!plans.contains(plan)) {
+                return nlohmann::ordered_json{{"status", 201}, {"msg", "套餐不存在"}}.dump();
+            }
+            const nlohmann::ordered_json& chosen = plans[plan];
+            reply["pack"] = chosen.value("pack", "");
+            reply["remarks"] = chosen.value("remarks", "");
+            reply["price"] = chosen.value("price", 0.0) * static_cast<double>(months);
+            // "YYYY-MM-DD hh:mm:ss" moved on by whole months.
+            const std::string from = reply.value("time", "2027-06-30 23:59:59");
+            int year = 0;
+            int month = 0;
+            if (std::sscanf(from.c_str(), "%d-%d", &year, &month) == 2) {
+                const int index = year * 12 + (month - 1) + static_cast<int>(months);
+                char moved[32];
+                std::snprintf(moved, sizeof moved, "%04d-%02d", index / 12, index % 12 + 1);
+                reply["time"] =
+                    std::string(moved) + from.substr(std::min<std::size_t>(7, from.size()));
+            }
+            return reply.dump();
+        }
+        return body;
+    }
+
     Reply fallback(const std::string& api) const {
         Reply reply;
         reply.body = R"({"status":200,"msg":"ok","data":[]})";
@@ -599,7 +677,10 @@ private:
                             "application/json; charset=utf-8");
             return;
         }
-        const Reply reply = script ? script(rec) : fallback(rec.apiName);
+        Reply reply = script ? script(rec) : fallback(rec.apiName);
+        if (!script) {
+            reply.body = sampleTour(rec.data, std::move(reply.body));
+        }
         waitWhileHeld(rec.apiName);
         send(reply, res);
     }

@@ -233,5 +233,59 @@ TEST(StandinFixtures, ServesSampleRepliesByApiName) {
     EXPECT_EQ(judgeReplyText(other).status, ReplyStatus::success);
 }
 
+// The sample tour a newcomer takes: a login the console's own checks let through, lists paged
+// as asked, and plan prices that follow the chosen plan and months.
+TEST(StandinFixtures, TheSampleTourFollowsTheRequest) {
+    standin::StandinService service("fixture-secret", KD_STANDIN_FIXTURES);
+    ASSERT_NE(service.start(), 0);
+    const auto ask = [&service](std::string_view api, std::string_view request) {
+        JsonDocument reply;
+        EXPECT_TRUE(
+            reply.parse(buildSignedRequest(api, request, service.baseUrl(), "fixture-secret")));
+        return reply;
+    };
+
+    const std::string user =
+        ask("login", R"({"user":"kestrel","pwd":"kestrel123","code":"1"})").getText("data.user");
+    EXPECT_GE(user.size(), 5u) << "the login page refuses names under 5 characters";
+    EXPECT_LE(user.size(), 16u);
+
+    struct Page {
+        const char* request;
+        std::int64_t curr, limit, rows;
+    };
+    const std::int64_t total = ask("getChargeLog", "{}").getInt64("count");
+    ASSERT_GT(total, 20) << "enough rows to page through";
+    for (const Page& p : {Page{R"({"curr":1,"limit":10})", 1, 10, 10},
+                          Page{R"({"curr":"3","limit":"10"})", 3, 10, total - 20},
+                          Page{R"({"curr":2,"limit":20})", 2, 20, total - 20},
+                          Page{R"({"curr":9,"limit":10})", 9, 10, 0}}) {
+        SCOPED_TRACE(p.request);
+        const JsonDocument reply = ask("getChargeLog", p.request);
+        EXPECT_EQ(reply.getInt64("curr"), p.curr);
+        EXPECT_EQ(reply.getInt64("limit"), p.limit);
+        EXPECT_EQ(reply.getInt64("count"), total);
+        EXPECT_EQ(reply.count("data"), p.rows);
+    }
+
+    struct Price {
+        const char* request;
+        double price;
+        const char* pack;
+        const char* time;
+    };
+    for (const Price& p :
+         {Price{R"({"data":{"id":1,"time":1}})", 29, "基础版", "2027-07-30 23:59:59"},
+          Price{R"({"data":{"id":2,"time":3}})", 207, "专业版", "2027-09-30 23:59:59"},
+          Price{R"({"data":{"id":3,"time":12}})", 2388, "企业版", "2028-06-30 23:59:59"}}) {
+        SCOPED_TRACE(p.request);
+        const JsonDocument reply = ask("getHomePrice", p.request);
+        EXPECT_DOUBLE_EQ(reply.getNumber("price"), p.price);
+        EXPECT_EQ(reply.getText("pack"), p.pack);
+        EXPECT_EQ(reply.getText("time"), p.time);
+    }
+    EXPECT_NE(ask("getHomePrice", R"({"data":{"id":7,"time":1}})").getInt("status"), 200);
+}
+
 }  // namespace
 }  // namespace kd
