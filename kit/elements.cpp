@@ -236,8 +236,8 @@ MissHook& missHook() {
 
 }  // namespace
 
-void setMissHook(MissHook hook) {
-    missHook() = std::move(hook);
+MissHook setMissHook(MissHook hook) {
+    return std::exchange(missHook(), std::move(hook));
 }
 
 namespace detail {

@@ -126,8 +126,9 @@ bool isLive(Handle h);  // thread-safe
 
 // Mistakes made loud (tests): when set, the hook hears of every byName or byNameUnder that
 // finds nothing and of every element call made with handle 0 ("handle 0: <call>").
+// Gives back the hook it replaces.
 using MissHook = std::function<void(std::string_view what)>;
-void setMissHook(MissHook hook);
+MissHook setMissHook(MissHook hook);
 
 // --- events and properties -------------------------------------------------------------
 void onEvent(Handle h, Event e, Handler handler);

@@ -281,9 +281,9 @@ TEST(KitElements, NameUnderARootFindsThatCopyOfTheLayout) {
     EXPECT_EQ(kit::byNameUnder(first, "@ktTwin:main"), first);
     // An element of another root is not found.
     EXPECT_EQ(kit::findByName("@ktTwinHost:body"), body);
-    kit::setMissHook([](std::string_view) {});
+    kit::MissHook strict = kit::setMissHook([](std::string_view) {});
     EXPECT_EQ(kit::byNameUnder(first, "@ktTwinHost:body"), 0);
-    kit::setMissHook({});
+    kit::setMissHook(std::move(strict));
     kit::destroy(second);
     EXPECT_EQ(kit::byName("@ktTwin:name"), firstEdit);
     kit::destroy(win);
@@ -291,7 +291,8 @@ TEST(KitElements, NameUnderARootFindsThatCopyOfTheLayout) {
 
 TEST(KitElements, TheMissHookHearsOfMissingNamesAndHandleZero) {
     std::vector<std::string> heard;
-    kit::setMissHook([&heard](std::string_view what) { heard.emplace_back(what); });
+    kit::MissHook strict =
+        kit::setMissHook([&heard](std::string_view what) { heard.emplace_back(what); });
     EXPECT_EQ(kit::byName("@ktNowhere:x"), 0);
     EXPECT_EQ(kit::findByName("@ktNowhere:y"), 0);  // an absence that is fine: not heard
     EXPECT_EQ(kit::findByNameUnder(1, "@ktNowhere:y"), 0);
@@ -299,6 +300,7 @@ TEST(KitElements, TheMissHookHearsOfMissingNamesAndHandleZero) {
     EXPECT_FALSE(kit::isLive(0));  // asking whether a handle lives is no mistake
     kit::setMissHook({});
     kit::byName("@ktNowhere:z");
+    kit::setMissHook(std::move(strict));
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0], "no element @ktNowhere:x");
     EXPECT_EQ(heard[1].rfind("handle 0: ", 0), 0u);

@@ -63,8 +63,8 @@ TEST(KitLayout, LoadsFromTextIntoAParentAndResolvesNames) {
     EXPECT_EQ(kit::text(kit::byName("@ktLogin:note")), "a\nb");
     EXPECT_EQ(kit::childCount(root), 6);
     EXPECT_EQ(kit::childAt(root, 1), user);
-    EXPECT_EQ(kit::byName("@ktLogin:nothing"), 0);
-    EXPECT_EQ(kit::byName("@nolayout:user"), 0);
+    EXPECT_EQ(kit::findByName("@ktLogin:nothing"), 0);
+    EXPECT_EQ(kit::findByName("@nolayout:user"), 0);
 }
 
 TEST(KitLayout, DestroyedElementsLoseNamesAndHandlesNeverComeBack) {
@@ -76,7 +76,7 @@ TEST(KitLayout, DestroyedElementsLoseNamesAndHandlesNeverComeBack) {
     kit::destroy(root);
     EXPECT_FALSE(kit::isLive(root));
     EXPECT_FALSE(kit::isLive(user));  // children go with their parent
-    EXPECT_EQ(kit::byName("@ktLogin:user"), 0);
+    EXPECT_EQ(kit::findByName("@ktLogin:user"), 0);
     EXPECT_EQ(kit::childCount(body), 0);
     kit::processEvents();
 
@@ -94,7 +94,7 @@ TEST(KitLayout, DestroyedElementsLoseNamesAndHandlesNeverComeBack) {
     kit::destroy(win.h);
     EXPECT_FALSE(kit::isLive(user2));
     EXPECT_FALSE(kit::isLive(body));
-    EXPECT_EQ(kit::byName("@ktWin:body"), 0);
+    EXPECT_EQ(kit::findByName("@ktWin:body"), 0);
 }
 
 TEST(KitLayout, LoadsFromFileWithFileNameAsDefaultTable) {
@@ -108,7 +108,7 @@ TEST(KitLayout, LoadsFromFileWithFileNameAsDefaultTable) {
     ASSERT_NE(root, 0);
     EXPECT_EQ(kit::byName("@ktFile:b"), kit::childAt(root, 0));
     kit::destroy(root);
-    EXPECT_EQ(kit::byName("@ktFile:b"), 0);
+    EXPECT_EQ(kit::findByName("@ktFile:b"), 0);
 }
 
 TEST(KitLayout, RejectsBadInput) {
@@ -132,7 +132,7 @@ TEST(KitLayout, NameTableAttributeMovesNamesToAnotherTable) {
         kit::byName("@ktWin:body"));
     ASSERT_NE(h, 0);
     EXPECT_NE(kit::byName("@myList:check"), 0);
-    EXPECT_EQ(kit::byName("@hdr:check"), 0);
+    EXPECT_EQ(kit::findByName("@hdr:check"), 0);
     EXPECT_NE(kit::byName("@hdr:row"), 0);
 }
 
