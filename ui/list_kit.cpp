@@ -85,7 +85,7 @@ kit::Handle listOf(kit::Handle element) {
 
 kit::Handle selectAllBox(kit::Handle list) {
     const std::string table = kit::property(list, kTableProperty);
-    return table.empty() ? 0 : elementByName("@" + table + ":check");
+    return table.empty() ? 0 : kit::findByName("@" + table + ":check");
 }
 
 void uncheckSelectAll(kit::Handle list) {

@@ -107,10 +107,10 @@ void setTipsClock(std::function<std::chrono::steady_clock::time_point()> clock) 
 }
 
 void showTips(std::string_view message, TipsKind kind, bool withIcon) {
-    if (const kit::Handle old = kit::byName("@layerTips:main"); old != 0) {
+    if (const kit::Handle old = kit::findByName("@layerTips:main"); old != 0) {
         kit::destroy(old);  // its timer goes with it
     }
-    const kit::Handle body = kit::byName("@main:body");
+    const kit::Handle body = kit::findByName("@main:body");  // none before the main window
     if (body == 0) {
         return;
     }

@@ -56,7 +56,7 @@ TEST_F(ConfirmNavigationTest, ASessionEndingReplyInsideTheWaitLeavesThePage) {
     EXPECT_TRUE(confirmed);
     EXPECT_EQ(session().token, "");
     EXPECT_FALSE(kit::isLive(pageRoot)) << "the caller finds its page gone and must stop";
-    EXPECT_EQ(kit::byName("@layerSure:main"), 0);
+    EXPECT_EQ(kit::findByName("@layerSure:main"), 0);
 }
 
 }  // namespace

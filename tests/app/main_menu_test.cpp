@@ -153,7 +153,9 @@ TEST_F(MainMenuTest, TheMenuCheckTellsEveryOutcome) {
     };
     for (const Case& c : cases) {
         closeUpdatePanel();
-        kit::destroy(kit::byName("@layerTips:main"));
+        if (const kit::Handle toast = kit::findByName("@layerTips:main"); toast != 0) {
+            kit::destroy(toast);
+        }
         onCheckForUpdateReply(c.reply);
         EXPECT_EQ(toastText(), c.toast) << c.reply;
         EXPECT_EQ(updatePanelRoot() != 0, c.panel) << c.reply;

@@ -71,7 +71,7 @@ TEST_F(StartConsoleTest, AMissingMainLayoutIsToldAndNoWindowOpens) {
     EXPECT_EQ(rc, kExitMissingViews);
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|资源文件丢失,请重新下载."}));
     EXPECT_EQ(mainWindow(), 0);
-    EXPECT_EQ(kit::byName("@main:body"), 0);
+    EXPECT_EQ(kit::findByName("@main:body"), 0);
 }
 
 TEST(StartConsoleRules, MaximisedOnlyBelow1440By900) {

@@ -248,7 +248,7 @@ TEST_F(AccountHomeTest, CommandButtonsOpenTheirTargets) {
     closePlanWindow();
     kit::click(el("api"));
     EXPECT_TRUE(apiPageShown);
-    EXPECT_EQ(kit::byName("@homeDev:body"), 0);  // the home page was left
+    EXPECT_EQ(kit::findByName("@homeDev:body"), 0);  // the home page was left
 }
 
 TEST_F(AccountHomeTest, SessionEndOnTheSummaryLeavesThePage) {
@@ -257,7 +257,7 @@ TEST_F(AccountHomeTest, SessionEndOnTheSummaryLeavesThePage) {
     ASSERT_TRUE(waitFor([] { return currentToast() == "登录已失效"; }));
     EXPECT_TRUE(waitIdle());
     EXPECT_EQ(session().token, "");
-    EXPECT_EQ(kit::byName("@homeDev:body"), 0);
+    EXPECT_EQ(kit::findByName("@homeDev:body"), 0);
 }
 
 TEST_F(AccountHomeTest, ASummaryAfterThePageWasLeftOnlyClosesTheLoadingLayer) {
@@ -362,7 +362,7 @@ TEST_F(AccountRenewTest, SuccessHandsOverThePaymentAddressAndCloses) {
               "订单已创建. 已为您自动将链接地址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.");
     EXPECT_EQ(platform::clipboardText(), "https://pay.example.cn/o/1");
     EXPECT_EQ(openedUrls(), std::vector<std::string>{"https://pay.example.cn/o/1"});
-    EXPECT_EQ(el("oper"), 0);
+    EXPECT_EQ(kit::findByName("@homeRenew:oper"), 0);
 }
 
 TEST_F(AccountRenewTest, NeedsRechargeShowsTheRechargeRecords) {
@@ -371,7 +371,7 @@ TEST_F(AccountRenewTest, NeedsRechargeShowsTheRechargeRecords) {
     kit::click(el("oper"));
     waitForRequest("addHomeRenew");
     ASSERT_TRUE(waitFor([] { return kit::byName("@chargeSlist:list") != 0; }));
-    EXPECT_EQ(el("oper"), 0);
+    EXPECT_EQ(kit::findByName("@homeRenew:oper"), 0);
     waitForRequest("getChargeLog");
     EXPECT_TRUE(waitIdle());
 }
@@ -524,7 +524,7 @@ TEST_F(AccountPlanTest, PurchaseAnsweredNeedsRechargeOpensTheRenewalWindow) {
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(currentToast(), "余额不足,请先充值");
     EXPECT_NE(kit::byName("@homeRenew:oper"), 0);
-    EXPECT_EQ(el("oper"), 0);
+    EXPECT_EQ(kit::findByName("@homePack:oper"), 0);
 }
 
 TEST_F(AccountPlanTest, APurchaseRefreshesTheSummary) {
@@ -539,7 +539,7 @@ TEST_F(AccountPlanTest, APurchaseRefreshesTheSummary) {
     waitForRequest("addHomepack");
     waitForRequest("getHomeInfo", 2);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(el("oper"), 0);
+    EXPECT_EQ(kit::findByName("@homePack:oper"), 0);
 }
 
 }  // namespace

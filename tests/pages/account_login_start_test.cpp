@@ -154,7 +154,9 @@ TEST(AccountLoginStart, FromStartToTheBackOffice) {
     waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); },
             std::chrono::seconds(10));
     clearPageTable();
-    kit::destroy(kit::byName("@main:main"));
+    if (const kit::Handle window = kit::findByName("@main:main"); window != 0) {
+        kit::destroy(window);
+    }
     kit::processEvents();
     service.stop();
     session() = Session{};

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include "pages/family/list_view.h"
 #include "pages/family/reference_combo.h"
 #include "service/reference_cache.h"
+
 #include "tests/pages/console_fixture.h"
 #include "tests/pages/family_test_views.h"
 #include "ui/combo_helpers.h"
@@ -318,6 +320,15 @@ TEST_F(FamilyListTest, AFilterAppliedWhileARequestRunsReloadsOnceItHasEnded) {
     ASSERT_TRUE(waitIdle());
     settle(std::chrono::milliseconds(50));
     EXPECT_EQ(countOf("getPatternList"), lists + 1);
+}
+
+TEST_F(FamilyListTest, AMistakenNameOrHandleZeroFailsTheTest) {
+    page.show();
+    EXPECT_NONFATAL_FAILURE(patternPage().view().element("nosuch"),
+                            "no element @patternSlist:nosuch");
+    EXPECT_NONFATAL_FAILURE(kit::setText(0, "x"), "handle 0");
+    // Where absence is fine, it is asked without a failure.
+    EXPECT_EQ(patternPage().view().findElement("nosuch"), 0);
 }
 
 TEST_F(FamilyListTest, ToolbarElementsReachTheirHandlers) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/kit.h"
+#include "tests/support/test_support.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -15,6 +16,13 @@ int main(int argc, char** argv) {
     kd::kit::setMessageBoxHook([](std::string_view title, std::string_view text) {
         std::fprintf(stderr, "message box: %s: %s\n", std::string(title).c_str(),
                      std::string(text).c_str());
+    });
+    // Mistakes are loud: a name that does not exist, or an element call on handle 0, fails the
+    // test that made it (absence that is fine is asked with kit::findByName).
+    kd::kit::setMissHook([](std::string_view what) {
+        if (!kd::testing::missesAllowed()) {
+            ADD_FAILURE() << "kit: " << what;
+        }
     });
     const int rc = RUN_ALL_TESTS();
     kd::kit::shutdown();

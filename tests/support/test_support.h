@@ -12,6 +12,22 @@
 
 namespace kd::testing {
 
+// While one of these lives, the kit's miss hook (the GUI test main's strict lookup) stays quiet:
+// for the tests of the miss hook itself and of code handed a layout without the element.
+inline int& allowedMisses() {
+    static int depth = 0;
+    return depth;
+}
+inline bool missesAllowed() {
+    return allowedMisses() > 0;
+}
+struct AllowMisses {
+    AllowMisses() { ++allowedMisses(); }
+    ~AllowMisses() { --allowedMisses(); }
+    AllowMisses(const AllowMisses&) = delete;
+    AllowMisses& operator=(const AllowMisses&) = delete;
+};
+
 // The source tree: KD_TEST_SOURCE_DIR (set by ctest), else the one the program was built from,
 // so a test program also runs by hand from any folder.
 inline std::string sourceDir() {
@@ -57,7 +73,10 @@ struct Toast {
 
 // The toast on screen: the shown panel of "layerTips.xml" (1 with icon, 2 plain).
 inline Toast shownToast() {
-    const kit::Handle root = kit::byName("@layerTips:main");
+    const kit::Handle root = kit::findByName("@layerTips:main");
+    if (root == 0) {
+        return {};
+    }
     for (const int id : {1, 2}) {
         const kit::Handle panel = kit::childById(root, id);
         if (panel != 0 && kit::isShown(panel)) {

@@ -55,10 +55,11 @@ TEST_F(ElementBasicsTest, LoadViewLoadsIntoTheParentAndNamesResolve) {
     EXPECT_EQ(kit::byName("@layerSure:main"), root);
     EXPECT_EQ(kit::parent(root), body());
     kit::destroy(root);
-    EXPECT_EQ(elementByName("@layerSure:main"), 0);
+    EXPECT_EQ(kit::findByName("@layerSure:main"), 0);
 }
 
 TEST_F(ElementBasicsTest, HelpersOnGoneOrMissingElementsDoNothing) {
+    const testing::AllowMisses misses;  // calls on handle 0 are the point here
     kit::Handle root = 0;
     ASSERT_TRUE(loadView(body(), root, "layerSure.xml"));
     const kit::Handle button = elementByName("@layerSure:oper");

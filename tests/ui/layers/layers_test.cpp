@@ -25,7 +25,7 @@ TEST_F(LayersTest, TheLoadingLayerGuardsUntilItIsClosed) {
     EXPECT_TRUE(showLoading()) << "a second request is held back";
     EXPECT_EQ(kit::byName("@layerLoad:main"), layer) << "nothing new is shown";
     closeLoading();
-    EXPECT_EQ(kit::byName("@layerLoad:main"), 0);
+    EXPECT_EQ(kit::findByName("@layerLoad:main"), 0);
     closeLoading();  // without a layer: nothing happens
     EXPECT_FALSE(showLoading());
     EXPECT_NE(kit::byName("@layerLoad:main"), 0);
@@ -74,7 +74,7 @@ TEST_F(LayersTest, TheGuardHoldsEvenWhenItsLayoutCannotLoad) {
     fs::create_directories(views);
     appSettings().viewsDir = views.string() + "/";
     EXPECT_FALSE(showLoading());
-    EXPECT_EQ(kit::byName("@layerLoad:main"), 0);
+    EXPECT_EQ(kit::findByName("@layerLoad:main"), 0);
     EXPECT_TRUE(showLoading());
     EXPECT_TRUE(isLoading());
     closeLoading();
@@ -114,7 +114,7 @@ TEST_F(LayersTest, ConfirmAnswersWhatTheUserPressed) {
         EXPECT_EQ(confirmLayer("确定删除?删除后将不可恢复!!", c.messageOnly), c.expected)
             << c.button;
         EXPECT_EQ(cancelShown, !c.messageOnly);
-        EXPECT_EQ(kit::byName("@layerSure:main"), 0) << "the layer is gone after the answer";
+        EXPECT_EQ(kit::findByName("@layerSure:main"), 0) << "the layer is gone after the answer";
     }
 }
 

@@ -113,7 +113,7 @@ TEST_F(ToastClockTest, AToastRestsTwoSecondsAfterItsAnimationThenGoes) {
         advance(c.stillShown);
         EXPECT_EQ(toastText(), "已保存");
         advance(30ms);
-        EXPECT_EQ(kit::byName("@layerTips:main"), 0);
+        EXPECT_EQ(kit::findByName("@layerTips:main"), 0);
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(ToastsTest, ALayerDestroyedFromElsewhereEndsItsWorkerQuietly) {
     showTips("即将被移除");
     kit::destroy(kit::byName("@layerTips:main"));
     testing::waitFor([] { return false; }, 300ms);
-    EXPECT_EQ(kit::byName("@layerTips:main"), 0);
+    EXPECT_EQ(kit::findByName("@layerTips:main"), 0);
     showTips("之后");
     EXPECT_EQ(toastText(), "之后");
 }
@@ -159,7 +159,7 @@ TEST_F(ToastsTest, ALayerDestroyedFromElsewhereEndsItsWorkerQuietly) {
 TEST(ToastsWithoutWindow, ShowNothingAndReportNothing) {
     appSettings().viewsDir = testing::sourceDir() + "/views/";
     showTips("无窗口");
-    EXPECT_EQ(kit::byName("@layerTips:main"), 0);
+    EXPECT_EQ(kit::findByName("@layerTips:main"), 0);
     appSettings() = AppSettings{};
 }
 
