@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kit/kit.h"
-#include "tests/support/test_support.h"
+#include "tests/support/strict_lookup.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -8,25 +8,10 @@
 
 #include "kit/kit.h"
 #include "service/app_settings.h"
+#include "tests/support/strict_lookup.h"
 #include "ui/element_basics.h"
 
 namespace kd::testing {
-
-// While one of these lives, the kit's miss hook (the GUI test main's strict lookup) stays quiet:
-// for the tests of the miss hook itself and of code handed a layout without the element.
-inline int& allowedMisses() {
-    static int depth = 0;
-    return depth;
-}
-inline bool missesAllowed() {
-    return allowedMisses() > 0;
-}
-struct AllowMisses {
-    AllowMisses() { ++allowedMisses(); }
-    ~AllowMisses() { --allowedMisses(); }
-    AllowMisses(const AllowMisses&) = delete;
-    AllowMisses& operator=(const AllowMisses&) = delete;
-};
 
 // The source tree: KD_TEST_SOURCE_DIR (set by ctest), else the one the program was built from,
 // so a test program also runs by hand from any folder.

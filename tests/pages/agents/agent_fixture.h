@@ -34,7 +34,7 @@ protected:
     }
 
     // A window's element is live (the window is open).
-    static bool isOpen(const std::string& path) { return kit::byName(path) != 0; }
+    static bool isOpen(const std::string& path) { return kit::findByName(path) != 0; }
 
     // The request `action` sends to `api`, its reply handled; a request that never comes
     // fails the test.
