@@ -1,9 +1,13 @@
-// The checks of the end-user, single-code, user-group and permission windows: first failing
-// field in order, byte boundaries (a Chinese character counts two), and the default code.
+// The checks of the end-user, single-code, user-group and permission windows on their
+// requests: first failing field in each window's own order, byte boundaries (a Chinese
+// character counts two), whole points of a new single code, and the default code.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "pages/users/user_form_checks.h"
 
@@ -22,209 +26,203 @@ std::string chinese(int characters) {
     return out;
 }
 
-template <typename Fields>
+using Value = std::variant<std::string, double, std::int64_t>;
+struct Change {
+    std::string path;
+    Value value;
+};
 struct Case {
     const char* name;
-    Fields fields;
-    std::string message;
+    std::vector<Change> changes;
+    std::string message;  // "" when the request passes
 };
 
-template <typename Fields, typename Check>
-void expectProblems(const std::vector<Case<Fields>>& cases, Check check) {
-    for (const Case<Fields>& c : cases) {
-        EXPECT_EQ(check(c.fields), c.message) << c.name;
+void expectProblems(const char* baseJson, const std::vector<Case>& cases,
+                    const std::function<CheckFailure(const JsonDocument&)>& check) {
+    for (const Case& c : cases) {
+        JsonDocument request;
+        ASSERT_TRUE(request.parse(baseJson));
+        for (const Change& change : c.changes) {
+            if (const auto* text = std::get_if<std::string>(&change.value)) {
+                request.setText(change.path, *text);
+            } else if (const auto* number = std::get_if<double>(&change.value)) {
+                request.setNumber(change.path, *number);
+            } else {
+                request.setInt64(change.path, std::get<std::int64_t>(change.value));
+            }
+        }
+        EXPECT_EQ(check(request).value_or(""), c.message) << c.name;
     }
 }
 
-template <typename Fields>
-auto changer(const Fields& ok) {
-    return [ok](auto change) {
-        Fields f = ok;
-        change(f);
-        return f;
-    };
-}
+const std::string kPoints(kPointsRangeText);
+const std::string kOpen(kOpenRangeText);
 
 TEST(UserEditChecks, FirstFailingFieldAtByteBoundaries) {
-    const UserEditFields ok{"", "", "", "2027-01-01 00:00:00", 0, 0, "", "", "", "", ""};
-    const auto with = changer(ok);
-    using F = UserEditFields;
-    expectProblems<F>(
+    const char* base = R"({"user":"demo","token":"t","data":{"appid":1,"userid":2,"groupid":0,
+        "userName":"alice1","state":0,"tally":0,"open":0,"email":"","phone":"","qq":"",
+        "expireTime":"2027-01-01 00:00:00","pwd":"","pwds":"","mac":"","data":"","remarks":""}})";
+    expectProblems(
+        base,
         {
-            {"untouched", ok, ""},
-            {"email 30", with([](F& f) { f.email = bytes(30); }), ""},
-            {"email 31 before all else", with([](F& f) {
-                 f.email = bytes(31);
-                 f.expireTime.clear();
-             }),
+            {"untouched", {}, ""},
+            {"email 30", {{"data.email", bytes(30)}}, ""},
+            {"email 31 before all else",
+             {{"data.email", bytes(31)}, {"data.expireTime", std::string()}},
              "请输入6-30位的用户邮箱."},
-            {"email 5", with([](F& f) { f.email = bytes(5); }), "请输入6-30位的用户邮箱."},
-            {"email 3 Chinese", with([](F& f) { f.email = chinese(3); }), ""},
-            {"phone 11", with([](F& f) { f.phone = bytes(11, '1'); }), ""},
-            {"phone 12", with([](F& f) { f.phone = bytes(12, '1'); }), "请输入6-11位的手机号码."},
-            {"qq 12", with([](F& f) { f.qq = bytes(12, '1'); }), ""},
-            {"qq 13", with([](F& f) { f.qq = bytes(13, '1'); }), "请输入6-12位的QQ号码."},
-            {"no expiry", with([](F& f) { f.expireTime.clear(); }), "请输入用户过期时间."},
-            {"points at the limit", with([](F& f) { f.tally = 99999999.99; }), ""},
-            {"points at minus the limit", with([](F& f) { f.tally = -99999999.99; }), ""},
-            {"points 100000000", with([](F& f) { f.tally = 100000000; }),
-             std::string(kPointsRangeText)},
-            {"points -100000000", with([](F& f) { f.tally = -100000000; }),
-             std::string(kPointsRangeText)},
-            {"open 50", with([](F& f) { f.open = 50; }), ""},
-            {"open 51", with([](F& f) { f.open = 51; }), std::string(kOpenRangeText)},
-            {"open -1", with([](F& f) { f.open = -1; }), std::string(kOpenRangeText)},
-            {"password 5", with([](F& f) { f.pwd = bytes(5); }), "请输入6-16位的用户密码."},
-            {"password 16", with([](F& f) { f.pwd = bytes(16); }), ""},
-            {"secure password 17", with([](F& f) { f.pwds = bytes(17); }),
-             "请输入6-16位的安全密码."},
-            {"device 50", with([](F& f) { f.mac = chinese(25); }), ""},
-            {"device 51", with([](F& f) { f.mac = bytes(51); }), "请输入长度小于50的设备数据."},
-            {"data 400", with([](F& f) { f.data = chinese(200); }), ""},
-            {"data 401", with([](F& f) { f.data = chinese(200) + "a"; }),
-             "请输入长度小于400的用户数据."},
-            {"remarks 400", with([](F& f) { f.remarks = bytes(400); }), ""},
-            {"remarks 401", with([](F& f) { f.remarks = bytes(401); }),
-             "请输入长度小于400的用户备注."},
+            {"email 5", {{"data.email", bytes(5)}}, "请输入6-30位的用户邮箱."},
+            {"email of 3 Chinese", {{"data.email", chinese(3)}}, ""},
+            {"phone 11", {{"data.phone", bytes(11, '1')}}, ""},
+            {"phone 12", {{"data.phone", bytes(12, '1')}}, "请输入6-11位的手机号码."},
+            {"qq 12", {{"data.qq", bytes(12, '1')}}, ""},
+            {"qq 13", {{"data.qq", bytes(13, '1')}}, "请输入6-12位的QQ号码."},
+            {"no expiry", {{"data.expireTime", std::string()}}, "请输入用户过期时间."},
+            {"points at the limit", {{"data.tally", 99999999.99}}, ""},
+            {"points at minus the limit", {{"data.tally", -99999999.99}}, ""},
+            {"points 100000000", {{"data.tally", 100000000.0}}, kPoints},
+            {"points -100000000", {{"data.tally", -100000000.0}}, kPoints},
+            {"points before multi-open",
+             {{"data.tally", 1e9}, {"data.open", std::int64_t{51}}},
+             kPoints},
+            {"open 50", {{"data.open", std::int64_t{50}}}, ""},
+            {"open 51", {{"data.open", std::int64_t{51}}}, kOpen},
+            {"open -1", {{"data.open", std::int64_t{-1}}}, kOpen},
+            {"password 5", {{"data.pwd", bytes(5)}}, "请输入6-16位的用户密码."},
+            {"password 16", {{"data.pwd", bytes(16)}}, ""},
+            {"secure password 17", {{"data.pwds", bytes(17)}}, "请输入6-16位的安全密码."},
+            {"device 50", {{"data.mac", chinese(25)}}, ""},
+            {"device 51", {{"data.mac", bytes(51)}}, "请输入长度小于50的设备数据."},
+            {"data 400", {{"data.data", chinese(200)}}, ""},
+            {"data 401", {{"data.data", chinese(200) + "a"}}, "请输入长度小于400的用户数据."},
+            {"remarks 400", {{"data.remarks", bytes(400)}}, ""},
+            {"remarks 401", {{"data.remarks", bytes(401)}}, "请输入长度小于400的用户备注."},
         },
         userEditProblem);
 }
 
-TEST(SingleCodeEditChecks, FirstFailingFieldAtByteBoundaries) {
-    const SingleCodeEditFields ok{"2027-01-01 00:00:00", 12.5, 1, "", "", ""};
-    const auto with = changer(ok);
-    using F = SingleCodeEditFields;
-    expectProblems<F>(
+TEST(SingleCodeEditChecks, ExpiryFirstThenTheRequestsOrder) {
+    const char* base = R"({"data":{"appid":1,"cdkeyid":2,"groupid":0,"cdkey":"K","state":1,
+        "tally":12.5,"open":1,"expireTime":"2027-01-01 00:00:00","mac":"","data":"",
+        "remarks":""}})";
+    expectProblems(
+        base,
         {
-            {"untouched", ok, ""},
-            {"no expiry before all else", with([](F& f) {
-                 f.expireTime.clear();
-                 f.open = 51;
-             }),
+            {"untouched", {}, ""},
+            {"no expiry before all else",
+             {{"data.expireTime", std::string()}, {"data.open", std::int64_t{51}}},
              "请输入用户过期时间."},
-            {"points 99999999.99", with([](F& f) { f.tally = 99999999.99; }), ""},
-            {"points 100000000", with([](F& f) { f.tally = 100000000; }),
-             std::string(kPointsRangeText)},
-            {"open 50", with([](F& f) { f.open = 50; }), ""},
-            {"open -1", with([](F& f) { f.open = -1; }), std::string(kOpenRangeText)},
-            {"open 51", with([](F& f) { f.open = 51; }), std::string(kOpenRangeText)},
-            {"device 51", with([](F& f) { f.mac = bytes(51); }), "请输入长度小于50的设备数据."},
-            {"data 401", with([](F& f) { f.data = bytes(401); }), "请输入长度小于400的用户数据."},
-            {"remarks 401", with([](F& f) { f.remarks = bytes(401); }),
-             "请输入长度小于400的用户备注."},
+            {"points 99999999.99", {{"data.tally", 99999999.99}}, ""},
+            {"points 100000000", {{"data.tally", 100000000.0}}, kPoints},
+            {"open 50", {{"data.open", std::int64_t{50}}}, ""},
+            {"open -1", {{"data.open", std::int64_t{-1}}}, kOpen},
+            {"open 51", {{"data.open", std::int64_t{51}}}, kOpen},
+            {"device 51", {{"data.mac", bytes(51)}}, "请输入长度小于50的设备数据."},
+            {"data 401", {{"data.data", bytes(401)}}, "请输入长度小于400的用户数据."},
+            {"remarks 401", {{"data.remarks", bytes(401)}}, "请输入长度小于400的用户备注."},
         },
         singleCodeEditProblem);
 }
 
 TEST(UserAddChecks, FirstFailingFieldAtByteBoundaries) {
-    const UserAddFields ok{7, "alice1", "secret1", "secret2", "", "", "", "2027-01-01 00:00:00",
-                           0, 0,        ""};
-    const auto with = changer(ok);
-    using F = UserAddFields;
-    expectProblems<F>(
+    const char* base = R"({"data":{"appid":7,"state":0,"tally":0,"open":0,"userName":"alice1",
+        "pwd":"secret1","pwds":"secret2","email":"","phone":"","qq":"",
+        "expireTime":"2027-01-01 00:00:00","remarks":""}})";
+    expectProblems(
+        base,
         {
-            {"all good", ok, ""},
-            {"nothing filled in", UserAddFields{}, "请选择软件."},
-            {"account 5", with([](F& f) { f.user = bytes(5); }), "请输入6-16位的用户账号."},
-            {"account of 3 Chinese", with([](F& f) { f.user = chinese(3); }), ""},
-            {"account 16", with([](F& f) { f.user = bytes(16); }), ""},
-            {"account 17", with([](F& f) { f.user = bytes(17); }), "请输入6-16位的用户账号."},
-            {"password 5", with([](F& f) { f.pwd = bytes(5); }), "请输入6-16位的用户密码."},
-            {"password 17", with([](F& f) { f.pwd = bytes(17); }), "请输入6-16位的用户密码."},
-            {"secure password 5", with([](F& f) { f.pwds = bytes(5); }), "请输入6-16位的安全密码."},
-            {"passwords equal", with([](F& f) { f.pwds = f.pwd; }), "用户密码不能与安全密码一致."},
-            {"passwords differ in case", with([](F& f) {
-                 f.pwd = "Secret";
-                 f.pwds = "secret";
-             }),
+            {"all good", {}, ""},
+            {"nothing filled in",
+             {{"data.appid", std::int64_t{0}},
+              {"data.userName", std::string()},
+              {"data.pwd", std::string()},
+              {"data.pwds", std::string()},
+              {"data.expireTime", std::string()}},
+             "请选择软件."},
+            {"account 5", {{"data.userName", bytes(5)}}, "请输入6-16位的用户账号."},
+            {"account of 3 Chinese", {{"data.userName", chinese(3)}}, ""},
+            {"account 16", {{"data.userName", bytes(16)}}, ""},
+            {"account 17", {{"data.userName", bytes(17)}}, "请输入6-16位的用户账号."},
+            {"password 5", {{"data.pwd", bytes(5)}}, "请输入6-16位的用户密码."},
+            {"password 17", {{"data.pwd", bytes(17)}}, "请输入6-16位的用户密码."},
+            {"secure password 5", {{"data.pwds", bytes(5)}}, "请输入6-16位的安全密码."},
+            {"passwords equal",
+             {{"data.pwds", std::string("secret1")}},
+             "用户密码不能与安全密码一致."},
+            {"passwords differ in case",
+             {{"data.pwd", std::string("Secret")}, {"data.pwds", std::string("secret")}},
              ""},
-            {"email 31", with([](F& f) { f.email = bytes(31); }), "请输入6-30位的用户邮箱."},
-            {"phone 12", with([](F& f) { f.phone = bytes(12, '1'); }), "请输入6-11位的手机号码."},
-            {"qq 13", with([](F& f) { f.qq = bytes(13, '1'); }), "请输入6-12位的QQ号码."},
-            {"no expiry", with([](F& f) { f.expireTime.clear(); }), "请输入用户过期时间."},
-            {"points -99999999.99", with([](F& f) { f.tally = -99999999.99; }), ""},
-            {"points beyond", with([](F& f) { f.tally = 99999999.991; }),
-             std::string(kPointsRangeText)},
-            {"open 51", with([](F& f) { f.open = 51; }), std::string(kOpenRangeText)},
-            {"remarks 401", with([](F& f) { f.remarks = bytes(401); }),
-             "请输入长度小于400的用户备注."},
+            {"email 31", {{"data.email", bytes(31)}}, "请输入6-30位的用户邮箱."},
+            {"phone 12", {{"data.phone", bytes(12, '1')}}, "请输入6-11位的手机号码."},
+            {"qq 13", {{"data.qq", bytes(13, '1')}}, "请输入6-12位的QQ号码."},
+            {"no expiry", {{"data.expireTime", std::string()}}, "请输入用户过期时间."},
+            {"points -99999999.99", {{"data.tally", -99999999.99}}, ""},
+            {"points beyond", {{"data.tally", 99999999.991}}, kPoints},
+            {"open 51", {{"data.open", std::int64_t{51}}}, kOpen},
+            {"remarks 401", {{"data.remarks", bytes(401)}}, "请输入长度小于400的用户备注."},
         },
         userAddProblem);
 }
 
 TEST(SingleCodeAddChecks, WholePointsOnlyAndMultiOpenAsEverywhere) {
-    const SingleCodeAddFields ok{7, 3, bytes(32, 'A'), "2027-01-01 00:00:00", "", 0, ""};
-    const auto with = changer(ok);
-    using F = SingleCodeAddFields;
-    expectProblems<F>(
+    const std::string code(32, 'A');
+    const std::string base = R"({"data":{"appid":7,"groupid":0,"cardsid":3,"state":1,"tally":0,
+        "open":0,"cdkey":")" +
+                             code + R"(","expireTime":"2027-01-01 00:00:00","remarks":""}})";
+    expectProblems(
+        base.c_str(),
         {
-            {"all good", ok, ""},
-            {"no software", with([](F& f) { f.appId = 0; }), "请选择软件."},
-            {"no card type", with([](F& f) { f.cardTypeId = 0; }), "请选择卡类."},
-            {"code 31", with([](F& f) { f.cdkey = bytes(31); }),
-             "请输入长度在32-36之间的单码卡号."},
-            {"code 36", with([](F& f) { f.cdkey = bytes(36); }), ""},
-            {"code 37", with([](F& f) { f.cdkey = bytes(37); }),
-             "请输入长度在32-36之间的单码卡号."},
-            {"code of 16 Chinese", with([](F& f) { f.cdkey = chinese(16); }), ""},
-            {"no expiry", with([](F& f) { f.expireTime.clear(); }), "请输入用户过期时间."},
-            {"points 8 digits", with([](F& f) { f.tally = "99999999"; }), ""},
-            {"points 9 digits", with([](F& f) { f.tally = "100000000"; }),
-             "请输入1-8位的用户点数."},
-            {"points -7 digits", with([](F& f) { f.tally = "-9999999"; }), ""},
-            {"points -8 digits", with([](F& f) { f.tally = "-10000000"; }),
-             "请输入1-8位的用户点数."},
-            {"points 12.75 refused, not cut", with([](F& f) { f.tally = "12.75"; }),
-             "请输入1-8位的用户点数."},
-            {"points 12.0", with([](F& f) { f.tally = "12.0"; }), ""},
-            {"points in full-width", with([](F& f) { f.tally = "１２"; }), ""},
-            {"points as an exponent", with([](F& f) { f.tally = "1e3"; }),
-             "请输入1-8位的用户点数."},
-            {"open 50", with([](F& f) { f.open = 50; }), ""},
-            {"open 51", with([](F& f) { f.open = 51; }), std::string(kOpenRangeText)},
-            {"open -1", with([](F& f) { f.open = -1; }), std::string(kOpenRangeText)},
-            {"remarks 400", with([](F& f) { f.remarks = bytes(400); }), ""},
-            {"remarks 401", with([](F& f) { f.remarks = bytes(401); }),
-             "请输入长度小于400的用户备注."},
+            {"all good", {}, ""},
+            {"no software", {{"data.appid", std::int64_t{0}}}, "请选择软件."},
+            {"no card type", {{"data.cardsid", std::int64_t{0}}}, "请选择卡类."},
+            {"code 31", {{"data.cdkey", bytes(31)}}, "请输入长度在32-36之间的单码卡号."},
+            {"code 36", {{"data.cdkey", bytes(36)}}, ""},
+            {"code 37", {{"data.cdkey", bytes(37)}}, "请输入长度在32-36之间的单码卡号."},
+            {"code of 16 Chinese", {{"data.cdkey", chinese(16)}}, ""},
+            {"no expiry", {{"data.expireTime", std::string()}}, "请输入用户过期时间."},
+            {"points of 8 digits", {{"data.tally", 99999999.0}}, ""},
+            {"points of 9 digits", {{"data.tally", 100000000.0}}, "请输入1-8位的用户点数."},
+            {"points of minus 7 digits", {{"data.tally", -9999999.0}}, ""},
+            {"points of minus 8 digits", {{"data.tally", -10000000.0}}, "请输入1-8位的用户点数."},
+            {"points 12.75 refused, not cut", {{"data.tally", 12.75}}, "请输入1-8位的用户点数."},
+            {"points 12", {{"data.tally", 12.0}}, ""},
+            {"open 50", {{"data.open", std::int64_t{50}}}, ""},
+            {"open 51", {{"data.open", std::int64_t{51}}}, kOpen},
+            {"open -1", {{"data.open", std::int64_t{-1}}}, kOpen},
+            {"remarks 400", {{"data.remarks", bytes(400)}}, ""},
+            {"remarks 401", {{"data.remarks", bytes(401)}}, "请输入长度小于400的用户备注."},
         },
         singleCodeAddProblem);
-    EXPECT_EQ(singleCodeAddTally("１２"), 12);
-    EXPECT_EQ(singleCodeAddTally(""), 0);
 }
 
 TEST(GroupChecks, NamesMarksAndRemarksAtByteBoundaries) {
-    const UserGroupFields group{7, "VIP", ""};
-    const auto withGroup = changer(group);
-    using G = UserGroupFields;
-    expectProblems<G>(
+    expectProblems(
+        R"({"data":{"appid":7,"name":"VIP","remarks":""}})",
         {
-            {"all good", group, ""},
-            {"no software before the name", G{0, "", bytes(401)}, "请选择软件."},
-            {"name of 10 Chinese", withGroup([](G& f) { f.name = chinese(10); }), ""},
-            {"name 21", withGroup([](G& f) { f.name = bytes(21); }), "请输入小于20位的用户组名称."},
-            {"empty name", withGroup([](G& f) { f.name.clear(); }), "请输入小于20位的用户组名称."},
-            {"remarks 400", withGroup([](G& f) { f.remarks = bytes(400); }), ""},
-            {"remarks 401", withGroup([](G& f) { f.remarks = bytes(401); }),
-             "请输入长度小于400的用户组备注."},
+            {"all good", {}, ""},
+            {"no software before the name",
+             {{"data.appid", std::int64_t{0}}, {"data.name", std::string()}},
+             "请选择软件."},
+            {"name of 10 Chinese", {{"data.name", chinese(10)}}, ""},
+            {"name 21", {{"data.name", bytes(21)}}, "请输入小于20位的用户组名称."},
+            {"empty name", {{"data.name", std::string()}}, "请输入小于20位的用户组名称."},
+            {"remarks 400", {{"data.remarks", bytes(400)}}, ""},
+            {"remarks 401", {{"data.remarks", bytes(401)}}, "请输入长度小于400的用户组备注."},
         },
         userGroupProblem);
-
-    const GroupPowerFields power{"导出", "export", ""};
-    const auto withPower = changer(power);
-    using P = GroupPowerFields;
-    expectProblems<P>(
-        {
-            {"all good", power, ""},
-            {"empty name and mark: the name first", P{"", "", ""}, "请输入小于20位的权限名称."},
-            {"name 20", withPower([](P& f) { f.name = bytes(20); }), ""},
-            {"name 21", withPower([](P& f) { f.name = bytes(21); }), "请输入小于20位的权限名称."},
-            {"mark 200", withPower([](P& f) { f.mark = chinese(100); }), ""},
-            {"mark 201", withPower([](P& f) { f.mark = bytes(201); }), "请输入小于200的权限标识."},
-            {"empty mark", withPower([](P& f) { f.mark.clear(); }), "请输入小于200的权限标识."},
-            {"remarks 401", withPower([](P& f) { f.remarks = bytes(401); }),
-             "请输入长度小于400的备注."},
-        },
-        groupPowerProblem);
+    expectProblems(R"({"data":{"appid":7,"groupid":3,"name":"导出","mark":"export","remarks":""}})",
+                   {
+                       {"all good", {}, ""},
+                       {"empty name and mark: the name first",
+                        {{"data.name", std::string()}, {"data.mark", std::string()}},
+                        "请输入小于20位的权限名称."},
+                       {"name 20", {{"data.name", bytes(20)}}, ""},
+                       {"name 21", {{"data.name", bytes(21)}}, "请输入小于20位的权限名称."},
+                       {"mark 200", {{"data.mark", chinese(100)}}, ""},
+                       {"mark 201", {{"data.mark", bytes(201)}}, "请输入小于200的权限标识."},
+                       {"empty mark", {{"data.mark", std::string()}}, "请输入小于200的权限标识."},
+                       {"remarks 401", {{"data.remarks", bytes(401)}}, "请输入长度小于400的备注."},
+                   },
+                   groupPowerProblem);
 }
 
 TEST(DefaultSingleCode, ThirtyTwoHexDigitsFreshEachTime) {
