@@ -13,6 +13,10 @@
 #include "pages/account/retrieve_page.h"
 #include "pages/agents/agent_pages.h"
 #include "pages/family/list_view.h"
+#include "pages/users/account_lists.h"
+#include "pages/users/group_power_window.h"
+#include "pages/users/online_list_page.h"
+#include "pages/users/user_group_page.h"
 
 namespace kd {
 namespace {
@@ -62,10 +66,10 @@ constexpr PageRow kPages[] = {
     {"back", "代理商列表", "agentList", pageOf<agentListPage>},
     {"back", "代理商充值卡", "agentCardList", pageOf<agentCardListPage>},
     {"back", "用户管理", "", nullptr},
-    {"back", "用户列表", "user/userSlist", nullptr},
-    {"back", "单码列表", "user/cdkeySlist", nullptr},
-    {"back", "在线列表", "user/onlineSlist", nullptr},
-    {"back", "用户组列表", "user/groupSlist", nullptr},
+    {"back", "用户列表", "user/userSlist", pageOf<userListPage>},
+    {"back", "单码列表", "user/cdkeySlist", pageOf<singleCodeListPage>},
+    {"back", "在线列表", "user/onlineSlist", pageOf<onlineListPage>},
+    {"back", "用户组列表", "user/groupSlist", pageOf<userGroupPage>},
     {"back", "卡密管理", "", nullptr},
     {"back", "卡类列表", "card/cards", nullptr},
     {"back", "卡密列表", "card/card", nullptr},
@@ -98,6 +102,7 @@ constexpr WindowRow kListWindows[] = {
     {agentPriceListWindow, R"({"agentId":1031,"appId":1,"name":"示例软件"})"},
     {agentPurchaseRecordsWindow, kAgentContext},
     {agentTransactionsWindow, kAgentContext},
+    {groupPowerWindow, R"({"groupId":3,"appId":1,"name":"会员组"})"},
 };
 
 }  // namespace

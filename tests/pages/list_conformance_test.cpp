@@ -43,6 +43,16 @@ const std::map<std::string_view, std::string_view> kFirstRequests = {
     {"agentSlistRecord",
      R"({"user":"demo","token":"tok-1","appid":0,"agentid":1031,"curr":1,"limit":10})"},
     {"agentSlistRenew", R"({"user":"demo","token":"tok-1","agentid":1031,"curr":1,"limit":10})"},
+    {"user/userSlist", R"({"user":"demo","token":"tok-1","appid":0,"agentid":-1,"groupid":-1,
+                           "state":-1,"userName":"","curr":1,"limit":10})"},
+    {"user/cdkeySlist", R"({"user":"demo","token":"tok-1","appid":0,"cdkey":"","agentid":-1,
+                            "groupid":-1,"cardsid":-1,"state":-1,"curr":1,"limit":10})"},
+    {"user/onlineSlist", R"({"user":"demo","token":"tok-1","appid":0,"type":0,"userName":"",
+                             "curr":1,"limit":10})"},
+    {"user/groupSlist",
+     R"({"user":"demo","token":"tok-1","appid":0,"name":"","curr":1,"limit":10})"},
+    {"userGroupPower",
+     R"({"user":"demo","token":"tok-1","appid":1,"groupid":3,"curr":1,"limit":10})"},
 };
 
 std::vector<std::string> words(const std::string& text) {

@@ -1,0 +1,59 @@
+// The single-code list ("user/cdkeySlist"), twin of the end-user list.
+#include "pages/users/account_list_spec.h"
+#include "pages/users/single_code_add_window.h"
+#include "pages/users/single_code_edit_window.h"
+#include "ui/combo_helpers.h"
+#include "ui/element_basics.h"
+
+namespace kd {
+
+namespace {
+
+AccountListValues singleCodeListValues() {
+    return {
+        .layout = "cdkeySlist",
+        .api = "getAppCdkeyList",
+        .infoColumns =
+            "id appId appName bossName cdkey cardsName groupName state lifeTime "
+            "expireTime tally remarks edit dele",
+        .searchEdit = "cdkey",
+        .nameColumn = "cdkey",
+        .menuIdKey = "cdkeyId",
+        .menuUserType = false,
+        .stateApi = "setAppCdkeyState",
+        .deleteApi = "delAppCdkeyList",
+        .lockState = 2,
+        .unlockState = 1,
+        .menu = {.log = "单码日志",
+                 .remove = "删除单码",
+                 .data = "单码数据",
+                 .device = "绑定设备",
+                 .info = "单码详情"},
+        .fields =
+            [](ListView& list, JsonDocument& request) {
+                request.setInt64("appid", comboSelectedId(list.view().element("software")));
+                request.setText("cdkey", getEditText(list.view().element("cdkey")));
+                request.setInt("agentid", -1);
+                request.setInt("groupid", -1);
+                request.setInt("cardsid", -1);
+                request.setInt("state", -1);
+            },
+        .openEdit = [](const std::string& rowJson) { openSingleCodeEditWindow(rowJson); },
+        .openAdd = [] { openSingleCodeAddWindow(); },
+        .windows = singleCodeListWindows,
+    };
+}
+
+}  // namespace
+
+AccountListWindows& singleCodeListWindows() {
+    static AccountListWindows windows;
+    return windows;
+}
+
+ListPage& singleCodeListPage() {
+    static ListPage page(accountListSpec(singleCodeListValues()));
+    return page;
+}
+
+}  // namespace kd
