@@ -1,0 +1,340 @@
+// The edit and add windows of accounts and single codes: the record then its groups before the
+// save may go, the members of each save in order, points kept as the service wrote them, the
+// record's group kept when its list lacks it, the software -> groups and card types cascade with
+// a late reply, and the default code of a new single code.
+
+#include <regex>
+#include <string>
+
+#include "pages/users/single_code_add_window.h"
+#include "pages/users/single_code_edit_window.h"
+#include "pages/users/user_add_window.h"
+#include "pages/users/user_edit_window.h"
+#include "platform/clipboard.h"
+#include "service/reference_cache.h"
+#include "tests/pages/users/users_fixture.h"
+#include "ui/combo_helpers.h"
+#include "ui/layers.h"
+
+namespace kd::testing {
+namespace {
+
+json userInfo() {
+    return {{"status", 200},
+            {"msg", "ok"},
+            {"data",
+             {{"groupId", 5},
+              {"state", 1},
+              {"email", "a@example.com"},
+              {"phone", "13800138000"},
+              {"qq", "1000123"},
+              {"tally", "12.345"},
+              {"open", "2"},
+              {"expireTime", "2027-01-01 23:59:59"},
+              {"data", "d"},
+              {"mac", "m1"},
+              {"remarks", "r"},
+              {"invite", "K8D2"},
+              {"createdTime", "2026-11-10 10:00:00"},
+              {"createdSite", "杭州"},
+              {"createdIp", "203.0.113.8"},
+              {"loginTime", "2026-12-14 08:10:00"},
+              {"loginSite", "杭州"},
+              {"loginIp", "203.0.113.9"}}}};
+}
+
+json codeInfo() {
+    return {{"status", 200},
+            {"msg", "ok"},
+            {"data",
+             {{"groupId", 0},
+              {"state", 2},
+              {"tally", 12.5},
+              {"open", "1"},
+              {"expireTime", "2027-01-10 08:00:00"},
+              {"mac", ""},
+              {"data", ""},
+              {"remarks", "渠道A"},
+              {"lifeTime", "2026-12-01 08:00:00"},
+              {"lifeSite", "深圳"},
+              {"lifeIp", "198.51.100.23"},
+              {"loginTime", "2026-12-14 09:13:00"},
+              {"loginSite", "深圳"},
+              {"loginIp", "198.51.100.23"}}}};
+}
+
+// The groups of a software: id x 10 + 1 and, for software 7, the group 5 "VIP".
+standin::Reply groupsOf(const standin::RecordedRequest& r) {
+    const int appId = r.data.value("appid", 0);
+    json data = json::array({{{"id", appId * 10 + 1}, {"name", "组" + std::to_string(appId)}}});
+    if (appId == 7) {
+        data.push_back({{"id", 5}, {"name", "VIP"}});
+    }
+    return jsonReply({{"status", 200}, {"appid", appId}, {"data", data}});
+}
+
+class AccountWindowsTest : public UserPagesTest {
+protected:
+    void SetUp() override {
+        UserPagesTest::SetUp();
+        service().reply("getAppUserInfo", jsonReply(userInfo()));
+        service().reply("getAppCdkeyInfo", jsonReply(codeInfo()));
+        service().replyWith("getAppUserGroupInfo", groupsOf);
+        service().replyWith("getAppCardsGroup", [](const standin::RecordedRequest& r) {
+            const int appId = r.data.value("appid", 0);
+            return jsonReply({{"status", 200},
+                              {"data", json::array({{{"id", appId * 10 + 2},
+                                                     {"name", "卡" + std::to_string(appId)}}})}});
+        });
+    }
+    void TearDown() override {
+        for (FormWindow* form : {&userEditWindow(), &singleCodeEditWindow(), &userAddWindow(),
+                                 &singleCodeAddWindow()}) {
+            form->close();
+        }
+        UserPagesTest::TearDown();
+    }
+    static bool ready(FormWindow& form) {
+        return waitFor([&form] { return form.isReady(); });
+    }
+};
+
+TEST_F(AccountWindowsTest, TheAccountEditWindowLoadsItsRecordAndSavesSixteenMembersInOrder) {
+    users.show("user/userSlist");
+    users.clickRow(1, "编辑");
+    ASSERT_TRUE(ready(userEditWindow()));
+    EXPECT_EQ(waitForRequest("getAppUserInfo"),
+              ojson::parse(R"({"user":"demo","token":"tok-1","appId":7,"userId":12,"type":4})"));
+    EXPECT_EQ(waitForRequest("getAppUserGroupInfo"),
+              ojson::parse(R"({"user":"demo","token":"tok-1","appid":7})"));
+    EXPECT_EQ(textOf("@userSlistForm:tally"), "12.345");  // as the service wrote it
+    EXPECT_EQ(textOf("@userSlistForm:createdIp"), "203.0.113.8");
+    EXPECT_TRUE(kit::isReadOnly(el("@userSlistForm:expireTime")));
+    EXPECT_TRUE(kit::isReadOnly(el("@userSlistForm:user")));
+    EXPECT_TRUE(kit::isPassword(el("@userSlistForm:pwd")));
+    EXPECT_TRUE(kit::isPassword(el("@userSlistForm:pwds")));
+    EXPECT_EQ(comboSelectedId(el("@userSlistForm:state")), 1);
+
+    service().reply("setAppUserInfos", jsonReply({{"status", 200}, {"msg", "修改成功"}}));
+    const ojson saved = nextRequest("setAppUserInfos", [] { click("@userSlistForm:oper"); });
+    EXPECT_EQ(saved, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":7,
+        "userid":12,"groupid":5,"userName":"user12","state":1,"tally":12.345,"open":2,
+        "email":"a@example.com","phone":"13800138000","qq":"1000123",
+        "expireTime":"2027-01-01 23:59:59","pwd":"","pwds":"","mac":"m1","data":"d",
+        "remarks":"r"}})"));
+    EXPECT_EQ(waitForRequest("getAppUserList", 2)["curr"], 1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(userEditWindow().isOpen());
+    EXPECT_EQ(currentToast(), "修改成功");
+}
+
+TEST_F(AccountWindowsTest, TheCodeEditWindowSavesElevenMembersAndItsPointsAsEdited) {
+    codes.show("user/cdkeySlist");
+    codes.clickRow(2, "编辑");
+    ASSERT_TRUE(ready(singleCodeEditWindow()));
+    EXPECT_EQ(waitForRequest("getAppCdkeyInfo"),
+              ojson::parse(R"({"user":"demo","token":"tok-1","appId":7,"cdkeyId":23,"type":4})"));
+    EXPECT_EQ(comboSelectedId(el("@cdkeySlistForm:state")), 2);  // 锁定
+    EXPECT_EQ(textOf("@cdkeySlistForm:tally"), "12.5");
+    EXPECT_EQ(textOf("@cdkeySlistForm:lifeSite"), "深圳");
+
+    // The points layer rewrites the points with two decimals.
+    click("@cdkeySlistForm:operTally");
+    setEditText(el("@layerOperTally:data"), "-0.5");
+    click("@layerOperTally:oper");
+    EXPECT_EQ(textOf("@cdkeySlistForm:tally"), "12.00");
+
+    service().reply("setAppCdkeyInfos", jsonReply({{"status", 200}, {"msg", "修改成功"}}));
+    const ojson saved = nextRequest("setAppCdkeyInfos", [] { click("@cdkeySlistForm:oper"); });
+    EXPECT_EQ(saved, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":7,
+        "cdkeyid":23,"groupid":0,"cdkey":")" +
+                                  codes.cell(2, "cdkey") + R"(","state":2,
+        "tally":12,"open":1,"expireTime":"2027-01-10 08:00:00","mac":"","data":"",
+        "remarks":"渠道A"}})"));
+}
+
+TEST_F(AccountWindowsTest, NoSaveUntilTheRecordAndItsGroupsHaveCome) {
+    users.show("user/userSlist");
+
+    // A refused record: the save stays off for this opening.
+    service().reply("getAppUserInfo", jsonReply({{"status", 500}, {"msg", "用户不存在"}}));
+    users.clickRow(0, "编辑");
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    EXPECT_EQ(currentToast(), "用户不存在");
+    EXPECT_FALSE(kit::isEnabled(el("@userSlistForm:oper")));
+    EXPECT_FALSE(userEditWindow().save());
+
+    // A record request that could not go (another request held the loading layer).
+    service().reply("getAppUserInfo", jsonReply(userInfo()));
+    ASSERT_FALSE(showLoading());
+    openUserEditWindow(R"({"userId":11,"appId":7,"name":"user11"})");
+    closeLoading();
+    EXPECT_FALSE(userEditWindow().isReady());
+    EXPECT_FALSE(userEditWindow().save());
+
+    // Record first, then its groups: the save waits for both.
+    hold("getAppUserInfo");
+    hold("getAppUserGroupInfo");
+    users.clickRow(1, "编辑");
+    ASSERT_TRUE(waitHeld("getAppUserInfo"));
+    EXPECT_FALSE(kit::isEnabled(el("@userSlistForm:oper")));
+    release("getAppUserInfo");
+    ASSERT_TRUE(waitHeld("getAppUserGroupInfo"));
+    EXPECT_EQ(textOf("@userSlistForm:email"), "a@example.com");
+    EXPECT_FALSE(userEditWindow().isReady());
+    release("getAppUserGroupInfo");
+    ASSERT_TRUE(ready(userEditWindow()));
+    EXPECT_TRUE(kit::isEnabled(el("@userSlistForm:oper")));
+    EXPECT_TRUE(requestsOf("setAppUserInfos").empty());
+}
+
+TEST_F(AccountWindowsTest, TheRecordsGroupStaysWhenItsListLacksItOrFails) {
+    struct Case {
+        const char* name;
+        standin::Reply groups;
+    };
+    const Case cases[] = {
+        {"list without the group",
+         jsonReply({{"status", 200},
+                    {"appid", 7},
+                    {"data", json::array({{{"id", 71}, {"name", "组7"}}})}})},
+        {"list refused", jsonReply({{"status", 500}, {"msg", "查询失败"}})},
+    };
+    users.show("user/userSlist");
+    for (const Case& c : cases) {
+        cacheClear();
+        service().reply("getAppUserGroupInfo", c.groups);
+        users.clickRow(1, "编辑");
+        ASSERT_TRUE(ready(userEditWindow())) << c.name;
+        const kit::Handle group = el("@userSlistForm:group");
+        EXPECT_EQ(comboSelectedId(group), 5) << c.name;
+        EXPECT_EQ(kit::comboItemText(group, kit::comboSelected(group)), "VIP") << c.name;
+        EXPECT_EQ(userEditWindow().request().getInt64("data.groupid"), 5) << c.name;
+        EXPECT_EQ(currentToast(), "") << c.name;
+    }
+}
+
+TEST_F(AccountWindowsTest, GroupListsAreSharedForAnHourUntilAGroupChanges) {
+    users.show("user/userSlist");
+    users.clickRow(0, "编辑");
+    ASSERT_TRUE(ready(userEditWindow()));
+    users.clickRow(2, "编辑");
+    ASSERT_TRUE(ready(userEditWindow()));
+    userEditWindow().close();
+    codes.show("user/cdkeySlist");
+    codes.clickRow(0, "编辑");
+    ASSERT_TRUE(ready(singleCodeEditWindow()));
+    EXPECT_EQ(countOf("getAppUserGroupInfo"), 1u);
+    EXPECT_EQ(comboItemCount(el("@cdkeySlistForm:group")), 3);  // 普通, 组7, VIP
+
+    cacheExpire("group");
+    codes.clickRow(1, "编辑");
+    ASSERT_TRUE(ready(singleCodeEditWindow()));
+    EXPECT_EQ(countOf("getAppUserGroupInfo"), 2u);
+}
+
+TEST_F(AccountWindowsTest, TheAddAccountWindowSendsItsMembersInOrder) {
+    users.show("user/userSlist");
+    users.clickToolbar("add");
+    ASSERT_TRUE(ready(userAddWindow()));
+    EXPECT_TRUE(kit::isReadOnly(el("@userSlistAdd:expireTime")));
+    EXPECT_TRUE(kit::isPassword(el("@userSlistAdd:pwd")));
+    click("@userSlistAdd:oper");
+    EXPECT_EQ(currentToast(), "请选择软件.");
+
+    comboSelectById(el("@userSlistAdd:software"), 2);
+    type("@userSlistAdd:user", "alice01");
+    type("@userSlistAdd:pwd", "secret1");
+    type("@userSlistAdd:pwds", "secret1");
+    type("@userSlistAdd:expireTime", "2027-01-01 00:00:00");
+    click("@userSlistAdd:oper");
+    EXPECT_EQ(currentToast(), "用户密码不能与安全密码一致.");
+    EXPECT_TRUE(requestsOf("addAppUserList").empty());
+
+    type("@userSlistAdd:pwds", "Secret1");
+    type("@userSlistAdd:tally", "12.5");
+    service().reply("addAppUserList", jsonReply({{"status", 200}, {"msg", "添加成功"}}));
+    const ojson sent = nextRequest("addAppUserList", [] { click("@userSlistAdd:oper"); });
+    EXPECT_EQ(sent, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":2,"state":0,
+        "tally":12.5,"open":0,"userName":"alice01","pwd":"secret1","pwds":"Secret1","email":"",
+        "phone":"","qq":"","expireTime":"2027-01-01 00:00:00","remarks":""}})"));
+    EXPECT_EQ(waitForRequest("getAppUserList", 2)["curr"], 1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(userAddWindow().isOpen());
+}
+
+TEST_F(AccountWindowsTest, ANewCodesListsFollowTheLatestSoftwareChoice) {
+    codes.show("user/cdkeySlist");
+    codes.clickToolbar("add");
+    ASSERT_TRUE(ready(singleCodeAddWindow()));
+    const kit::Handle software = el("@cdkeySlistAdd:software");
+    EXPECT_EQ(comboItemCount(el("@cdkeySlistAdd:cards")), 1);
+    EXPECT_EQ(kit::comboItemText(el("@cdkeySlistAdd:group"), 0), "普通");
+
+    // The lists of the first choice answer after those of the second: they are dropped.
+    hold("getAppCardsGroup");
+    hold("getAppUserGroupInfo");
+    kit::sendInput(software, kit::Event::ComboSelected, 1);  // software 1
+    ASSERT_TRUE(waitFor([this] {
+        return service().heldReplies("getAppCardsGroup") == 1 &&
+               service().heldReplies("getAppUserGroupInfo") == 1;
+    }));
+    kit::sendInput(software, kit::Event::ComboSelected, 2);  // software 2
+    ASSERT_TRUE(waitFor([this] {
+        return service().heldReplies("getAppCardsGroup") == 2 &&
+               service().heldReplies("getAppUserGroupInfo") == 2;
+    }));
+    EXPECT_EQ(waitForRequest("getAppCardsGroup", 2),
+              ojson::parse(R"({"user":"demo","token":"tok-1","appid":2})"));
+    release("getAppCardsGroup");
+    release("getAppUserGroupInfo");
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    settle(std::chrono::milliseconds(50));
+    const kit::Handle cards = el("@cdkeySlistAdd:cards");
+    ASSERT_EQ(comboItemCount(cards), 2);
+    EXPECT_EQ(comboIdAt(cards, 1), 22);
+    EXPECT_EQ(comboIdAt(el("@cdkeySlistAdd:group"), 1), 21);
+    EXPECT_EQ(comboSelectedId(cards), 0);  // a card type is chosen after every change
+}
+
+TEST_F(AccountWindowsTest, ANewCodeStartsFreshIsNormalAndTakesWholePointsOnly) {
+    static const std::regex kCode("[0-9A-F]{12}[0-9a-f]{4}[0-9A-F]{16}");
+    codes.show("user/cdkeySlist");
+    codes.clickToolbar("add");
+    ASSERT_TRUE(ready(singleCodeAddWindow()));
+    const std::string first = textOf("@cdkeySlistAdd:cdkey");
+    EXPECT_TRUE(std::regex_match(first, kCode)) << first;
+    click("@cdkeySlistAdd:cdkeys");
+    EXPECT_EQ(platform::clipboardText(), first);
+    EXPECT_EQ(currentToast(), kSingleCodeCopiedText);
+    EXPECT_TRUE(shownToast().withIcon);
+    codes.clickToolbar("add");
+    ASSERT_TRUE(ready(singleCodeAddWindow()));
+    EXPECT_NE(textOf("@cdkeySlistAdd:cdkey"), first);
+
+    kit::sendInput(el("@cdkeySlistAdd:software"), kit::Event::ComboSelected, 2);
+    ASSERT_TRUE(waitFor([] { return comboItemCount(el("@cdkeySlistAdd:cards")) == 2; }));
+    comboSelectById(el("@cdkeySlistAdd:cards"), 22);
+    type("@cdkeySlistAdd:expireTime", "2027-01-01 00:00:00");
+    type("@cdkeySlistAdd:tally", "12.75");
+    type("@cdkeySlistAdd:open", "51");
+    click("@cdkeySlistAdd:oper");
+    EXPECT_EQ(currentToast(), "请输入1-8位的用户点数.");
+    type("@cdkeySlistAdd:tally", "12");
+    click("@cdkeySlistAdd:oper");
+    EXPECT_EQ(currentToast(), "请输入范围值在0 - 50之间的多开数量");
+    type("@cdkeySlistAdd:open", "3");
+    EXPECT_TRUE(requestsOf("addAppCdkeyList").empty());
+
+    service().reply("addAppCdkeyList", jsonReply({{"status", 200}, {"msg", "添加成功"}}));
+    const std::string code = textOf("@cdkeySlistAdd:cdkey");
+    const ojson sent = nextRequest("addAppCdkeyList", [] { click("@cdkeySlistAdd:oper"); });
+    EXPECT_EQ(sent, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":2,
+        "groupid":0,"cardsid":22,"state":1,"tally":12,"open":3,"cdkey":")" +
+                                 code + R"(","expireTime":"2027-01-01 00:00:00","remarks":""}})"));
+    EXPECT_EQ(waitForRequest("getAppCdkeyList", 2)["curr"], 1);
+}
+
+}  // namespace
+}  // namespace kd::testing
