@@ -50,9 +50,14 @@ QString measured(const QWidget* w) {
 
 void applyElide(QWidget* w) {
     const QString whole = measured(w);
-    // Buttons keep their style's side padding; texts their contents margins.
-    const int room =
-        qobject_cast<QAbstractButton*>(w) != nullptr ? w->width() - 12 : w->contentsRect().width();
+    // A button keeps its style's padding around the text (what its size hint adds to the
+    // shown text); a text keeps its contents margins.
+    int room = w->contentsRect().width();
+    if (qobject_cast<QAbstractButton*>(w) != nullptr) {
+        const int padding = w->sizeHint().width() - elidedExtraWidth(w) -
+                            w->fontMetrics().horizontalAdvance(shown(w));
+        room = w->width() - std::max(0, padding);
+    }
     const QString cut = w->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(0, room));
     setShown(w, cut);
     const bool elided = cut != wholeText(w);

@@ -171,8 +171,10 @@ TEST_F(AccountHomeTest, LongTextsNeverWidenThePage) {
             {{"status", 200},
              {"data", {{"balance", 1e308}, {"packname", megabyte}, {"packtime", megabyte}}}}));
     json list = {{"status", 200}, {"msg", "ok"}};
-    list["matter"] = json::array({{{"name", title}, {"remarks", "https://example.cn/1"}},
-                                  {{"name", megabyte}, {"remarks", "https://example.cn/2"}}});
+    list["matter"] =
+        json::array({{{"name", title}, {"remarks", "https://example.cn/1"}},
+                     {{"name", megabyte}, {"remarks", "https://example.cn/2"}},
+                     {{"name", "新版控制台已发布"}, {"remarks", "https://example.cn/3"}}});
     list["sysmsg"] = json::array({{{"name", "https://example.cn/m"}, {"remarks", title}}});
     service().reply("getHomeList", jsonReply(list));
     showHome();
@@ -186,6 +188,8 @@ TEST_F(AccountHomeTest, LongTextsNeverWidenThePage) {
     }
     const kit::Handle notice = kit::childAt(kit::childAt(el("matter1"), 0), 0);
     EXPECT_EQ(kit::text(notice), title);
+    const kit::Handle shortTitle = kit::childAt(kit::childAt(el("matter1"), 1), 0);
+    EXPECT_EQ(kit::toolTip(shortTitle), "") << "a title with room is shown whole";
     EXPECT_EQ(kit::toolTip(notice), title);
     EXPECT_LE(kit::toolTip(kit::childAt(kit::childAt(el("matter2"), 0), 0)).size(), 1010u);
     EXPECT_EQ(kit::text(el("packName")), megabyte) << "kept whole behind the cut";
