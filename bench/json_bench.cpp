@@ -1,15 +1,23 @@
-// The JSON document against nlohmann::json and RapidJSON's DOM: parse and write a typical list
-// reply (50 rows of 15 fields) and a reply of about 5 MB, read 15 fields of each of the 50 rows
-// by path, and the memory that the parsed 5 MB tree takes. Prints the ratios at the end.
+// The JSON document against nlohmann::json and RapidJSON's DOM, on the same inputs:
+// - a typical list reply (50 rows of 15 fields) and one of about 5 MB: parse, write, and read 15
+//   fields of each of the 50 rows by path;
+// - the shapes that once were slow or big: 200,000 keys given twice (against 400,000 distinct
+//   keys, the same number of members), a list of 1,000,000 numbers, 1,000,000 nested lists, and
+//   merging 100,000 members onto an object that holds them all (mergeObject and mergeText against
+//   nlohmann's update);
+// - the peak memory of parsing each shape (every allocation of the three libraries counted).
+// Repetitions of all benchmarks run interleaved; the summary gives medians with their spread.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -18,7 +26,7 @@
 
 #include "service/json/json_document.h"
 
-// --- counting every allocation made through operator new ---------------------------------------
+// --- counting every allocation: operator new (JsonDocument, nlohmann) and RapidJSON's allocator --
 
 namespace {
 std::atomic<long long> g_current{0};
@@ -42,6 +50,31 @@ void uncounted(void* p) noexcept {
         std::free(p);
     }
 }
+// RapidJSON allocates through this, so that its memory is counted like the others'.
+struct CountingAllocator {
+    static const bool kNeedFree = true;
+    void* Malloc(std::size_t size) { return size ? counted(size) : nullptr; }
+    void* Realloc(void* old, std::size_t, std::size_t size) {
+        if (size == 0) {
+            uncounted(old);
+            return nullptr;
+        }
+        void* p = counted(size);
+        if (old) {
+            std::memcpy(p, old, std::min(size, malloc_usable_size(old)));
+            uncounted(old);
+        }
+        return p;
+    }
+    static void Free(void* p) { uncounted(p); }
+};
+
+using RapidDocument =
+    rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<CountingAllocator>,
+                               CountingAllocator>;
+// Iterative, as the other two: deep input must not overflow the stack.
+constexpr unsigned kRapidFlags = rapidjson::kParseIterativeFlag;
+
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -108,43 +141,128 @@ const std::string& replyFor(const benchmark::State& state) {
     return state.range(0) ? largeReply() : smallReply();
 }
 
+// --- the shapes that once were slow or big ---------------------------------------------------
+
+constexpr int kRepeatedKeys = 200000;
+constexpr int kNumbers = 1000000;
+constexpr int kDepth = 1000000;
+constexpr int kMergedMembers = 100000;
+
+std::string keyedObject(int first, int count, int rounds) {
+    std::string text = "{";
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = first; i < first + count; ++i) {
+            text +=
+                "\"key" + std::to_string(i) + "\":" + std::to_string(round * 7 + i % 1000) + ",";
+        }
+    }
+    text.back() = '}';
+    return text;
+}
+
+// 200,000 keys, each given twice; the second value replaces the first where it stands.
+const std::string& repeatedKeys() {
+    static const std::string text = keyedObject(0, kRepeatedKeys, 2);
+    return text;
+}
+
+// As many members, every key distinct.
+const std::string& distinctKeys() {
+    static const std::string text = keyedObject(0, 2 * kRepeatedKeys, 1);
+    return text;
+}
+
+// Integers of one to seven digits and every third a decimal number.
+const std::string& numbers() {
+    static const std::string text = [] {
+        std::string out = "[";
+        for (int i = 0; i < kNumbers; ++i) {
+            out += std::to_string((i * 7919LL) % 10000000);
+            if (i % 3 == 0) {
+                out += ".25";
+            }
+            out += ',';
+        }
+        out.back() = ']';
+        return out;
+    }();
+    return text;
+}
+
+const std::string& deepLists() {
+    static const std::string text = std::string(kDepth, '[') + std::string(kDepth, ']');
+    return text;
+}
+
+enum Shape : int { kRepeated, kDistinct, kNumberList, kDeep, kShapeCount };
+constexpr const char* kShapeNames[kShapeCount] = {"200,000 keys twice", "400,000 keys",
+                                                  "1,000,000 numbers", "1,000,000 levels"};
+
+const std::string& shapeText(int shape) {
+    switch (shape) {
+        case kRepeated:
+            return repeatedKeys();
+        case kDistinct:
+            return distinctKeys();
+        case kNumberList:
+            return numbers();
+        default:
+            return deepLists();
+    }
+}
+
 // --- parse ---------------------------------------------------------------------------------------
 
+bool parseKd(const std::string& text) {
+    kd::JsonDocument doc;
+    const bool ok = doc.parse(text);
+    benchmark::DoNotOptimize(doc.rootNode());
+    return ok;
+}
+
+bool parseNlohmann(const std::string& text) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    benchmark::DoNotOptimize(doc);
+    return !doc.is_discarded();
+}
+
+bool parseRapid(const std::string& text) {
+    RapidDocument doc;
+    doc.Parse<kRapidFlags>(text.data(), text.size());
+    benchmark::DoNotOptimize(doc);
+    return !doc.HasParseError();
+}
+
+template <bool (*parse)(const std::string&)>
+void runParse(benchmark::State& state, const std::string& text) {
+    parse(text);  // warm-up, untimed
+    for (auto _ : state) {
+        if (!parse(text)) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 void ParseKd(benchmark::State& state) {
-    const std::string& text = replyFor(state);
-    kd::JsonDocument().parse(text);  // warm-up, untimed
-    for (auto _ : state) {
-        kd::JsonDocument doc;
-        if (!doc.parse(text)) {
-            state.SkipWithError("parse failed");
-        }
-        benchmark::DoNotOptimize(doc.rootNode());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    runParse<parseKd>(state, replyFor(state));
 }
-
 void ParseNlohmann(benchmark::State& state) {
-    const std::string& text = replyFor(state);
-    benchmark::DoNotOptimize(nlohmann::json::parse(text));  // warm-up, untimed
-    for (auto _ : state) {
-        nlohmann::json doc = nlohmann::json::parse(text);
-        benchmark::DoNotOptimize(doc);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    runParse<parseNlohmann>(state, replyFor(state));
+}
+void ParseRapid(benchmark::State& state) {
+    runParse<parseRapid>(state, replyFor(state));
 }
 
-void ParseRapid(benchmark::State& state) {
-    const std::string& text = replyFor(state);
-    rapidjson::Document().Parse(text.data(), text.size());  // warm-up, untimed
-    for (auto _ : state) {
-        rapidjson::Document doc;
-        doc.Parse(text.data(), text.size());
-        if (doc.HasParseError()) {
-            state.SkipWithError("parse failed");
-        }
-        benchmark::DoNotOptimize(doc);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+void ShapeKd(benchmark::State& state) {
+    runParse<parseKd>(state, shapeText(static_cast<int>(state.range(0))));
+}
+void ShapeNlohmann(benchmark::State& state) {
+    runParse<parseNlohmann>(state, shapeText(static_cast<int>(state.range(0))));
+}
+void ShapeRapid(benchmark::State& state) {
+    runParse<parseRapid>(state, shapeText(static_cast<int>(state.range(0))));
 }
 
 // --- write ---------------------------------------------------------------------------------------
@@ -175,8 +293,8 @@ void WriteNlohmann(benchmark::State& state) {
 
 void WriteRapid(benchmark::State& state) {
     const std::string& text = replyFor(state);
-    rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    RapidDocument doc;
+    doc.Parse<kRapidFlags>(text.data(), text.size());
     std::size_t size = 0;
     for (auto _ : state) {
         rapidjson::StringBuffer buffer;
@@ -189,8 +307,7 @@ void WriteRapid(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-// --- read 15 fields of each of the 50 rows
-// ----------------------------------------------------------
+// --- read 15 fields of each of the 50 rows -------------------------------------------------------
 
 void ReadFieldsKd(benchmark::State& state) {
     kd::JsonDocument doc;
@@ -227,14 +344,13 @@ void ReadFieldsNlohmann(benchmark::State& state) {
 }
 
 void ReadFieldsRapid(benchmark::State& state) {
-    rapidjson::Document doc;
-    doc.Parse(smallReply().data(), smallReply().size());
+    RapidDocument doc;
+    doc.Parse<kRapidFlags>(smallReply().data(), smallReply().size());
     for (auto _ : state) {
         std::size_t total = 0;
         for (int i = 0; i < 50; ++i) {
             for (const char* field : fields) {
-                const rapidjson::Value& value =
-                    doc["data"][static_cast<rapidjson::SizeType>(i)][field];
+                const auto& value = doc["data"][static_cast<rapidjson::SizeType>(i)][field];
                 if (value.IsString()) {
                     total += std::string(value.GetString(), value.GetStringLength()).size();
                 } else {
@@ -250,6 +366,57 @@ void ReadFieldsRapid(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 750));
 }
 
+// --- merging 100,000 members onto an object that holds them all ----------------------------------
+// Each pass replaces every member of the target; the next pass finds the same keys again.
+
+const std::string& mergedText() {
+    static const std::string text = keyedObject(0, kMergedMembers, 1);
+    return text;
+}
+
+void MergeObjectKd(benchmark::State& state) {
+    kd::JsonDocument target;
+    target.parse(mergedText());
+    kd::JsonDocument source;
+    source.parse(mergedText());
+    for (auto _ : state) {
+        if (!target.mergeObject("", source)) {
+            state.SkipWithError("merge failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMergedMembers));
+}
+
+void MergeTextKd(benchmark::State& state) {
+    kd::JsonDocument target;
+    target.parse(mergedText());
+    for (auto _ : state) {
+        if (!target.mergeText("", mergedText())) {
+            state.SkipWithError("merge failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMergedMembers));
+}
+
+void MergeNlohmann(benchmark::State& state) {
+    nlohmann::json target = nlohmann::json::parse(mergedText());
+    const nlohmann::json source = nlohmann::json::parse(mergedText());
+    for (auto _ : state) {
+        target.update(source);
+        benchmark::DoNotOptimize(target);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMergedMembers));
+}
+
+void shapeArgs(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("shape");
+    for (int shape = 0; shape < kShapeCount; ++shape) {
+        bench->Arg(shape);
+    }
+}
+
 BENCHMARK(ParseKd)->ArgName("large")->Arg(0)->Arg(1);
 BENCHMARK(ParseNlohmann)->ArgName("large")->Arg(0)->Arg(1);
 BENCHMARK(ParseRapid)->ArgName("large")->Arg(0)->Arg(1);
@@ -259,123 +426,142 @@ BENCHMARK(WriteRapid)->ArgName("large")->Arg(0)->Arg(1);
 BENCHMARK(ReadFieldsKd);
 BENCHMARK(ReadFieldsNlohmann);
 BENCHMARK(ReadFieldsRapid);
+BENCHMARK(ShapeKd)->Apply(shapeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapeNlohmann)->Apply(shapeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapeRapid)->Apply(shapeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(MergeObjectKd)->Unit(benchmark::kMillisecond);
+BENCHMARK(MergeTextKd)->Unit(benchmark::kMillisecond);
+BENCHMARK(MergeNlohmann)->Unit(benchmark::kMillisecond);
 
-// --- ratios --------------------------------------------------------------------------------------
+// --- the summary ---------------------------------------------------------------------------------
 
-class RatioReporter final : public benchmark::ConsoleReporter {
+// The repetitions' CPU times of each benchmark, summed up as a median with its range.
+class SummaryReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            // The best of the repetitions: the least disturbed by other work on the machine.
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 const std::string name = run.run_name.function_name +
                                          (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-                const double t = run.GetAdjustedCPUTime();
-                const auto it = m_times.find(name);
-                if (it == m_times.end() || t < it->second) {
-                    m_times[name] = t;
-                }
+                // In milliseconds, whatever unit the benchmark reports in.
+                m_times[name].push_back(run.GetAdjustedCPUTime() * 1e3 /
+                                        benchmark::GetTimeUnitMultiplier(run.time_unit));
             }
         }
     }
 
-    void printRatios() const {
+    void printSummary() const {
         std::printf(
-            "\nSpeed ratios (CPU time of the other / CPU time of JsonDocument, best of the "
-            "repetitions; above 1: JsonDocument is faster)\n");
+            "\nCPU time in ms, median of the repetitions [min..max], and the ratio of the medians "
+            "(other / JsonDocument; above 1: JsonDocument is faster)\n");
         for (const char* op : {"Parse", "Write"}) {
             for (const char* size : {"0", "1"}) {
                 const std::string suffix = std::string("/large:") + size;
-                const double kd = time(op + std::string("Kd") + suffix);
-                const double nl = time(op + std::string("Nlohmann") + suffix);
-                const double rj = time(op + std::string("Rapid") + suffix);
-                std::printf(
-                    "  %s %-6s  vs nlohmann %5.2f (target >= 1)   vs RapidJSON %5.2f "
-                    "(target >= 0.5)\n",
-                    op, *size == '1' ? "5 MB" : "50 rows", nl / kd, rj / kd);
+                line(std::string(op) + (*size == '1' ? " 5 MB reply" : " 50-row reply"),
+                     op + std::string("Kd") + suffix, op + std::string("Nlohmann") + suffix,
+                     op + std::string("Rapid") + suffix);
             }
         }
-        if (std::getenv("KD_BENCH_DEBUG")) {
-            for (const auto& [name, t] : m_times) {
-                std::printf("  %s %.0f\n", name.c_str(), t);
-            }
+        line("Read 750 fields by path", "ReadFieldsKd", "ReadFieldsNlohmann", "ReadFieldsRapid");
+        for (int shape = 0; shape < kShapeCount; ++shape) {
+            const std::string suffix = "/shape:" + std::to_string(shape);
+            line(std::string("Parse ") + kShapeNames[shape], "ShapeKd" + suffix,
+                 "ShapeNlohmann" + suffix, "ShapeRapid" + suffix);
         }
-        const double kd = time("ReadFieldsKd");
-        std::printf("  Read 750 fields by path  vs nlohmann %5.2f   vs RapidJSON %5.2f\n",
-                    time("ReadFieldsNlohmann") / kd, time("ReadFieldsRapid") / kd);
+        line("mergeObject 100,000 members", "MergeObjectKd", "MergeNlohmann", "");
+        line("mergeText 100,000 members", "MergeTextKd", "MergeNlohmann", "");
     }
 
 private:
-    double time(const std::string& name) const {
+    struct Figure {
+        double median = 0;
+        double min = 0;
+        double max = 0;
+    };
+    Figure figure(const std::string& name) const {
         const auto it = m_times.find(name);
-        return it == m_times.end() ? 0.0 : it->second;
+        if (it == m_times.end() || it->second.empty()) {
+            return {};
+        }
+        std::vector<double> t = it->second;
+        std::sort(t.begin(), t.end());
+        const std::size_t n = t.size();
+        const double median = n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+        return {median, t.front(), t.back()};
     }
-    std::map<std::string, double> m_times;
+    static std::string text(const Figure& f) {
+        char out[96];
+        std::snprintf(out, sizeof out, "%.3g [%.3g..%.3g]", f.median, f.min, f.max);
+        return out;
+    }
+    void line(const std::string& what, const std::string& kd, const std::string& nl,
+              const std::string& rj) const {
+        const Figure k = figure(kd);
+        const Figure n = figure(nl);
+        const Figure r = figure(rj);
+        if (k.median <= 0) {
+            return;
+        }
+        std::printf("  %-30s JsonDocument %s  nlohmann %s (%.2f)", what.c_str(), text(k).c_str(),
+                    text(n).c_str(), n.median / k.median);
+        if (r.median > 0) {
+            std::printf("  RapidJSON %s (%.2f)", text(r).c_str(), r.median / k.median);
+        }
+        std::printf("\n");
+    }
+    std::map<std::string, std::vector<double>> m_times;
 };
 
-long long heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<long long>(info.uordblks + info.hblkhd);
-}
-
-struct Footprint {
-    long long peak = 0;      // through operator new, while parsing
-    long long retained = 0;  // through operator new, the tree after parsing
-    long long heap = 0;      // malloc's bytes in use by the tree after parsing (any allocator)
-};
-
+// The most bytes held at once while parsing (the text itself not counted).
 template <typename Parse>
-Footprint measure(Parse parse) {
-    Footprint f;
+long long peakOf(Parse parse) {
     const long long before = g_current.load();
-    const long long heapBefore = heapInUse();
     g_peak = before;
-    auto tree = parse();
-    f.peak = g_peak.load() - before;
-    f.retained = g_current.load() - before;
-    f.heap = heapInUse() - heapBefore;
-    benchmark::DoNotOptimize(tree);
-    return f;
+    parse();
+    return g_peak.load() - before;
 }
 
 void printMemory() {
-    const std::string& text = largeReply();
-    const Footprint kd = measure([&] {
-        kd::JsonDocument doc;
-        doc.parse(text);
-        return doc;
-    });
-    const Footprint nl = measure([&] { return nlohmann::json::parse(text); });
-    const Footprint rj = measure([&] {
-        auto doc = std::make_unique<rapidjson::Document>();
-        doc->Parse(text.data(), text.size());
-        return doc;
-    });
     const double mb = 1024.0 * 1024.0;
-    std::printf("\nMemory of the parsed %.1f MB reply (MB)\n", text.size() / mb);
-    std::printf("  %-12s %10s %10s %10s\n", "", "peak", "retained", "heap");
-    std::printf("  %-12s %10.2f %10.2f %10.2f\n", "JsonDocument", kd.peak / mb, kd.retained / mb,
-                kd.heap / mb);
-    std::printf("  %-12s %10.2f %10.2f %10.2f\n", "nlohmann", nl.peak / mb, nl.retained / mb,
-                nl.heap / mb);
-    std::printf("  %-12s %10s %10s %10.2f\n", "RapidJSON", "-", "-", rj.heap / mb);
-    std::printf("  peak ratio JsonDocument / nlohmann: %.2f (target <= 1)\n",
-                static_cast<double>(kd.peak) / static_cast<double>(nl.peak));
+    std::printf(
+        "\nPeak memory of a parse in MB (every allocation counted, the text not), and "
+        "JsonDocument / nlohmann (target <= 2)\n");
+    std::printf("  %-22s %12s %12s %12s %8s\n", "", "JsonDocument", "nlohmann", "RapidJSON",
+                "ratio");
+    const auto row = [mb](const char* name, const std::string& text) {
+        const long long k = peakOf([&] { parseKd(text); });
+        const long long n = peakOf([&] { parseNlohmann(text); });
+        const long long r = peakOf([&] { parseRapid(text); });
+        std::printf("  %-22s %12.1f %12.1f %12.1f %8.2f\n", name, k / mb, n / mb, r / mb,
+                    static_cast<double>(k) / static_cast<double>(n));
+    };
+    row("5 MB reply", largeReply());
+    for (int shape = 0; shape < kShapeCount; ++shape) {
+        row(kShapeNames[shape], shapeText(shape));
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Five repetitions unless asked otherwise; the ratios take the best of them.
+    // Five repetitions of every benchmark, interleaved at random, unless asked otherwise.
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
-    bool given = false;
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    bool givenRepetitions = false;
+    bool givenInterleaving = false;
     for (int i = 1; i < argc; ++i) {
-        given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+        const std::string arg = argv[i];
+        givenRepetitions = givenRepetitions || arg.rfind("--benchmark_repetitions", 0) == 0;
+        givenInterleaving =
+            givenInterleaving || arg.rfind("--benchmark_enable_random_interleaving", 0) == 0;
     }
-    if (!given) {
+    if (!givenRepetitions) {
         args.push_back(repetitions.data());
+    }
+    if (!givenInterleaving) {
+        args.push_back(interleaving.data());
     }
     args.push_back(nullptr);
     argc = static_cast<int>(args.size()) - 1;
@@ -384,9 +570,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    reporter.printSummary();
     printMemory();
     benchmark::Shutdown();
     return 0;

@@ -386,7 +386,7 @@ JsonDocument JsonDocument::getMember(std::string_view path, std::string_view key
 
 std::string JsonDocument::keyAt(std::string_view path) const {
     const JsonNode* node = findNodeByPath(m_root, path);
-    return node ? std::string(node->key.view()) : std::string();
+    return node ? std::string(node->keyText()) : std::string();
 }
 
 bool JsonDocument::appendCopy(std::string_view path, const JsonDocument& other) {
@@ -437,7 +437,7 @@ bool JsonDocument::setElement(std::string_view path, int index, const JsonDocume
         return true;
     }
     while (list.count < static_cast<std::uint32_t>(index)) {
-        appendChild(target, newNullNode());
+        appendChild(target, newNullNode(JsonSlot::element));
     }
     appendChild(target, copy);
     return true;
@@ -662,6 +662,7 @@ bool JsonDocument::sortByKey(std::string_view path, bool descending) {
         const int c = a->key.view().compare(b->key.view());
         return descending ? -c : c;
     });
+    reindexMembers(node);
     return true;
 }
 
@@ -674,6 +675,7 @@ void JsonDocument::sortWith(std::string_view path, JsonCompare routine, std::int
     quickSort(list.items, list.count, [routine, user](const JsonNode* a, const JsonNode* b) {
         return routine(*a, *b, user);
     });
+    reindexMembers(node);
 }
 
 bool JsonDocument::mergeText(std::string_view path, std::string_view text, bool decodeUnicode,

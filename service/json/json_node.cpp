@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -12,15 +14,20 @@ namespace kd {
 
 // Hash index of an object's members, kept once the object has more than a few of them
 // (a short object is searched through its member order, which is faster). Open addressing
-// with linear probing; slots hold the member nodes themselves.
+// with linear probing; a slot holds a member's place in the member list, so that a member
+// found by its key is replaced where it stands without a search of the list. Whatever moves
+// members within the list (an insertion or removal before the end, a sort) re-indexes.
 class JsonMemberIndex {
 public:
     std::uint32_t mask = 0;
     std::uint32_t used = 0;
-    JsonNode** slots = nullptr;
+    std::uint32_t* slots = nullptr;  // place + 1; 0: empty
 };
 
 namespace {
+
+static_assert(offsetof(JsonNode, keyHash) == jsonElementNodeSize,
+              "an element node ends where the key fields begin");
 
 void freeNode(JsonNode* node) noexcept {
     const std::uint32_t offset = node->slabOffset;
@@ -30,34 +37,45 @@ void freeNode(JsonNode* node) noexcept {
 
 constexpr std::uint32_t indexFrom = 16;  // members an object holds before it gets an index
 
-JsonNode* allocNode(JsonType type) {
-    std::uint32_t offset = 0;
-    auto* node = new (jsonSlabAlloc(sizeof(JsonNode), offset)) JsonNode();
-    node->slabOffset = offset;
-    node->refs.store(1, std::memory_order_relaxed);
-    node->type = type;
-    return node;
-}
-
 void zeroPayload(JsonNode* node) noexcept {
     std::memset(static_cast<void*>(&node->payload), 0, sizeof node->payload);
 }
 
+JsonNode* allocNode(JsonType type, JsonSlot slot) {
+    const bool keyed = slot == JsonSlot::keyed;
+    std::uint32_t offset = 0;
+    void* block = jsonSlabAlloc(keyed ? sizeof(JsonNode) : jsonElementNodeSize, offset);
+    // Default-initialised: an element node's memory ends before the key fields, which are
+    // never touched unless the node is keyed.
+    auto* node = new (block) JsonNode;
+    node->refs.store(1, std::memory_order_relaxed);
+    node->type = type;
+    node->keyed = keyed;
+    node->slabOffset = static_cast<std::uint16_t>(offset);
+    node->parent = nullptr;
+    zeroPayload(node);
+    if (keyed) {
+        node->keyHash = 0;
+        node->key.reset();
+    }
+    return node;
+}
+
 // --- member index ---------------------------------------------------------------------------
 
-void indexPlace(JsonMemberIndex* index, JsonNode* node) noexcept {
-    std::uint32_t i = node->keyHash & index->mask;
+void indexPlace(JsonMemberIndex* index, std::uint32_t hash, std::uint32_t place) noexcept {
+    std::uint32_t i = hash & index->mask;
     while (index->slots[i]) {
         i = (i + 1) & index->mask;
     }
-    index->slots[i] = node;
+    index->slots[i] = place + 1;
     ++index->used;
 }
 
 JsonMemberIndex* newIndex(std::uint32_t capacity) {
     auto* index = new JsonMemberIndex();
     try {
-        index->slots = new JsonNode*[capacity]();
+        index->slots = new std::uint32_t[capacity]();
     } catch (...) {
         delete index;
         throw;
@@ -82,59 +100,30 @@ std::uint32_t indexCapacityFor(std::uint32_t members) {
     return capacity;
 }
 
+void placeAll(JsonMemberIndex* index, const JsonNode* object) noexcept {
+    const auto& list = object->payload.list;
+    for (std::uint32_t i = 0; i < list.count; ++i) {
+        indexPlace(index, list.items[i]->keyHash, i);
+    }
+}
+
 void buildIndex(JsonNode* object) {
     auto& list = object->payload.list;
     JsonMemberIndex* index = newIndex(indexCapacityFor(list.count + 1));
-    for (std::uint32_t i = 0; i < list.count; ++i) {
-        indexPlace(index, list.items[i]);
-    }
+    placeAll(index, object);
     freeIndex(list.index);
     list.index = index;
 }
 
-void indexInsert(JsonNode* object, JsonNode* node) {
+// The member at the end of the list is new.
+void indexAppended(JsonNode* object) {
     auto& list = object->payload.list;
     JsonMemberIndex* index = list.index;
     if ((index->used + 1) * 4 > (index->mask + 1) * 3) {
-        buildIndex(object);  // the list already holds the node
+        buildIndex(object);  // the list already holds the member
         return;
     }
-    indexPlace(index, node);
-}
-
-std::uint32_t indexSlotOf(const JsonMemberIndex* index, const JsonNode* node) noexcept {
-    std::uint32_t i = node->keyHash & index->mask;
-    while (index->slots[i]) {
-        if (index->slots[i] == node) {
-            return i;
-        }
-        i = (i + 1) & index->mask;
-    }
-    return index->mask + 1;
-}
-
-void indexRemove(JsonMemberIndex* index, const JsonNode* node) noexcept {
-    std::uint32_t i = indexSlotOf(index, node);
-    if (i > index->mask) {
-        return;
-    }
-    // Backward-shift deletion keeps every probe chain unbroken.
-    std::uint32_t j = i;
-    for (;;) {
-        j = (j + 1) & index->mask;
-        JsonNode* moving = index->slots[j];
-        if (!moving) {
-            break;
-        }
-        const std::uint32_t home = moving->keyHash & index->mask;
-        const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
-        if (!between) {
-            index->slots[i] = moving;
-            i = j;
-        }
-    }
-    index->slots[i] = nullptr;
-    --index->used;
+    indexPlace(index, list.items[list.count - 1]->keyHash, list.count - 1);
 }
 
 // --- lists ----------------------------------------------------------------------------------
@@ -169,7 +158,8 @@ void listReserve(JsonNode* node, std::uint32_t need) {
     if (need <= list.capacity) {
         return;
     }
-    std::uint32_t capacity = list.capacity ? list.capacity * 2 : std::max<std::uint32_t>(8, need);
+    // A new list starts small: deep input opens a list for every level with one child in it.
+    std::uint32_t capacity = list.capacity ? list.capacity * 2 : std::max<std::uint32_t>(2, need);
     while (capacity < need) {
         capacity *= 2;
     }
@@ -265,7 +255,9 @@ void freeDead(JsonNode* dead) noexcept {
         dead = node->parent;
         node->parent = nullptr;
         freeStorage(node, dead);
-        node->key.free();
+        if (node->keyed) {
+            node->key.free();
+        }
         freeNode(node);
     }
     jsonSlabFlush();
@@ -275,22 +267,22 @@ void setLiteral(JsonNode* node, std::string_view literal) {
     node->payload.scalar.literal.assign(literal);
 }
 
-JsonNode* copyShallow(const JsonNode* node) {
+JsonNode* copyShallow(const JsonNode* node, JsonSlot slot) {
     switch (node->type) {
         case JsonType::null:
-            return newNullNode();
+            return newNullNode(slot);
         case JsonType::number:
-            return newNumberNode(node->payload.scalar.number, {});
+            return newNumberNode(node->payload.scalar.number, {}, slot);
         case JsonType::integer:
-            return newInt64Node(node->payload.scalar.integer, {});
+            return newInt64Node(node->payload.scalar.integer, {}, slot);
         case JsonType::boolean:
-            return newBoolNode(node->payload.scalar.boolean);
+            return newBoolNode(node->payload.scalar.boolean, slot);
         case JsonType::string:
-            return newStringNode(node->payload.string.view());
+            return newStringNode(node->payload.string.view(), slot);
         case JsonType::array:
-            return newArrayNode();
+            return newArrayNode(slot);
         default:
-            return newObjectNode();
+            return newObjectNode(slot);
     }
 }
 
@@ -298,21 +290,21 @@ JsonNode* copyShallow(const JsonNode* node) {
 
 // --- makers ---------------------------------------------------------------------------------
 
-JsonNode* newObjectNode() {
-    return allocNode(JsonType::object);
+JsonNode* newObjectNode(JsonSlot slot) {
+    return allocNode(JsonType::object, slot);
 }
-JsonNode* newArrayNode() {
-    return allocNode(JsonType::array);
+JsonNode* newArrayNode(JsonSlot slot) {
+    return allocNode(JsonType::array, slot);
 }
 
-JsonNode* newNullNode() {
-    JsonNode* node = allocNode(JsonType::null);
+JsonNode* newNullNode(JsonSlot slot) {
+    JsonNode* node = allocNode(JsonType::null, slot);
     setLiteral(node, "null");
     return node;
 }
 
-JsonNode* newBoolNode(bool value) {
-    JsonNode* node = allocNode(JsonType::boolean);
+JsonNode* newBoolNode(bool value, JsonSlot slot) {
+    JsonNode* node = allocNode(JsonType::boolean, slot);
     node->payload.scalar.boolean = value;
     setLiteral(node, value ? "true" : "false");
     return node;
@@ -333,8 +325,8 @@ void setFreshLiteral(JsonNode* node, std::string_view literal, std::size_t forma
 
 }  // namespace
 
-JsonNode* newNumberNode(double value, std::string_view literal) {
-    JsonNode* node = allocNode(JsonType::number);
+JsonNode* newNumberNode(double value, std::string_view literal, JsonSlot slot) {
+    JsonNode* node = allocNode(JsonType::number, slot);
     node->payload.scalar.number = value;
     char text[jsonNumberTextSize];
     const std::size_t formatted = literal.empty() ? formatJsonNumber(value, text) : 0;
@@ -342,8 +334,8 @@ JsonNode* newNumberNode(double value, std::string_view literal) {
     return node;
 }
 
-JsonNode* newInt64Node(std::int64_t value, std::string_view literal) {
-    JsonNode* node = allocNode(JsonType::integer);
+JsonNode* newInt64Node(std::int64_t value, std::string_view literal, JsonSlot slot) {
+    JsonNode* node = allocNode(JsonType::integer, slot);
     node->payload.scalar.integer = value;
     char text[jsonNumberTextSize];
     const std::size_t formatted = literal.empty() ? formatJsonInt64(value, text) : 0;
@@ -351,8 +343,8 @@ JsonNode* newInt64Node(std::int64_t value, std::string_view literal) {
     return node;
 }
 
-JsonNode* newStringNode(std::string_view text) {
-    JsonNode* node = allocNode(JsonType::string);
+JsonNode* newStringNode(std::string_view text, JsonSlot slot) {
+    JsonNode* node = allocNode(JsonType::string, slot);
     try {
         node->payload.string.assign(text);
     } catch (...) {
@@ -532,34 +524,40 @@ std::uint32_t hashKey(std::string_view key) noexcept {
 
 namespace {
 
-JsonNode* findHashed(const JsonNode* node, std::string_view key, std::uint32_t hash) noexcept {
+// The place of the member with that key in the member list; the member count when none.
+std::uint32_t findPlace(const JsonNode* node, std::string_view key, std::uint32_t hash) noexcept {
     const auto& list = node->payload.list;
     if (const JsonMemberIndex* index = list.index) {
         std::uint32_t i = hash & index->mask;
-        while (JsonNode* member = index->slots[i]) {
+        while (const std::uint32_t slot = index->slots[i]) {
+            const JsonNode* member = list.items[slot - 1];
             if (member->keyHash == hash && member->key.view() == key) {
-                return member;
+                return slot - 1;
             }
             i = (i + 1) & index->mask;
         }
-        return nullptr;
+        return list.count;
     }
     for (std::uint32_t i = 0; i < list.count; ++i) {
-        JsonNode* member = list.items[i];
+        const JsonNode* member = list.items[i];
         if (member->keyHash == hash && member->key.view() == key) {
-            return member;
+            return i;
         }
     }
-    return nullptr;
+    return list.count;
 }
 
-// The child takes the old member's key, hash and place; the old member leaves and is released.
-void replaceMember(JsonNode* node, JsonNode* old, JsonNode* child) noexcept {
-    auto& list = node->payload.list;
-    list.items[listFind(node, old)] = child;
-    if (JsonMemberIndex* index = list.index) {
-        index->slots[indexSlotOf(index, old)] = child;  // found by the old member's hash
-    }
+JsonNode* findHashed(const JsonNode* node, std::string_view key, std::uint32_t hash) noexcept {
+    const std::uint32_t place = findPlace(node, key, hash);
+    return place < node->payload.list.count ? node->payload.list.items[place] : nullptr;
+}
+
+// The child takes the old member's key, hash and place (the index still holds it); the old
+// member leaves and is released.
+void replaceMember(JsonNode* node, std::uint32_t place, JsonNode* child) noexcept {
+    assert(child->keyed);
+    JsonNode* old = node->payload.list.items[place];
+    node->payload.list.items[place] = child;
     child->key = old->key;
     child->keyHash = old->keyHash;
     child->parent = node;
@@ -571,24 +569,44 @@ void replaceMember(JsonNode* node, JsonNode* old, JsonNode* child) noexcept {
 
 void addMember(JsonNode* node, std::uint32_t position, std::string_view key, std::uint32_t hash,
                JsonNode* child) {
+    assert(child->keyed);
     listReserve(node, node->payload.list.count + 1);
     child->key.assign(key);
     child->keyHash = hash;
     auto& list = node->payload.list;
+    child->parent = node;
     if (position == list.count) {
         list.items[list.count++] = child;
+        if (list.index) {
+            indexAppended(node);
+            return;
+        }
     } else {
         listInsertAt(node, position, child);  // cannot throw: room was made
+        if (list.index) {
+            reindexMembers(node);  // every member after it moved
+            if ((list.index->used + 1) * 4 <= (list.index->mask + 1) * 3) {
+                return;
+            }
+        }
     }
-    child->parent = node;
-    if (list.index) {
-        indexInsert(node, child);
-    } else if (list.count > indexFrom) {
+    if (list.count > indexFrom) {
         buildIndex(node);
     }
 }
 
 }  // namespace
+
+void reindexMembers(JsonNode* object) noexcept {
+    if (object->type != JsonType::object) {
+        return;
+    }
+    if (JsonMemberIndex* index = object->payload.list.index) {
+        std::fill_n(index->slots, index->mask + 1, 0u);
+        index->used = 0;
+        placeAll(index, object);
+    }
+}
 
 void reserveChildren(JsonNode* node, std::uint32_t count) {
     if (isContainer(node)) {
@@ -607,8 +625,9 @@ void setMemberNode(JsonNode* node, std::string_view key, JsonNode* child) {
     try {
         makeNodeObject(node);
         const std::uint32_t hash = hashKey(key);
-        if (JsonNode* old = findHashed(node, key, hash)) {
-            replaceMember(node, old, child);
+        if (const std::uint32_t place = findPlace(node, key, hash);
+            place < node->payload.list.count) {
+            replaceMember(node, place, child);
             return;
         }
         addMember(node, node->payload.list.count, key, hash, child);
@@ -621,8 +640,8 @@ void setMemberNode(JsonNode* node, std::string_view key, JsonNode* child) {
 bool insertMemberNode(JsonNode* node, int position, std::string_view key, JsonNode* child) {
     makeNodeObject(node);
     const std::uint32_t hash = hashKey(key);
-    if (JsonNode* old = findHashed(node, key, hash)) {
-        replaceMember(node, old, child);
+    if (const std::uint32_t place = findPlace(node, key, hash); place < node->payload.list.count) {
+        replaceMember(node, place, child);
         return true;
     }
     if (position < 0 || static_cast<std::uint32_t>(position) > node->payload.list.count) {
@@ -651,14 +670,14 @@ void detachNode(JsonNode* node) noexcept {
     if (!parent) {
         return;
     }
-    const std::uint32_t at = listFind(parent, node);
+    const std::uint32_t at = parent->type == JsonType::object
+                                 ? findPlace(parent, node->key.view(), node->keyHash)
+                                 : listFind(parent, node);
     if (at < parent->payload.list.count) {
         listEraseAt(parent, at);
     }
     if (parent->type == JsonType::object) {
-        if (JsonMemberIndex* index = parent->payload.list.index) {
-            indexRemove(index, node);
-        }
+        reindexMembers(parent);  // every member after it moved
         node->key.free();
         node->keyHash = 0;
     }
@@ -678,7 +697,7 @@ bool removeChildAt(JsonNode* node, int index) noexcept {
 }
 
 JsonNode* copyNode(const JsonNode* node) {
-    JsonNode* root = copyShallow(node);
+    JsonNode* root = copyShallow(node, JsonSlot::keyed);
     try {
         std::vector<std::pair<const JsonNode*, JsonNode*>> work;
         if (isContainer(node) && node->payload.list.count) {
@@ -691,7 +710,8 @@ JsonNode* copyNode(const JsonNode* node) {
             listReserve(to, list.count);
             for (std::uint32_t i = 0; i < list.count; ++i) {
                 const JsonNode* child = list.items[i];
-                JsonNode* copy = copyShallow(child);
+                JsonNode* copy = copyShallow(
+                    child, to->type == JsonType::object ? JsonSlot::keyed : JsonSlot::element);
                 if (to->type == JsonType::object) {
                     appendNewMember(to, child->key.view(), child->keyHash, copy);
                 } else {

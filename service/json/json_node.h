@@ -8,7 +8,7 @@
 namespace kd {
 
 // The node's type code; none stands for a missing node.
-enum class JsonType : std::int32_t {
+enum class JsonType : std::int8_t {
     none = -1,
     null = 0,
     number = 1,
@@ -69,11 +69,17 @@ class JsonMemberIndex;
 // One node of a tree. Reference-counted: a container holds one reference on each child, a
 // document one on its root. The fields are the document's business; comparison routines of
 // sortWith read them through the accessors below.
+//
+// The key fields come last, and only a keyed node has them: an element made for a list (by the
+// parser, a copy, or a path that pads a list) is allocated without them, 40 bytes instead of
+// 64, since a list of numbers is mostly nodes. Such an element never becomes a member: what
+// goes into an object is always a new keyed node.
 struct JsonNode {
     std::atomic<std::int32_t> refs;
-    std::uint32_t keyHash;
+    JsonType type;
+    bool keyed;                // the key fields below exist
+    std::uint16_t slabOffset;  // where the node's memory came from
     JsonNode* parent;
-    JsonText key;  // a member's name; empty for roots and elements
     union Payload {
         struct Scalar {
             union {
@@ -91,12 +97,13 @@ struct JsonNode {
             JsonMemberIndex* index;  // objects with many members
         } list;
     } payload;
-    JsonType type;
-    std::uint32_t slabOffset;  // where the node's memory came from
+    // Keyed nodes only.
+    std::uint32_t keyHash;
+    JsonText key;  // a member's name; empty for roots and elements
 
     // Read access for comparison routines.
     JsonType typeOf() const noexcept { return type; }
-    std::string_view keyText() const noexcept { return key.view(); }
+    std::string_view keyText() const noexcept { return keyed ? key.view() : std::string_view{}; }
     std::string_view stringValue() const noexcept {
         return type == JsonType::string ? payload.string.view() : std::string_view{};
     }
@@ -111,6 +118,8 @@ struct JsonNode {
     }
 };
 
-static_assert(sizeof(JsonNode) == 64, "a node fills one cache line");
+static_assert(sizeof(JsonNode) == 64, "a keyed node fills one cache line");
+// The size of a node without the key fields (an element made for a list).
+inline constexpr std::size_t jsonElementNodeSize = 40;
 
 }  // namespace kd

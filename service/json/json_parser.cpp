@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string>
 #include <vector>
@@ -102,9 +103,7 @@ public:
           m_s(text.data()),
           m_len(text.size()),
           m_decode(decode),
-          m_oneValue(oneValue) {
-        m_stack.reserve(32);
-    }
+          m_oneValue(oneValue) {}
 
     int run() {
         try {
@@ -191,7 +190,9 @@ private:
             m_error = m_pos;
             return -4;
         }
-        JsonNode* node = type == JsonType::object ? newObjectNode() : newArrayNode();
+        const JsonSlot slot =
+            top.node->type == JsonType::array ? JsonSlot::element : JsonSlot::keyed;
+        JsonNode* node = type == JsonType::object ? newObjectNode(slot) : newArrayNode(slot);
         if (top.node->type == JsonType::array) {
             // Rows of a list look alike: room for as many members as the row before had.
             const auto& siblings = top.node->payload.list;
@@ -346,7 +347,7 @@ private:
         if (q == 0) {
             return 0;  // an empty element is skipped
         }
-        JsonNode* node = makeValue(std::string_view(m_s + p, q), escaped);
+        JsonNode* node = makeValue(std::string_view(m_s + p, q), escaped, JsonSlot::element);
         if (!node) {
             m_error = p;
             return -6;
@@ -512,7 +513,7 @@ private:
     }
 
     // A node for the text of one value, or none when the text is no value.
-    JsonNode* makeValue(std::string_view text, bool escaped) {
+    JsonNode* makeValue(std::string_view text, bool escaped, JsonSlot slot = JsonSlot::keyed) {
         if (text.empty()) {
             return nullptr;
         }
@@ -521,7 +522,7 @@ private:
             if (text.size() < 2 || text.back() != first) {
                 return nullptr;
             }
-            JsonNode* node = newStringNode({});
+            JsonNode* node = newStringNode({}, slot);
             JsonText& value = node->payload.string;
             if (!escaped) {
                 value.assign(text.substr(1, text.size() - 2));
@@ -551,19 +552,19 @@ private:
                     value = value * 10 + (text[i] - '0');
                 }
                 if (i == text.size()) {
-                    return newInt64Node(first == '-' ? -value : value, text);
+                    return newInt64Node(first == '-' ? -value : value, text, slot);
                 }
             }
         }
         switch (classifyLiteral(text)) {
             case 0:
-                return newNullNode();
+                return newNullNode(slot);
             case 3:
-                return newBoolNode(text == "true");
+                return newBoolNode(text == "true", slot);
             case 1:
-                return newNumberNode(readDecimalText(text), text);
+                return newNumberNode(readDecimalText(text), text, slot);
             case 2:
-                return newInt64Node(readInt64Text(text), text);
+                return newInt64Node(readInt64Text(text), text, slot);
             default:
                 return nullptr;
         }
@@ -575,7 +576,9 @@ private:
     bool m_decode;
     bool m_oneValue;
     bool m_rootRead = false;  // a top-level container has been opened
-    std::vector<Frame> m_stack;
+    // Open containers. A deque grows in small blocks: a vector's doubling would at times hold
+    // three times the frames of deep input.
+    std::deque<Frame> m_stack;
     std::size_t m_pos = 0;
     std::ptrdiff_t m_keyStart = -1;
     std::size_t m_keyLen = 0;

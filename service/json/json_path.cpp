@@ -120,7 +120,7 @@ JsonNode* makeNodeByPath(JsonNode* start, std::string_view path) {
             return nullptr;
         }
         while (node->payload.list.count <= static_cast<std::uint32_t>(step.index)) {
-            appendChild(node, newNullNode());
+            appendChild(node, newNullNode(JsonSlot::element));
         }
         node = node->payload.list.items[step.index];
     }

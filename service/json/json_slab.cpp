@@ -91,7 +91,8 @@ struct ThreadSlabs {
         }
     }
     void* cut(std::size_t size, std::uint32_t& offset) {
-        const auto rounded = static_cast<std::uint32_t>((size + 15) & ~std::size_t{15});
+        // Nodes, lists and texts need no more than pointer alignment.
+        const auto rounded = static_cast<std::uint32_t>((size + 7) & ~std::size_t{7});
         if (!slab || slab->next + rounded > slabSize) {
             void* memory = spareCount > 0 ? spares[--spareCount] : ::operator new(slabSize);
             leave();

@@ -9,15 +9,20 @@
 
 namespace kd {
 
+// What a new node is made for: anywhere (keyed), or only as an element of a list, which saves
+// the key fields (see JsonNode).
+enum class JsonSlot : bool { keyed, element };
+
 // Makers: a new node with one reference (the caller's), no parent and no key.
-JsonNode* newObjectNode();
-JsonNode* newArrayNode();
-JsonNode* newNullNode();
-JsonNode* newBoolNode(bool value);
+JsonNode* newObjectNode(JsonSlot slot = JsonSlot::keyed);
+JsonNode* newArrayNode(JsonSlot slot = JsonSlot::keyed);
+JsonNode* newNullNode(JsonSlot slot = JsonSlot::keyed);
+JsonNode* newBoolNode(bool value, JsonSlot slot = JsonSlot::keyed);
 // An empty literal gets the text of the value.
-JsonNode* newNumberNode(double value, std::string_view literal);
-JsonNode* newInt64Node(std::int64_t value, std::string_view literal);
-JsonNode* newStringNode(std::string_view text);
+JsonNode* newNumberNode(double value, std::string_view literal, JsonSlot slot = JsonSlot::keyed);
+JsonNode* newInt64Node(std::int64_t value, std::string_view literal,
+                       JsonSlot slot = JsonSlot::keyed);
+JsonNode* newStringNode(std::string_view text, JsonSlot slot = JsonSlot::keyed);
 
 void addRef(JsonNode* node) noexcept;
 // At zero the node leaves its container and the tree below it is freed (without recursion).
@@ -47,6 +52,8 @@ bool insertMemberNode(JsonNode* node, int position, std::string_view key, JsonNo
 // Appends a member whose key the object is known not to hold yet.
 void appendNewMember(JsonNode* node, std::string_view key, std::uint32_t hash, JsonNode* child);
 JsonNode* findMember(const JsonNode* node, std::string_view key) noexcept;
+// After an object's members moved within its list (a sort): its index follows.
+void reindexMembers(JsonNode* object) noexcept;
 // Makes room in an array's or object's list for count children in all.
 void reserveChildren(JsonNode* node, std::uint32_t count);
 // The node leaves its container (its key dropped); the container's reference goes back to the
@@ -55,7 +62,8 @@ void detachNode(JsonNode* node) noexcept;
 // Takes the element at index out of an array and releases it.
 bool removeChildAt(JsonNode* node, int index) noexcept;
 
-// A deep copy with one reference; numbers get their literal formatted anew. No recursion.
+// A deep copy with one reference (a keyed root); numbers get their literal formatted anew. No
+// recursion.
 JsonNode* copyNode(const JsonNode* node);
 
 std::uint32_t hashKey(std::string_view key) noexcept;

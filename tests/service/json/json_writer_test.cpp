@@ -45,6 +45,40 @@ TEST(JsonWriter, OrderSurvivesGrowthAndRemoval) {
     EXPECT_EQ(doc.count(), 100);
 }
 
+// Members inserted before others, removed or sorted move the rest: each is still found, and
+// setting one replaces it where it stands instead of adding it twice.
+TEST(JsonWriter, MovedMembersOfALargeObjectStayFindable) {
+    JsonDocument doc;
+    doc.newDocument();
+    for (int i = 0; i < 40; ++i) {
+        doc.setInt("m" + std::to_string(i), i);
+    }
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(
+            doc.insertMember("", 0, "front" + std::to_string(i), JsonDocument::newInt64(i)));
+    }
+    ASSERT_TRUE(doc.removeMember("", "front9"));
+    ASSERT_TRUE(doc.removeMember("", "m0"));
+    const auto checkAll = [&doc](int sign) {
+        for (int i = 1; i < 40; ++i) {
+            EXPECT_EQ(doc.getInt("m" + std::to_string(i)), sign * i) << i;
+            doc.setInt("m" + std::to_string(i), -sign * i);
+        }
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_EQ(doc.getInt("front" + std::to_string(i)), i) << i;
+        }
+        EXPECT_EQ(doc.count(), 48);
+    };
+    checkAll(1);
+    EXPECT_EQ(doc.keyAt("[0]"), "front8");
+    doc.sortWith("", [](const JsonNode& a, const JsonNode& b, std::int32_t) {
+        return static_cast<int>(a.integerValue() - b.integerValue());
+    });
+    EXPECT_EQ(doc.keyAt("[0]"), "m39");
+    checkAll(-1);
+    EXPECT_EQ(doc.getInt("[0]"), 39);
+}
+
 TEST(JsonWriter, DuplicateKeysInALargeObject) {
     std::string text = "{";
     for (int round = 0; round < 3; ++round) {
