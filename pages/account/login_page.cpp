@@ -2,11 +2,10 @@
 
 #include "app/main_menu.h"
 #include "app/page_table.h"
-#include "app/reply_status.h"
 #include "pages/account/captcha.h"
 #include "pages/account/login_page_checks.h"
 #include "pages/account/remembered_login.h"
-#include "service/api_call.h"
+#include "pages/family/view_slot.h"
 #include "service/app_settings.h"
 #include "service/json/json_document.h"
 #include "service/reference_cache.h"
@@ -17,7 +16,10 @@
 namespace kd {
 namespace {
 
-kit::Handle g_root = 0;
+ViewSlot& loginView() {
+    static ViewSlot view("login");
+    return view;
+}
 
 CaptchaPicture& captcha() {
     static CaptchaPicture picture("@login:img", "@login:code");
@@ -31,7 +33,7 @@ kit::Handle element(std::string_view path) {
 }  // namespace
 
 kit::Handle loginPageRoot() {
-    return g_root;
+    return loginView().root();
 }
 
 int loginCaptchaShownCount() {
@@ -39,17 +41,15 @@ int loginCaptchaShownCount() {
 }
 
 void showLoginPage() {
-    if (kit::isLive(g_root)) {
+    if (loginView().isLive()) {
         kit::callOnUiThread([]() -> std::intptr_t {
             leaveLoginPage();
             return 0;
         });
     }
-    kit::Handle root = 0;
-    if (!loadView(element("@main:body"), root, "login.xml")) {
+    if (!loginView().open("@main:body")) {
         return;
     }
-    g_root = root;
     redrawMainWindow(true);
     for (const char* name :
          {"@login:login", "@login:check", "@login:change", "@login:reg", "@login:ret"}) {
@@ -65,17 +65,13 @@ void showLoginPage() {
         setEditText(element("@login:pwd"), remembered.password);
     }
 
-    checkForUpdateSilently(g_root);
-    captcha().fetch(g_root);
+    checkForUpdateSilently(loginView().root());
+    captcha().fetch(loginView().root());
     redrawMainWindow();
 }
 
 void leaveLoginPage() {
-    if (kit::isLive(g_root)) {
-        kit::destroy(g_root);
-        redrawMainWindow();
-    }
-    g_root = 0;
+    loginView().close(false);
 }
 
 void onLoginCommand(kit::EventArgs& args) {
@@ -90,7 +86,7 @@ void onLoginCommand(kit::EventArgs& args) {
         saveRememberChoice(kit::isChecked(clicked));
         kit::redraw(clicked);
     } else if (clicked == element("@login:change")) {
-        captcha().fetch(g_root);
+        captcha().fetch(loginView().root());
     } else if (caption == "登录") {
         submitLogin();
     }
@@ -104,7 +100,7 @@ void submitLogin() {
         showTips(*message, TipsKind::Warning, true);
         return;
     }
-    if (showLoading(element("@login:page"))) {
+    if (isLoading()) {
         return;
     }
     saveLoginAttempt(user, pwd, kit::isChecked(element("@login:check")));
@@ -114,32 +110,21 @@ void submitLogin() {
     request.setText("user", user);
     request.setText("pwd", pwd);
     request.setText("code", code);
-    callApi("login", request.toJson(), onLoginReply);
+    loginView().send("login", request, onLoginReply,
+                     SendOptions{.loadingOver = loginView().element("page")});
 }
 
-void onLoginReply(const std::string& replyText) {
-    closeLoading();
-    if (!kit::isLive(g_root)) {
+void onLoginReply(ViewReply& reply) {
+    if (!reply.ok) {
+        captcha().fetch(loginView().root());  // the road has shown the refusal
         return;
     }
-    JsonDocument reply;
-    if (!reply.parse(replyText)) {
-        showTips(kNetworkFailedText);
-        return;
-    }
-    const AppSettings& settings = appSettings();
-    const std::string message = reply.getText(settings.messageKey);
-    if (checkReplyStatus(reply.getInt(settings.statusKey))) {
-        session().userName = reply.getText("data.user");
-        session().token = reply.getText("data.token");
-        // Lists cached for an earlier developer must not show in this one's windows.
-        cacheClear();
-        showTips(message, TipsKind::Warning, true);
-        navigateTo("main", "back", true);
-        return;
-    }
-    captcha().fetch(g_root);
-    showTips(message);
+    session().userName = reply.doc.getText("data.user");
+    session().token = reply.doc.getText("data.token");
+    // Lists cached for an earlier developer must not show in this one's windows.
+    cacheClear();
+    showTips(reply.message(), TipsKind::Warning, true);
+    navigateTo("main", "back", true);
 }
 
 }  // namespace kd

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/kit.h"
+#include "pages/family/view_slot.h"
 
 namespace kd {
 
@@ -15,7 +16,7 @@ kit::Handle loginPageRoot();  // 0 or gone while the page is not shown
 
 void onLoginCommand(kit::EventArgs& args);
 void submitLogin();
-void onLoginReply(const std::string& replyText);
+void onLoginReply(ViewReply& reply);
 
 // Pictures the login captcha has shown so far (tests wait on it).
 int loginCaptchaShownCount();

@@ -33,6 +33,7 @@ void setSmsCountdownStep(std::chrono::milliseconds step) {
 SmsCodePage::SmsCodePage(SmsPageKind kind)
     : m_kind(kind),
       m_layout(kind == SmsPageKind::Register ? "register" : "retrieve"),
+      m_view(m_layout),
       m_captcha("@" + m_layout + ":img", "@" + m_layout + ":code") {}
 
 std::string SmsCodePage::elementPath(std::string_view element) const {
@@ -44,16 +45,14 @@ kit::Handle SmsCodePage::element(std::string_view name) const {
 }
 
 void SmsCodePage::show() {
-    if (kit::isLive(m_root)) {
+    if (m_view.isLive()) {
         kit::callOnUiThread([this]() -> std::intptr_t {
             leave();
             return 0;
         });
     }
-    // Loaded with the kit directly: a missing layout leaves the body empty, without a toast.
-    m_root =
-        kit::loadLayout(appSettings().viewsDir + m_layout + ".xml", elementByName("@main:body"));
-    if (m_root == 0) {
+    // A missing layout leaves the body empty, without a toast.
+    if (!m_view.open("@main:body", ViewSlot::Report::quiet)) {
         return;
     }
     redrawMainWindow(true);
@@ -67,16 +66,12 @@ void SmsCodePage::show() {
                      [this](kit::EventArgs& args) { onCommand(args); });
     }
     kit::setPassword(element("pwd"), true);
-    m_captcha.fetch(m_root);
+    m_captcha.fetch(m_view.root());
     redrawMainWindow();
 }
 
 void SmsCodePage::leave() {
-    if (kit::isLive(m_root)) {
-        kit::destroy(m_root);
-        redrawMainWindow();
-    }
-    m_root = 0;
+    m_view.close(false);
     stopCountdown();
 }
 
@@ -103,7 +98,7 @@ void SmsCodePage::onCommand(kit::EventArgs& args) {
     } else if (reg && caption == "我已阅读并同意") {
         kit::redraw(clicked);  // the kit has flipped the box already
     } else if (clicked == element("change")) {
-        m_captcha.fetch(m_root);
+        m_captcha.fetch(m_view.root());
     } else if (caption == kSmsButtonReadyCaption) {
         sendRequest(SmsPageStep::RequestCode);
     } else if (caption == (reg ? "注册" : "修改密码")) {
@@ -120,9 +115,6 @@ void SmsCodePage::sendRequest(SmsPageStep step) {
         showTips(*message, TipsKind::Warning, true);
         return;
     }
-    if (showLoading()) {
-        return;
-    }
     const bool reg = m_kind == SmsPageKind::Register;
     JsonDocument request;
     request.newDocument();
@@ -134,55 +126,28 @@ void SmsCodePage::sendRequest(SmsPageStep step) {
     request.setText("phone", fields.phone);
     if (step == SmsPageStep::RequestCode) {
         request.setText("code", fields.code);
-        callApi(reg ? "getRegMsg" : "getRetMsg", request.toJson(),
-                [this](const std::string& reply) { onSmsCodeReply(reply); });
+        m_view.send(reg ? "getRegMsg" : "getRetMsg", request,
+                    [this](ViewReply& reply) { onSmsCodeReply(reply); });
     } else {
         request.setText("mgeCode", fields.mgeCode);
-        callApi(reg ? "userReg" : "userRet", request.toJson(),
-                [this](const std::string& reply) { onSubmitReply(reply); });
+        m_view.send(reg ? "userReg" : "userRet", request,
+                    [this](ViewReply& reply) { onSubmitReply(reply); });
     }
 }
 
-bool SmsCodePage::readReply(const std::string& replyText, JsonDocument& reply) {
-    closeLoading();
-    if (!kit::isLive(m_root)) {
-        return false;
+void SmsCodePage::onSmsCodeReply(ViewReply& reply) {
+    if (!reply.ok) {
+        m_captcha.fetch(m_view.root());  // the road has shown the refusal
+        return;
     }
-    if (!reply.parse(replyText)) {
-        showTips(kNetworkFailedText);
-        return false;
-    }
-    return true;
+    showTips(reply.message(), TipsKind::Warning, true);
+    startCountdown();
 }
 
-void SmsCodePage::onSmsCodeReply(const std::string& replyText) {
-    JsonDocument reply;
-    if (!readReply(replyText, reply)) {
-        return;
+void SmsCodePage::onSubmitReply(ViewReply& reply) {
+    if (reply.ok) {
+        confirmLayer(reply.message(), true);
     }
-    const std::string message = reply.getText(appSettings().messageKey);
-    if (checkReplyStatus(reply.getInt(appSettings().statusKey))) {
-        showTips(message, TipsKind::Warning, true);
-        startCountdown();
-        return;
-    }
-    if (kit::isLive(m_root)) {  // an ended session has left the page by now
-        m_captcha.fetch(m_root);
-    }
-    showTips(message);
-}
-
-void SmsCodePage::onSubmitReply(const std::string& replyText) {
-    JsonDocument reply;
-    if (!readReply(replyText, reply)) {
-        return;
-    }
-    const std::string message = reply.getText(appSettings().messageKey);
-    if (checkReplyStatus(reply.getInt(appSettings().statusKey))) {
-        confirmLayer(message, true);
-        return;
-    }
-    showTips(message);
 }
 
 void SmsCodePage::openAgreement() {
@@ -217,7 +182,7 @@ void SmsCodePage::stopCountdown() {
 
 void SmsCodePage::showCountdown(int n) {
     const kit::Handle button = element("mge");
-    if (!kit::isLive(m_root) || !kit::isLive(button)) {
+    if (!kit::isLive(m_view.root()) || !kit::isLive(button)) {
         return;
     }
     kit::setText(button, smsCountdownCaption(n));

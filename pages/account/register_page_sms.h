@@ -11,6 +11,7 @@
 #include "kit/kit.h"
 #include "pages/account/captcha.h"
 #include "pages/account/register_page_checks.h"
+#include "pages/family/view_slot.h"
 #include "service/json/json_document.h"
 
 namespace kd {
@@ -25,7 +26,7 @@ public:
     // Destroys the page, and with it its countdown; harmless when the page is not shown.
     void leave();
 
-    kit::Handle root() const { return m_root; }
+    kit::Handle root() const { return m_view.root(); }
     // True while the page's countdown is counting.
     bool countdownRunning() const;
     const CaptchaPicture& captcha() const { return m_captcha; }
@@ -36,11 +37,9 @@ private:
     SmsPageFields readFields() const;
     void onCommand(kit::EventArgs& args);
     void sendRequest(SmsPageStep step);
-    // The first steps of both replies: the loading layer closed, a reply for a page that has
-    // gone dropped, a text that is not JSON told as a network failure. True to go on.
-    bool readReply(const std::string& replyText, JsonDocument& reply);
-    void onSmsCodeReply(const std::string& replyText);
-    void onSubmitReply(const std::string& replyText);
+    // Replies through the page's road: they reach the page only while it is shown.
+    void onSmsCodeReply(ViewReply& reply);
+    void onSubmitReply(ViewReply& reply);
     void openAgreement();
     void startCountdown();
     void stopCountdown();
@@ -48,7 +47,7 @@ private:
 
     SmsPageKind m_kind;
     std::string m_layout;  // "register" or "retrieve"
-    kit::Handle m_root = 0;
+    ViewSlot m_view;
     CaptchaPicture m_captcha;
     // Ticks on a kit timer of the send button: it ends with the button, so a countdown never
     // outlives its page.
