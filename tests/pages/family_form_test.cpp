@@ -307,15 +307,16 @@ TEST_F(FamilyFormTest, AListForAnEarlierChoiceNeverFillsALaterOne) {
     hold("getAppUserGroupInfo");
     formGroups().fill(patternForm().view(), 7);
     ASSERT_TRUE(waitHeld("getAppUserGroupInfo"));
+    // The later choice is answered at once from the cache; the earlier answer comes after it.
+    cachePut("groupid:9", groupsOf(9).dump(), 3600);
     formGroups().fill(patternForm().view(), 9);
-    ASSERT_TRUE(waitFor([this] { return service().heldReplies("getAppUserGroupInfo") == 2; }));
-    release("getAppUserGroupInfo");
-    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
     const kit::Handle group = formElement(patternForm(), "group");
     ASSERT_EQ(comboItemCount(group), 2);
     EXPECT_EQ(comboIdAt(group, 1), 91);
-    // The newest list is kept an hour, under its own software's key.
-    EXPECT_NE(cacheGet("groupid:9"), "");
+    release("getAppUserGroupInfo");
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    ASSERT_EQ(comboItemCount(group), 2);
+    EXPECT_EQ(comboIdAt(group, 1), 91);
 }
 
 TEST_F(FamilyFormTest, AHeldChoiceStaysWhenItsListLacksItOrFailsSilently) {

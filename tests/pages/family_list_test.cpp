@@ -305,6 +305,8 @@ TEST_F(FamilyListTest, AStoredFilterReplacesTheBodyAndTakesTheCurrentToken) {
 
 TEST_F(FamilyListTest, AFilterAppliedWhileARequestRunsReloadsOnceItHasEnded) {
     page.show();
+    // The change fails, so nothing but the filter asks for the list again.
+    service().reply("setPatternState", jsonReply({{"status", 500}, {"msg", "锁定失败"}}));
     hold("setPatternState");
     page.tick(0);
     page.clickToolbar("lock", {true, true});
@@ -314,7 +316,6 @@ TEST_F(FamilyListTest, AFilterAppliedWhileARequestRunsReloadsOnceItHasEnded) {
     settle(std::chrono::milliseconds(50));
     EXPECT_EQ(countOf("getPatternList"), lists);  // the loading layer is up: nothing sent yet
 
-    service().reply("setPatternState", jsonReply({{"status", 500}, {"msg", "锁定失败"}}));
     release("setPatternState");
     EXPECT_EQ(waitForRequest("getPatternList", lists + 1)["appid"], 9);
     ASSERT_TRUE(waitIdle());
