@@ -56,17 +56,14 @@ FormWindow& cardAddForm() {
     static FormWindow form([] {
         FormSpec spec;
         spec.layout = "agentCardSlistAdd";
-        FieldCheck check = [](const JsonDocument& request, std::string_view) {
+        spec.prepare = [](FormWindow&, JsonDocument& request) {
             const CheckMessage message =
                 checkAgentCardAdd(request.getNumber("data.price"), request.getInt64("data.count"),
                                   request.getText("data.remarks"));
-            return message ? std::optional<std::string>(*message) : std::nullopt;
+            return asMessage(message);
         };
         spec.fields = {
-            {.element = "price",
-             .path = "data.price",
-             .kind = FieldKind::twoDecimals,
-             .check = check},
+            {.element = "price", .path = "data.price", .kind = FieldKind::twoDecimals},
             {.element = "count", .path = "data.count", .kind = FieldKind::int64},
             {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine}};
         spec.modes = {{.name = "add", .api = "addAgnetCardList"}};

@@ -14,13 +14,6 @@ namespace kd {
 
 namespace {
 
-std::optional<std::string> asMessage(const CheckMessage& message) {
-    if (!message) {
-        return std::nullopt;
-    }
-    return std::string(*message);
-}
-
 void reloadAgentList(FormWindow&, ViewReply&) {
     agentListPage().reloadWhenIdle();
 }
@@ -31,14 +24,13 @@ void reloadAgentList(FormWindow&, ViewReply&) {
 bool g_statePicked = false;
 
 // The state goes back as it came unless the developer picked one: no code is made up from a
-// caption the window does not know.
-void putEditedState(const FormWindow& form, JsonDocument& request, const FormField& field) {
-    const AgentStateCell came = agentStateAt(form.opening(), "state");
-    if (g_statePicked || !form.opening().exists("state")) {
-        request.setInt(field.path, radioCheckedId(form.view().element("state"), 0));
-    } else {
-        putAgentState(request, field.path, came);
+// caption the window does not know. Then the checks, in the window's own order (the request
+// sends qq before phone, the checks look at phone first).
+std::optional<std::string> prepareEdit(FormWindow& form, JsonDocument& request) {
+    if (!g_statePicked && form.opening().exists("state")) {
+        putAgentState(request, "data.state", agentStateAt(form.opening(), "state"));
     }
+    return asMessage(checkAgentForm(request, AgentForm::edit));
 }
 
 // The shown state: the radio of the code, or the radio whose caption is the row's text.
@@ -57,28 +49,18 @@ void showEditedState(FormWindow& form) {
 
 std::vector<FormField> agentFormFields(AgentForm form) {
     const bool edit = form == AgentForm::edit;
-    // The whole form is checked in its own order (the request sends qq before phone, the
-    // checks look at phone first).
-    FieldCheck checkAll = [form](const JsonDocument& request, std::string_view) {
-        return asMessage(checkAgentForm(request, form));
-    };
     std::vector<FormField> fields;
     if (edit) {
         fields.push_back({.path = "data.agentid", .kind = FieldKind::held, .from = "agentId"});
         fields.push_back(
             {.path = "data.username", .kind = FieldKind::heldText, .from = "userName"});
     }
-    fields.push_back(
-        {.element = "name", .path = "data.name", .from = edit ? "name" : "", .check = checkAll});
+    fields.push_back({.element = "name", .path = "data.name", .from = edit ? "name" : ""});
     if (!edit) {
         fields.push_back({.element = "user", .path = "data.userName"});
         fields.push_back({.element = "pwd", .path = "data.pwd"});
     }
-    FormField state{.element = "state", .path = "data.state", .kind = FieldKind::radioGroup};
-    if (edit) {
-        state.put = putEditedState;
-    }
-    fields.push_back(state);
+    fields.push_back({.element = "state", .path = "data.state", .kind = FieldKind::radioGroup});
     fields.push_back({.element = "qq", .path = "data.qq", .from = edit ? "qq" : ""});
     fields.push_back({.element = "phone", .path = "data.phone", .from = edit ? "phone" : ""});
     fields.push_back({.element = "remarks",
@@ -95,6 +77,7 @@ FormWindow& editForm() {
         spec.fields = agentFormFields(AgentForm::edit);
         spec.modes = {{.name = "edit", .api = "setAppAgentList"}};
         spec.onOpened = showEditedState;
+        spec.prepare = prepareEdit;
         spec.onSaved = reloadAgentList;
         return spec;
     }());
@@ -108,6 +91,9 @@ FormWindow& addForm() {
         spec.file = "agentSlistAdd";
         spec.fields = agentFormFields(AgentForm::add);
         spec.modes = {{.name = "add", .api = "addAppAgentList"}};
+        spec.prepare = [](FormWindow&, JsonDocument& request) {
+            return asMessage(checkAgentForm(request, AgentForm::add));
+        };
         spec.onSaved = reloadAgentList;
         return spec;
     }());
@@ -120,16 +106,13 @@ FormWindow& balanceForm() {
     static FormWindow form([] {
         FormSpec spec;
         spec.layout = "agentSlistPrice";
-        FieldCheck check = [](const JsonDocument& request, std::string_view) {
+        spec.prepare = [](FormWindow&, JsonDocument& request) {
             return asMessage(checkAgentBalance(request.getNumber("data.price"),
                                                request.getText("data.remarks")));
         };
         spec.fields = {
             {.path = "data.agentid", .kind = FieldKind::held, .from = "agentId"},
-            {.element = "price",
-             .path = "data.price",
-             .kind = FieldKind::twoDecimals,
-             .check = check},
+            {.element = "price", .path = "data.price", .kind = FieldKind::twoDecimals},
             {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine}};
         spec.modes = {{.name = "balance", .api = "setAppAgentPrice"}};
         spec.onOpened = [](FormWindow& opened) {
@@ -175,12 +158,12 @@ FormWindow& passwordForm() {
     static FormWindow form([] {
         FormSpec spec;
         spec.layout = "userSlistPwd";
-        FieldCheck check = [](const JsonDocument& request, std::string_view path) {
-            return asMessage(checkAgentPassword(request.getText(path)));
+        spec.prepare = [](FormWindow&, JsonDocument& request) {
+            return asMessage(checkAgentPassword(request.getText("data.pwd")));
         };
         spec.fields = {{.path = "data.agentid", .kind = FieldKind::held, .from = "agentId"},
                        {.path = "data.username", .kind = FieldKind::heldText, .from = "userName"},
-                       {.element = "pwd", .path = "data.pwd", .check = check}};
+                       {.element = "pwd", .path = "data.pwd"}};
         // A new password changes nothing the list shows: the list is not reloaded.
         spec.modes = {{.name = "password", .api = "setAppAgentPwd"}};
         return spec;

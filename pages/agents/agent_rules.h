@@ -18,6 +18,11 @@ namespace kd {
 
 using CheckMessage = std::optional<std::string_view>;  // nothing: every check passed
 
+// The message as the forms show it.
+inline std::optional<std::string> asMessage(const CheckMessage& message) {
+    return message ? std::optional<std::string>(*message) : std::nullopt;
+}
+
 // --- edit and add windows --------------------------------------------------------------------
 enum class AgentForm { edit, add };
 // Runs on the request already built ("data.name", "data.userName", "data.pwd", "data.phone",

@@ -127,19 +127,16 @@ FormWindow& priceForm() {
             request.setInt("call", kAgentPriceCall);
         };
         // Checked against the sale price the form shows, whatever it holds now.
-        FieldCheck check = [](const JsonDocument& request, std::string_view) {
+        spec.prepare = [](FormWindow&, JsonDocument& request) {
             const double salePrice = amountOfText(priceForm().view().text("balance"));
             const CheckMessage message = checkAgentPrice(request.getNumber("data.price"), salePrice,
                                                          request.getInt64("data.state"));
-            return message ? std::optional<std::string>(*message) : std::nullopt;
+            return asMessage(message);
         };
         spec.fields = {{.path = "data.agentid", .kind = FieldKind::held, .from = "agentId"},
                        {.path = "data.appid", .kind = FieldKind::held, .from = "appId"},
                        {.path = "data.cardsid", .kind = FieldKind::held, .from = "cardsId"},
-                       {.element = "price",
-                        .path = "data.price",
-                        .kind = FieldKind::twoDecimals,
-                        .check = check},
+                       {.element = "price", .path = "data.price", .kind = FieldKind::twoDecimals},
                        {.element = "state", .path = "data.state", .kind = FieldKind::comboId}};
         spec.modes = {{.name = "price", .api = "setAppAgentCardsPrice"}};
         spec.onOpened = [](FormWindow& opened) {

@@ -230,10 +230,6 @@ JsonDocument FormWindow::request() const {
         if (!inMode(field)) {
             continue;
         }
-        if (field.put) {
-            field.put(*this, request, field);
-            continue;
-        }
         const kit::Handle h = field.element.empty() ? 0 : m_view.element(field.element);
         switch (field.kind) {
             case FieldKind::text:

@@ -53,8 +53,6 @@ struct FormField {
     FieldCheck check;
     std::vector<std::string> modes;  // the modes that have it; empty: every mode
     bool readOnly = false;
-    // Puts the value in place of the kind's own reading (a value kept as it came).
-    std::function<void(const FormWindow& form, JsonDocument& request, const FormField& field)> put;
 };
 
 // Something the form fetches once it is open: its record or a dependent list. The save stays

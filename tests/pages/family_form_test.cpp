@@ -102,8 +102,7 @@ FormWindow& secondForm() {
     return form;
 }
 
-// A form on a file named apart from its name table, with members before "user" and a value it
-// puts itself.
+// A form on a file named apart from its name table, with members before "user".
 FormWindow& twinFileForm() {
     static FormWindow form([] {
         FormSpec spec;
@@ -113,16 +112,7 @@ FormWindow& twinFileForm() {
             request.setText("api", "patternSet");
             request.setInt("call", 1);
         };
-        spec.fields = {
-            {.element = "name", .path = "data.name"},
-            {.element = "state",
-             .path = "data.state",
-             .kind = FieldKind::radioGroup,
-             .put =
-                 [](const FormWindow& opened, JsonDocument& request, const FormField& field) {
-                     request.setText(field.path, opened.opening().getText("stateText"));
-                 }},
-        };
+        spec.fields = {{.element = "name", .path = "data.name"}};
         spec.modes = {{.name = "add", .api = "addPattern"}};
         return spec;
     }());
@@ -275,15 +265,15 @@ TEST_F(FamilyFormTest, ASaveReplyAfterTheFormClosedIsDropped) {
     EXPECT_EQ(currentToast(), "");
 }
 
-TEST_F(FamilyFormTest, AFormMayLoadAFileOfItsOwnAndPutMembersItself) {
-    ASSERT_TRUE(twinFileForm().open("add", R"({"stateText":"冻结"})"));
+TEST_F(FamilyFormTest, AFormMayLoadAFileOfItsOwnAndPutMembersBeforeUser) {
+    ASSERT_TRUE(twinFileForm().open("add"));
     EXPECT_EQ(kit::text(formElement(twinFileForm(), "title")), "另一份");
     setEditText(formElement(twinFileForm(), "name"), "甲");
     service().reply("addPattern", jsonReply({{"status", 200}, {"msg", "添加成功"}}));
     const ojson sent =
         nextRequest("addPattern", [] { kit::click(formElement(twinFileForm(), "oper")); });
     EXPECT_EQ(sent.dump(), R"({"api":"patternSet","call":1,"user":"demo","token":"tok-1",)"
-                           R"("data":{"name":"甲","state":"冻结"}})");
+                           R"("data":{"name":"甲"}})");
     ASSERT_TRUE(waitIdle());
 }
 
