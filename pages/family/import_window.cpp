@@ -1,0 +1,182 @@
+#include "pages/family/import_window.h"
+
+#include <utility>
+
+#include "platform/shell.h"
+#include "platform/system_info.h"
+#include "service/text_checks.h"
+#include "ui/combo_helpers.h"
+#include "ui/element_basics.h"
+#include "ui/layers.h"
+#include "ui/open_file_dialog.h"
+#include "ui/toasts.h"
+
+namespace kd {
+
+namespace {
+
+constexpr std::string_view kNoFileMessage = "请先选择需要导入的文件并确保格式正确.";
+constexpr std::string_view kLineCountText = "检测到上传帐号总数为:";
+constexpr std::string_view kDuplicatesQuestion = "是否查看重复账号数据?";
+
+// Writes the text into the import files' folder and opens it; nothing is reported when either
+// fails (the folder is made first when it is missing).
+void writeAndOpen(std::string_view name, std::string_view text, const TextFileForm& form) {
+    const std::string path = importFilesFolder() + "/" + std::string(name);
+    if (writeTextFile(path, text, form)) {
+        platform::openFile(path);
+    }
+}
+
+}  // namespace
+
+std::string importFilesFolder() {
+    return platform::userDataFolder() + "/algorithm";
+}
+
+ImportWindow::ImportWindow(ImportSpec spec) : m_spec(std::move(spec)), m_view(m_spec.layout) {
+    if (m_spec.cardTypes) {
+        m_cardTypes =
+            std::make_unique<ReferenceCombo>(ReferenceComboSpec{.element = "cards",
+                                                                .list = ReferenceList::cardTypes,
+                                                                .fixedItems = {{"请选择卡类", 0}},
+                                                                .failure = FailureToast::none});
+    }
+    m_software = std::make_unique<ReferenceCombo>(ReferenceComboSpec{
+        .element = "software",
+        .list = ReferenceList::software,
+        .fixedItems = {{"请选择软件", 0}},
+        .storeFresh = m_spec.storeSoftware,
+        .failure = FailureToast::shown,
+        .onSelected = m_spec.cardTypes ? std::function<void(std::int64_t)>([this](std::int64_t id) {
+            m_cardTypes->fill(m_view, id);
+        })
+                                       : std::function<void(std::int64_t)>()});
+}
+
+bool ImportWindow::open() {
+    close();
+    if (!m_view.open("@main:body")) {
+        return false;
+    }
+    redrawMainWindow(true);
+    m_parse = ImportParse{};
+    m_ready = false;
+    m_report.clear();
+    m_view.onClick({"out", "cancel", "oper", "opt", "propose"}, [this](kit::Handle clicked) {
+        if (m_view.is(clicked, "opt")) {
+            chooseFile();
+        } else if (m_view.is(clicked, "oper")) {
+            upload();
+        } else if (m_view.is(clicked, "propose")) {
+            writeReport();
+        } else {
+            close();
+        }
+    });
+    if (m_cardTypes) {
+        comboAddItem(m_view.element("cards"), "请选择卡类", 0);
+    }
+    m_software->bind(m_view);
+    m_software->fill(m_view);
+    redrawMainWindow(false);
+    return m_view.isLive();
+}
+
+void ImportWindow::close() {
+    m_view.close();
+}
+
+void ImportWindow::chooseFile() {
+    const std::string path = openFileDialog(mainWindow(), platform::desktopFolder(),
+                                            m_spec.dialogTitle, "文本文件|*.txt");
+    if (path.empty() || !m_view.isLive()) {
+        return;
+    }
+    readFile(path);
+}
+
+void ImportWindow::readFile(const std::string& path) {
+    const auto ticket = openLoading();
+    if (!ticket) {
+        return;  // another request is under way
+    }
+    std::string bytes;
+    DecodedText decoded;
+    if (readFileBytes(path, bytes)) {
+        decoded = decodeTextFile(bytes);
+    }
+    if (decoded.text.empty()) {
+        closeLoading(*ticket);
+        showTips(m_spec.emptyMessage);  // the result of an earlier file stays
+        return;
+    }
+    const kit::Handle offer = m_view.element("proposes");
+    showElement(offer, false);
+    m_parse = parseImportText(decoded.text, m_spec.line, decoded.form.lineEnd);
+    m_form = decoded.form;
+    m_view.setText("path", fileTitleOfPath(path));
+    m_view.setText("remarks", std::string(kLineCountText) + std::to_string(m_parse.lineCount));
+    m_ready = !m_parse.hasBadLine;
+    if (m_parse.hasBadLine) {
+        m_report = m_parse.report;
+        m_reportForm = decoded.form;
+    }
+    showElement(offer, m_parse.hasBadLine);
+    kit::adjustLayout(m_view.root());
+    redrawMainWindow(false);
+    closeLoading(*ticket);
+}
+
+void ImportWindow::writeReport() {
+    writeAndOpen(kImportReportName, m_report, m_reportForm);
+}
+
+bool ImportWindow::upload() {
+    if (!m_view.isLive()) {
+        return false;
+    }
+    for (const ImportChoice& choice : m_spec.choices) {
+        if (!choice.check && !choice.missing.empty() &&
+            comboSelectedId(m_view.element(choice.element)) == 0) {
+            showTips(choice.missing);
+            return false;
+        }
+    }
+    if (!m_ready || !m_parse.info.exists("info")) {
+        showTips(kNoFileMessage);
+        return false;
+    }
+    JsonDocument request = sessionRequest();
+    for (const ImportChoice& choice : m_spec.choices) {
+        const kit::Handle h = m_view.element(choice.element);
+        const std::string path = "data." + choice.key;
+        if (choice.check) {
+            request.setInt(path, kit::isChecked(h) ? 1 : 0);
+        } else {
+            request.setInt64(path, comboSelectedId(h));
+        }
+    }
+    request.mergeObject("data", m_parse.info);
+    return m_view.send(m_spec.api, request, [this](ViewReply& reply) { onImported(reply); });
+}
+
+void ImportWindow::onImported(ViewReply& reply) {
+    if (!reply.ok) {
+        return;  // the road has shown the message; the file read stays for another try
+    }
+    m_spec.list().reloadWhenIdle();
+    close();
+    const std::string duplicates =
+        reply.doc.typeAt("data") == JsonType::string ? reply.doc.getText("data") : "";
+    if (duplicates.empty()) {
+        confirmLayer(reply.message(), true);
+        return;
+    }
+    // The question is shown on two lines.
+    if (confirmLayer(reply.message() + "\n" + std::string(kDuplicatesQuestion))) {
+        writeAndOpen(kDuplicatesName, duplicates, m_form);
+    }
+}
+
+}  // namespace kd

@@ -1,0 +1,87 @@
+#pragma once
+// An import window (card keys, end users, single codes) described by its layout, its choices,
+// its line layout and texts. "opt" picks a text file, reads it (UTF-8 when it is valid UTF-8,
+// else code page 936; any line ends) and checks every line; a file with a bad line is refused
+// whole and "proposes" offers the report, which "propose" writes in the file's own encoding
+// and line ends into the user's data folder and opens. "oper" sends the choices and every
+// line in one request; a success reloads the list's first page, closes the window and offers
+// the keys the service already had as the duplicates file. Everything runs on the UI thread.
+// See docs/page-families.md.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pages/family/list_view.h"
+#include "pages/family/reference_combo.h"
+#include "pages/family/view_slot.h"
+#include "service/import_lines.h"
+#include "service/text_file.h"
+
+namespace kd {
+
+inline constexpr std::string_view kImportReportName = "导入规则修改建议.txt";
+inline constexpr std::string_view kDuplicatesName = "重复导入账号.txt";
+// Where both files go: the folder "algorithm" in the user's data folder.
+std::string importFilesFolder();
+
+// A choice sent under "data" before the lines: a combo's selected id, or a check box as 1/0.
+struct ImportChoice {
+    std::string element;
+    std::string key;      // its member under "data"
+    bool check = false;   // a check box
+    std::string missing;  // a combo left on id 0 refuses the upload with this (in order)
+};
+
+struct ImportSpec {
+    std::string layout;        // "cardSlistLmport"
+    std::string dialogTitle;   // the open-file dialog's title
+    std::string emptyMessage;  // a file with no text
+    ImportLayout line;
+    std::string api;
+    std::vector<ImportChoice> choices;  // in request order
+    // "software" holds the developer's software; a list fresh from the service is kept an
+    // hour when storeSoftware is set. With cardTypes, "cards" holds the chosen software's.
+    bool storeSoftware = false;
+    bool cardTypes = false;
+    std::function<ListView&()> list;  // reloaded after an import
+};
+
+class ImportWindow final {
+public:
+    explicit ImportWindow(ImportSpec spec);
+    ImportWindow(const ImportWindow&) = delete;
+    ImportWindow& operator=(const ImportWindow&) = delete;
+
+    // Opens the window (closing an open one first) with no file read.
+    bool open();
+    void close();
+    bool isOpen() const { return m_view.isLive(); }
+    const ViewSlot& view() const { return m_view; }
+
+    void chooseFile();   // "opt"
+    bool upload();       // "oper"; false when nothing was sent
+    void writeReport();  // "propose"
+
+    // The last file read in this window.
+    bool isReady() const { return m_ready; }
+    const ImportParse& lastParse() const { return m_parse; }
+
+private:
+    void readFile(const std::string& path);
+    void onImported(ViewReply& reply);
+
+    ImportSpec m_spec;
+    ViewSlot m_view;
+    std::unique_ptr<ReferenceCombo> m_software;
+    std::unique_ptr<ReferenceCombo> m_cardTypes;
+    ImportParse m_parse;
+    bool m_ready = false;
+    std::string m_report;       // of the last file with a bad line
+    TextFileForm m_reportForm;  // that file's encoding and line ends
+    TextFileForm m_form;        // of the last file read
+};
+
+}  // namespace kd
