@@ -12,6 +12,11 @@
 #include "pages/account/register_page.h"
 #include "pages/account/retrieve_page.h"
 #include "pages/agents/agent_pages.h"
+#include "pages/cards/card_batch_page.h"
+#include "pages/cards/card_key_pages.h"
+#include "pages/cards/card_log_pages.h"
+#include "pages/cards/card_record_page.h"
+#include "pages/cards/card_type_pages.h"
 #include "pages/family/list_view.h"
 #include "pages/users/account_lists.h"
 #include "pages/users/group_power_window.h"
@@ -71,11 +76,11 @@ constexpr PageRow kPages[] = {
     {"back", "在线列表", "user/onlineSlist", pageOf<onlineListPage>},
     {"back", "用户组列表", "user/groupSlist", pageOf<userGroupPage>},
     {"back", "卡密管理", "", nullptr},
-    {"back", "卡类列表", "card/cards", nullptr},
-    {"back", "卡密列表", "card/card", nullptr},
-    {"back", "卡密使用记录", "card/cardLog", nullptr},
-    {"back", "卡密添加记录", "card/cardRecord", nullptr},
-    {"back", "卡密批量操作", "card/cardSlistBatch", nullptr},
+    {"back", "卡类列表", "card/cards", pageOf<cardTypePage>},
+    {"back", "卡密列表", "card/card", pageOf<cardKeyPage>},
+    {"back", "卡密使用记录", "card/cardLog", pageOf<cardLogPage>},
+    {"back", "卡密添加记录", "card/cardRecord", pageOf<cardRecordPage>},
+    {"back", "卡密批量操作", "card/cardSlistBatch", pageOf<cardBatchPage>},
     {"back", "商城管理", "", nullptr},
     {"back", "分类列表", "store/class", nullptr},
     {"back", "订单列表", "store/order", nullptr},

@@ -53,6 +53,13 @@ const std::map<std::string_view, std::string_view> kFirstRequests = {
      R"({"user":"demo","token":"tok-1","appid":0,"name":"","curr":1,"limit":10})"},
     {"userGroupPower",
      R"({"user":"demo","token":"tok-1","appid":1,"groupid":3,"curr":1,"limit":10})"},
+    {"card/cards", R"({"user":"demo","token":"tok-1","appid":0,"curr":1,"limit":10})"},
+    {"card/card", R"({"user":"demo","token":"tok-1","appid":0,"cdkey":"","agentid":-1,
+        "groupid":-1,"cardsid":-1,"state":-1,"curr":1,"limit":10})"},
+    {"card/cardLog", R"({"user":"demo","token":"tok-1","appid":0,"cdkey":"","userName":"",
+        "cardsid":-1,"agentid":-1,"curr":1,"limit":10})"},
+    {"card/cardRecord", R"({"api":"autherAppCardRecordGet","call":4140,"user":"demo",
+        "token":"tok-1","appid":0,"curr":1,"limit":10})"},
 };
 
 std::vector<std::string> words(const std::string& text) {

@@ -1,0 +1,25 @@
+#pragma once
+// The card-key list ("card/card") and the windows it opens: the filter, the creation by the
+// service, the import and the software-wide operation.
+
+#include "pages/family/form_window.h"
+#include "pages/family/import_window.h"
+#include "pages/family/list_view.h"
+#include "pages/family/screen_window.h"
+
+namespace kd {
+
+ListPage& cardKeyPage();
+ScreenWindow& cardKeyScreen();
+FormWindow& cardKeyAddForm();
+ImportWindow& cardKeyImport();
+
+void openCardKeyAddWindow();
+void openCardKeyGlobalWindow();
+void closeCardKeyGlobalWindow();
+const ViewSlot& cardKeyGlobalWindow();
+
+// The import's line: key, minutes, points.
+ImportLayout cardKeyImportLine();
+
+}  // namespace kd

@@ -1,0 +1,112 @@
+#include "pages/cards/card_log_pages.h"
+
+#include <string>
+
+#include "app/page_table.h"
+#include "ui/combo_helpers.h"
+
+namespace kd {
+
+namespace {
+
+// A key that activated a single code shows this instead of a user.
+constexpr std::string_view kSingleCodeUser = "单码激活";
+
+ReferenceCombo& pageSoftware() {
+    static ReferenceCombo combo({.element = "software",
+                                 .list = ReferenceList::software,
+                                 .fixedItems = {{"全部软件", 0}},
+                                 .failure = FailureToast::shown});
+    return combo;
+}
+
+// Opens the end user (or the single code) of the record on its list page, searched for.
+void openUserOfRecord(ListView& list, kit::Handle button) {
+    const std::string user = list.cell(button, "user");
+    const bool singleCode = user == kSingleCodeUser;
+    setPendingSearchText(singleCode ? list.cell(button, "cdkey") : user);
+    navigateTo("back", singleCode ? "user/cdkeySlist" : "user/userSlist", true);
+}
+
+ListSpec cardLogSpec() {
+    ListSpec spec;
+    spec.layout = "cardSlistEmploy";
+    spec.api = "getAppCardLog";
+    spec.infoColumns =
+        "id appId appName bossName cdkey cardsName user time tally open lifeTime lastExpireTime "
+        "expireTime lastTally backTally remarks";
+    spec.copyColumns = "2 3 4 5 6 7 8 9 10 11 12 13 14 15";
+    // The service's rows have no caption column for this button: it shows in every row with
+    // the template's caption (the list kit refuses a caption column the list lacks).
+    spec.eventColumns = "101-event";
+    spec.rowHeight = 50;
+    spec.filterButton = "screen";
+    spec.reloadButtons = {"search", "new"};
+    spec.fields = [](ListView& list, JsonDocument& request) {
+        request.setInt64("appid", comboSelectedId(list.view().element("software")));
+        request.setText("cdkey", list.view().text("cdkey"));
+        request.setText("userName", list.view().text("userName"));
+        request.setInt("cardsid", -1);
+        request.setInt("agentid", -1);
+    };
+    spec.toolbar = {{"screen", [](ListView&, kit::Handle) { cardLogScreen().open(); }},
+                    {"delSet", [](ListView&, kit::Handle) {}}};  // no request deletes records
+    spec.rowButtons = {{"查看用户", openUserOfRecord}};
+    spec.onBuilt = [](ListView& list) { pageSoftware().fill(list.view()); };
+    return spec;
+}
+
+ScreenSpec cardLogScreenSpec() {
+    ScreenSpec spec;
+    spec.layout = "cardSlistEmployScreen";
+    spec.fields = {
+        {.element = "software",
+         .key = "appid",
+         .kind = ScreenKind::combo,
+         .items = {{"全部软件", 0}},
+         .list = ReferenceList::software},
+        {.element = "agent",
+         .key = "agentid",
+         .kind = ScreenKind::combo,
+         .items = {{"全部管理", -1}, {"直属自身", 0}},
+         .list = ReferenceList::agents},
+        {.element = "cards",
+         .key = "cardsid",
+         .kind = ScreenKind::combo,
+         .items = {{"不限", -1}},
+         .list = ReferenceList::cardTypes},
+        {.element = "cdkey"},
+        {.element = "userName"},
+        {.element = "lifeType",
+         .kind = ScreenKind::combo,
+         .items = {{"不限", 0}, {"小于", 1}, {"大于", 2}, {"指定", 3}, {"范围", 4}},
+         .rangeEnd = "lifeTimes",
+         .rangeCode = 4},
+        {.element = "lifeTime", .kind = ScreenKind::date},
+        {.element = "lifeTimes", .kind = ScreenKind::date},
+        {.element = "remarks", .kind = ScreenKind::multiLine},
+    };
+    spec.checks = {
+        screenLongerThan("cdkey", 36, "请输入小于36位的卡密信息."),
+        screenLongerThan("userName", 16, "请输入小于16位的用户使用者."),
+        screenEmptyWhenCompared("lifeTime", "lifeType", "请输入卡密使用时间."),
+        screenEmptyForRange("lifeTimes", "lifeType", 4, "请输入卡密使用时间范围."),
+        screenLongerThan("remarks", 400, "请输入长度小于400的用户备注."),
+    };
+    spec.list = cardLogPage;
+    return spec;
+}
+
+}  // namespace
+
+ListPage& cardLogPage() {
+    static ListPage page(cardLogSpec());
+    return page;
+}
+
+ScreenWindow& cardLogScreen() {
+    static ScreenWindow window(cardLogScreenSpec());
+    return window;
+}
+
+}  // namespace kd

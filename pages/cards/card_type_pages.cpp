@@ -1,0 +1,171 @@
+#include "pages/cards/card_type_pages.h"
+
+#include <string>
+
+#include "pages/cards/card_form_checks.h"
+#include "ui/combo_helpers.h"
+#include "ui/element_basics.h"
+#include "ui/time_converter.h"
+
+namespace kd {
+
+namespace {
+
+const RowAction kDeleteCardTypes{.api = "delAppCardsList", .fieldSpec = "id"};
+
+ReferenceCombo& pageSoftware() {
+    static ReferenceCombo combo({.element = "software",
+                                 .list = ReferenceList::software,
+                                 .fixedItems = {{"全部软件", 0}},
+                                 .storeFresh = true,
+                                 .failure = FailureToast::shown});
+    return combo;
+}
+
+ReferenceCombo& formGroups() {
+    static ReferenceCombo combo({.element = "group",
+                                 .list = ReferenceList::userGroups,
+                                 .fixedItems = {{"普通", 0}},
+                                 .failure = FailureToast::none});
+    return combo;
+}
+
+// A fresh list is not kept by the forms; choosing a software (the add form) asks for its user
+// groups, and the save waits for them.
+ReferenceCombo& formSoftware() {
+    static ReferenceCombo combo(
+        {.element = "software",
+         .list = ReferenceList::software,
+         .fixedItems = {{"请选择软件", 0}},
+         .failure = FailureToast::shown,
+         .onSelected = [](std::int64_t id) { cardTypeForm().fillCombo(formGroups(), id); }});
+    return combo;
+}
+
+std::string editRecord(ListView& list, kit::Handle button) {
+    JsonDocument record;
+    record.newDocument();
+    record.setInt64("cardsId", list.cellInt(button, "id"));
+    record.setInt64("appId", list.cellInt(button, "appId"));
+    record.setText("appName", list.cell(button, "appName"));
+    record.setInt64("groupId", list.cellInt(button, "groupId"));
+    record.setText("groupName", list.cell(button, "groupName"));
+    for (const char* column : {"name", "time", "tally", "open", "price", "remarks"}) {
+        record.setText(column, list.cell(button, column));
+    }
+    return record.toJson();
+}
+
+ListSpec cardTypeSpec() {
+    ListSpec spec;
+    spec.layout = "cardsSlist";
+    spec.api = "getAppCardsList";
+    spec.infoColumns =
+        "id appId appName name groupId groupName time tally open price remarks createdTime edit "
+        "dele";
+    spec.copyColumns = "2 3 4 5 6 7 8 9 10 11 12 13";
+    spec.eventColumns = "101-edit 102-dele";
+    spec.reloadButtons = {"search", "new"};
+    // A new software choice counts from the next request.
+    spec.fields = [](ListView& list, JsonDocument& request) {
+        request.setInt64("appid", comboSelectedId(list.view().element("software")));
+    };
+    spec.toolbar = {
+        {"add", [](ListView&, kit::Handle) { openCardTypeAddWindow(); }},
+        {"delSet", [](ListView& list, kit::Handle) { list.runRowAction(kDeleteCardTypes, 0); }}};
+    spec.rowButtons = {
+        {"编辑", [](ListView& list,
+                    kit::Handle button) { openCardTypeEditWindow(editRecord(list, button)); }},
+        {"删除",
+         [](ListView& list, kit::Handle button) { list.runRowAction(kDeleteCardTypes, button); }},
+    };
+    spec.onBuilt = [](ListView& list) { pageSoftware().fill(list.view()); };
+    return spec;
+}
+
+// Leaving the minutes edit holds it at ten years; leaving the points edit writes two decimals.
+void clampOnLeave(FormWindow& form) {
+    registerFocusLostHandler(form.view().element("time"), [](kit::Handle edit) {
+        setEditText(edit, clampedCardTypeMinutes(getEditText(edit)));
+    });
+    registerFocusLostHandler(form.view().element("tally"), [](kit::Handle edit) {
+        setEditText(edit, clampedCardTypeTally(getEditText(edit)));
+    });
+}
+
+FormSpec cardTypeFormSpec() {
+    FormSpec spec;
+    spec.layout = "cardsSlistForm";
+    spec.fields = {
+        {.path = "data.cardsid", .kind = FieldKind::held, .from = "cardsId", .modes = {"edit"}},
+        {.element = "software", .path = "data.appid", .kind = FieldKind::comboId},
+        {.element = "group", .path = "data.groupid", .kind = FieldKind::comboId},
+        {.element = "time", .path = "data.time", .kind = FieldKind::integer, .from = "time"},
+        {.element = "open", .path = "data.open", .kind = FieldKind::integer, .from = "open"},
+        {.element = "tally", .path = "data.tally", .kind = FieldKind::twoDecimals, .from = "tally"},
+        {.element = "price", .path = "data.price", .kind = FieldKind::twoDecimals, .from = "price"},
+        {.element = "name", .path = "data.name", .from = "name"},
+        {.element = "remarks",
+         .path = "data.remarks",
+         .kind = FieldKind::multiLine,
+         .from = "remarks"},
+    };
+    spec.modes = {
+        {.name = "add", .api = "addAppCardsList"},
+        {.name = "edit", .title = "编辑卡类", .operCaption = "保存", .api = "setAppCardsList"}};
+    spec.onOpened = [](FormWindow& form) {
+        const ViewSlot& view = form.view();
+        bindTimeConverterLayer(view.element("rec"), view.element("time"));
+        clampOnLeave(form);
+        if (form.mode() != "edit") {
+            formSoftware().bind(view);
+            form.fillCombo(formSoftware());
+            comboAddItem(view.element("group"), "普通", 0);
+            return;
+        }
+        const JsonDocument& record = form.opening();
+        kit::enable(view.element("software"), false);
+        form.fillCombo(formSoftware(), 0, {.id = record.getInt64("appId")});
+        // The edited type's group stays when the list lacks it or fails: never "普通" instead.
+        form.fillCombo(formGroups(), record.getInt64("appId"),
+                       {.id = record.getInt64("groupId"),
+                        .caption = record.getText("groupName"),
+                        .keepAsItem = true});
+    };
+    spec.prepare = [](FormWindow&, JsonDocument& request) -> std::optional<std::string> {
+        const CardTypeFields fields{.appId = request.getInt64("data.appid"),
+                                    .name = request.getText("data.name"),
+                                    .time = request.getInt("data.time"),
+                                    .tally = request.getNumber("data.tally"),
+                                    .open = request.getInt("data.open"),
+                                    .remarks = request.getText("data.remarks")};
+        if (std::string problem = cardTypeFormProblem(fields); !problem.empty()) {
+            return problem;
+        }
+        return std::nullopt;
+    };
+    spec.onSaved = [](FormWindow&, ViewReply&) { cardTypePage().reloadWhenIdle(); };
+    return spec;
+}
+
+}  // namespace
+
+ListPage& cardTypePage() {
+    static ListPage page(cardTypeSpec());
+    return page;
+}
+
+FormWindow& cardTypeForm() {
+    static FormWindow form(cardTypeFormSpec());
+    return form;
+}
+
+void openCardTypeAddWindow() {
+    cardTypeForm().open("add");
+}
+
+void openCardTypeEditWindow(std::string_view recordJson) {
+    cardTypeForm().open("edit", recordJson);
+}
+
+}  // namespace kd

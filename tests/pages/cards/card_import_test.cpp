@@ -1,0 +1,187 @@
+// The import family on the card-key import: files of every encoding and line end, null
+// elements at blank lines, a bad line refusing the file and its report in the file's own form,
+// the duplicates the service already had, and the upload's checks in order.
+
+#include <fstream>
+#include <string>
+
+#include "service/codecs.h"
+#include "service/text_file.h"
+#include "tests/pages/cards/card_pages_fixture.h"
+#include "ui/element_basics.h"
+
+namespace kd::testing {
+namespace {
+
+const std::string kKey1 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+const std::string kKey2 = "卡密" + std::string(30, '9');  // 34 bytes in code page 936
+
+class CardImportTest : public CardPagesTest {
+protected:
+    void SetUp() override {
+        CardPagesTest::SetUp();
+        keys.show("card/card");
+        settleReplies();
+        setOpenFileDialogHook(
+            [this](const std::string& start, std::string_view title, std::string_view filter) {
+                m_dialog = start + "|" + std::string(title) + "|" + std::string(filter);
+                return m_chosen;
+            });
+        ASSERT_TRUE(cardKeyImport().open());
+        settleReplies();
+    }
+    void TearDown() override {
+        cardKeyImport().close();
+        CardPagesTest::TearDown();
+    }
+    kit::Handle field(const char* name) const { return cardKeyImport().view().element(name); }
+
+    // Writes the bytes as a file and picks it with "opt".
+    void chooseFile(const std::string& name, const std::string& bytes) {
+        m_chosen = (m_dir / name).string();
+        std::ofstream(m_chosen, std::ios::binary) << bytes;
+        kit::click(field("opt"));
+    }
+    void chooseSoftwareAndType() {
+        pick(field("software"), 5);
+        settleReplies();
+        comboSelectById(field("cards"), 51);
+    }
+    std::string dataFile(std::string_view name) const {
+        std::string bytes;
+        readFileBytes((m_dir / "data" / "algorithm" / std::string(name)).string(), bytes);
+        return bytes;
+    }
+
+    ListDriver keys{*this, cardKeyPage()};
+    std::string m_chosen;
+    std::string m_dialog;
+};
+
+TEST_F(CardImportTest, FilesOfEveryEncodingAndLineEndAreSentAlike) {
+    const std::string lines[] = {kKey1 + "#?#60#?#1.5", "", kKey2 + "#?#1440#?#0#?#extra"};
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"crlf-gbk.txt", utf8ToGbk(lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n")},
+        {"lf-utf8.txt", lines[0] + "\n" + lines[1] + "\n" + lines[2]},
+        {"bom.txt", "\xEF\xBB\xBF" + lines[0] + "\r\n\r\n" + lines[2] + "\r\n"},
+    };
+    service().reply("addAppCardLmport",
+                    jsonReply({{"status", 200}, {"msg", "导入成功"}, {"data", ""}}));
+    for (const Case& c : cases) {
+        if (!cardKeyImport().isOpen()) {
+            ASSERT_TRUE(cardKeyImport().open());
+            settleReplies();
+        }
+        chooseFile(c.name, c.bytes);
+        EXPECT_EQ(m_dialog, platform::desktopFolder() + "|选择需要导入的卡密|文本文件|*.txt");
+        EXPECT_EQ(getEditText(field("path")), c.name);
+        EXPECT_EQ(getEditText(field("remarks")), "检测到上传帐号总数为:2");
+        EXPECT_FALSE(kit::isShown(field("proposes")));
+        chooseSoftwareAndType();
+        kit::click(field("pay"));
+        setNextConfirmAnswers({true});
+        const std::size_t lists = countOf("getAppCardList");
+        const ojson sent = nextRequest("addAppCardLmport", [this] { kit::click(field("oper")); });
+        EXPECT_EQ(sent, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":5,
+            "cardsid":51,"pay":1,"info":[{"cdkey":")" +
+                                     kKey1 + R"(","time":60,"tally":1.5},
+            null,{"cdkey":")" + kKey2 +
+                                     R"(","time":1440,"tally":0}]}})"))
+            << c.name;
+        EXPECT_EQ(waitForRequest("getAppCardList", lists + 1)["curr"], 1);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_FALSE(cardKeyImport().isOpen());
+    }
+    EXPECT_TRUE(openedFiles().empty());  // no duplicates: nothing written
+}
+
+TEST_F(CardImportTest, ABadLineRefusesTheFileAndItsReportKeepsTheFilesForm) {
+    struct Case {
+        const char* name;
+        std::string lineEnd;
+        bool gbk;
+    };
+    for (const Case& c : {Case{"bad-gbk.txt", "\r\n", true}, Case{"bad-utf8.txt", "\n", false}}) {
+        const std::string text =
+            kKey1 + "#?#60#?#1.5abc" + c.lineEnd + "短#?#abc" + c.lineEnd + kKey2 + c.lineEnd;
+        chooseFile(c.name, c.gbk ? utf8ToGbk(text) : text);
+        EXPECT_TRUE(kit::isShown(field("proposes"))) << c.name;
+        EXPECT_EQ(getEditText(field("remarks")), "检测到上传帐号总数为:3");
+        chooseSoftwareAndType();
+        kit::click(field("oper"));
+        EXPECT_EQ(currentToast(), "请先选择需要导入的文件并确保格式正确.");
+
+        kit::click(field("propose"));
+        const std::string report =
+            kKey1 + "#?#60#?#1.5abc{|**|请输入范围值在-99999999.99 - 99999999.99之间的用户点数.}" +
+            c.lineEnd +
+            "短#?#abc#?#{|**|请输入长度32-36位的卡密.|**|请输入整数的卡密充值时间(分钟)}" +
+            c.lineEnd + kKey2 + "#?##?#" + c.lineEnd;
+        EXPECT_EQ(dataFile(kImportReportName), c.gbk ? utf8ToGbk(report) : report) << c.name;
+        ASSERT_FALSE(openedFiles().empty());
+        EXPECT_EQ(openedFiles().back(),
+                  (m_dir / "data" / "algorithm" / kImportReportName).string());
+    }
+    EXPECT_TRUE(requestsOf("addAppCardLmport").empty());
+
+    // A good file afterwards hides the offer and can be sent.
+    chooseFile("good.txt", kKey1 + "\r\n");
+    EXPECT_FALSE(kit::isShown(field("proposes")));
+    EXPECT_TRUE(cardKeyImport().isReady());
+}
+
+TEST_F(CardImportTest, TheKeysTheServiceHadAreOfferedAsAFile) {
+    chooseFile("keys.txt", kKey1 + "\n" + kKey2 + "\n");
+    chooseSoftwareAndType();
+    service().reply("addAppCardLmport",
+                    jsonReply({{"status", 200}, {"msg", "导入成功1张"}, {"data", kKey2 + "\r\n"}}));
+    std::string asked;
+    setConfirmWaitHook([&asked] { asked = kit::text(kit::byName("@layerSure:msg")); });
+    setNextConfirmAnswers({true});
+    nextRequest("addAppCardLmport", [this] { kit::click(field("oper")); });
+    ASSERT_TRUE(waitFor([&asked] { return !asked.empty(); }));
+    setConfirmWaitHook({});
+    EXPECT_EQ(asked, "导入成功1张\n是否查看重复账号数据?");
+    ASSERT_TRUE(waitFor([] { return !openedFiles().empty(); }));
+    // Written in the imported file's form: UTF-8 with LF.
+    EXPECT_EQ(dataFile(kDuplicatesName), kKey2 + "\n");
+    EXPECT_FALSE(cardKeyImport().isOpen());
+}
+
+TEST_F(CardImportTest, TheUploadChecksComeInOrderAndAFailureKeepsTheFile) {
+    kit::click(field("oper"));
+    EXPECT_EQ(currentToast(), "请选择软件.");
+    pick(field("software"), 5);
+    settleReplies();
+    kit::click(field("oper"));
+    EXPECT_EQ(currentToast(), "请选择卡类.");
+    comboSelectById(field("cards"), 51);
+    kit::click(field("oper"));
+    EXPECT_EQ(currentToast(), "请先选择需要导入的文件并确保格式正确.");
+
+    chooseFile("blank.txt", "\r\n\r\n");
+    EXPECT_EQ(getEditText(field("remarks")), "检测到上传帐号总数为:0");
+    kit::click(field("oper"));
+    EXPECT_EQ(currentToast(), "请先选择需要导入的文件并确保格式正确.");
+
+    chooseFile("keys.txt", kKey1);
+    chooseFile("empty.txt", "");  // refused; the file read before stays
+    EXPECT_EQ(currentToast(), "导入卡密为空");
+    EXPECT_EQ(getEditText(field("path")), "keys.txt");
+    service().reply("addAppCardLmport", jsonReply({{"status", 500}, {"msg", "导入失败"}}));
+    nextRequest("addAppCardLmport", [this] { kit::click(field("oper")); });
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast(), "导入失败");
+    EXPECT_TRUE(cardKeyImport().isOpen());
+    EXPECT_EQ(
+        nextRequest("addAppCardLmport", [this] { kit::click(field("oper")); })["data"]["info"],
+        ojson::parse(R"([{"cdkey":")" + kKey1 + R"(","time":0,"tally":0}])"));
+    ASSERT_TRUE(waitIdle());
+}
+
+}  // namespace
+}  // namespace kd::testing

@@ -1,0 +1,267 @@
+// The card-key list, the creation window and the software-wide operation against the stand-in:
+// the three lock codings on the wire, the creation's checks, keys, -401 and -301, the card
+// types of the chosen software only, and the operation's two questions.
+
+#include <string>
+
+#include "pages/account/renew_window.h"
+#include "tests/pages/cards/card_pages_fixture.h"
+#include "ui/element_basics.h"
+
+namespace kd::testing {
+namespace {
+
+json keyRow(int id, const std::string& lockCaption) {
+    return {{"id", id},
+            {"appId", 5},
+            {"appName", "软件五"},
+            {"bossName", ""},
+            {"cdkey", "KEY" + std::to_string(id)},
+            {"cardsName", "月卡"},
+            {"groupName", "普通"},
+            {"time", 43200},
+            {"tally", "0.00"},
+            {"open", 1},
+            {"state", ""},
+            {"remarks", ""},
+            {"createdTime", ""},
+            {"edit", lockCaption},
+            {"dele", "删除"}};
+}
+
+class CardKeysTest : public CardPagesTest {
+protected:
+    void SetUp() override {
+        CardPagesTest::SetUp();
+        service().reply("getAppCardList",
+                        jsonReply({{"status", 200},
+                                   {"count", 3},
+                                   {"limit", 10},
+                                   {"curr", 1},
+                                   {"data", json::array({keyRow(101, "锁定"), keyRow(102, "解锁"),
+                                                         keyRow(0, "锁定")})}}));
+        keys.show("card/card");
+    }
+    void TearDown() override {
+        cardKeyAddForm().close();
+        closeCardKeyGlobalWindow();
+        CardPagesTest::TearDown();
+    }
+
+    // The change `action` sends, after which the list is reloaded at page 1.
+    ojson changeAndReload(const std::string& api, const std::function<void()>& action) {
+        const std::size_t lists = countOf("getAppCardList");
+        const ojson sent = nextRequest(api, action);
+        EXPECT_EQ(waitForRequest("getAppCardList", lists + 1)["curr"], 1);
+        EXPECT_TRUE(waitIdle());
+        return sent;
+    }
+
+    ListDriver keys{*this, cardKeyPage()};
+};
+
+TEST_F(CardKeysTest, TheLockStateTravelsInItsTwoListCodings) {
+    service().reply("setAppCardList", jsonReply({{"status", 200}, {"msg", "操作成功"}}));
+    service().reply("setAppCardState", jsonReply({{"status", 200}, {"msg", "批量成功"}}));
+    // One key: "data.type" 1 locks, 0 unlocks, without a question.
+    EXPECT_EQ(changeAndReload("setAppCardList", [&] { keys.clickRow(0, "锁定"); }),
+              ojson::parse(R"({"user":"demo","token":"tok-1","data":{"cardid":101,"type":1}})"));
+    EXPECT_EQ(currentToast(), "操作成功");
+    EXPECT_EQ(changeAndReload("setAppCardList", [&] { keys.clickRow(1, "解锁"); })["data"],
+              ojson::parse(R"({"cardid":102,"type":0})"));
+
+    // The ticked keys: "state" 2 locked, 0 normal, after two questions.
+    keys.tick(0);
+    keys.tick(1);
+    keys.clickToolbar("lock", {true, false});
+    settle();
+    EXPECT_TRUE(requestsOf("setAppCardState").empty());  // the rows stay ticked
+    EXPECT_EQ(changeAndReload("setAppCardState",
+                              [&] {
+                                  keys.clickToolbar("lock", {true, true});
+                              }),
+              ojson::parse(R"({"user":"demo","token":"tok-1","state":2,"data":[
+                  {"id":101,"appId":5,"cdkey":"KEY101"},{"id":102,"appId":5,"cdkey":"KEY102"}]})"));
+    keys.tick(1);
+    EXPECT_EQ(changeAndReload("setAppCardState",
+                              [&] {
+                                  keys.clickToolbar("unlock", {true, true});
+                              })["state"],
+              0);
+}
+
+TEST_F(CardKeysTest, RowAndTickedChangesGuardTheirInput) {
+    keys.clickRow(2, "锁定");  // a row without an id
+    EXPECT_EQ(currentToast(), "错误的卡密.");
+    keys.clickToolbar("unlock");
+    EXPECT_EQ(currentToast(), "请选择数据.");
+    service().reply("delAppCardList", jsonReply({{"status", 200}, {"msg", "删除成功"}}));
+    EXPECT_EQ(changeAndReload("delAppCardList",
+                              [&] {
+                                  keys.clickRow(1, "删除", {true, true});
+                              }),
+              ojson::parse(R"({"user":"demo","token":"tok-1","data":[{"id":102}]})"));
+    EXPECT_EQ(requestsOf("setAppCardList").size(), 0u);
+}
+
+TEST_F(CardKeysTest, TheSoftwareWideOperationAsksTwiceThenChecksTheSoftware) {
+    service().reply("setAppCardTime", jsonReply({{"status", 200}, {"msg", "全局操作成功"}}));
+    openCardKeyGlobalWindow();
+    const ViewSlot& window = cardKeyGlobalWindow();
+    settleReplies();
+    std::vector<std::string> asked;
+    setConfirmWaitHook([&asked] { asked.push_back(kit::text(kit::byName("@layerSure:msg"))); });
+    comboSelectById(window.element("type"), 2);
+    setNextConfirmAnswers({true, true});
+    kit::click(window.element("oper"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"是否进行全局删除操作?操作后将不可恢复!!",
+                                               "操作后不可恢复,请再次确认!!!"}));
+    EXPECT_EQ(currentToast(), "请选择操作的软件");  // asked first, checked after
+    asked.clear();
+    comboSelectById(window.element("software"), 5);
+    comboSelectById(window.element("type"), 0);
+    setNextConfirmAnswers({true, false});
+    kit::click(window.element("oper"));
+    EXPECT_EQ(asked.front(), "是否进行全局解锁操作?操作后将不可恢复!!");
+    settle();
+    EXPECT_TRUE(requestsOf("setAppCardTime").empty());
+
+    comboSelectById(window.element("agent"), 0);
+    comboSelectById(window.element("type"), 1);
+    setNextConfirmAnswers({true, true});
+    EXPECT_EQ(changeAndReload("setAppCardTime", [&] { kit::click(window.element("oper")); }),
+              ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":5,"agentid":0,
+                  "type":1}})"));
+    setConfirmWaitHook({});
+    EXPECT_EQ(currentToast(), "全局操作成功");
+    EXPECT_FALSE(window.isLive());
+}
+
+class CardKeyCreationTest : public CardKeysTest {
+protected:
+    void SetUp() override {
+        CardKeysTest::SetUp();
+        openCardKeyAddWindow();
+        ASSERT_TRUE(waitFor([] { return cardKeyAddForm().isReady(); }));
+    }
+    kit::Handle field(const char* name) const { return cardKeyAddForm().view().element(name); }
+    void chooseSoftware(std::int64_t id) {
+        pick(field("software"), id);
+        ASSERT_TRUE(waitFor([] { return cardKeyAddForm().isReady(); }));
+        settleReplies();
+    }
+};
+
+TEST_F(CardKeyCreationTest, NewKeysGoToTheViewerAndTheListRestarts) {
+    chooseSoftware(5);
+    EXPECT_EQ(waitForRequest("getAppCardsGroup"),
+              ojson::parse(R"({"user":"demo","token":"tok-1","appid":5})"));
+    EXPECT_EQ(captions(field("cards")),
+              (std::vector<std::string>{"请选择卡类", "卡类5-1", "卡类5-2"}));
+    comboSelectById(field("cards"), 52);
+    setEditText(field("head"),
+                " A\xE3\x80\x80"
+                "B ");  // spaces of both widths go
+    setEditText(field("count"), "100");
+    kit::click(field("pay"));
+    setEditText(field("remarks"), "首批");
+    service().reply("addAppCardList",
+                    jsonReply({{"status", 200}, {"msg", "生成成功"}, {"data", "K1\r\nK2"}}));
+    EXPECT_EQ(changeAndReload("addAppCardList", [&] { kit::click(field("oper")); }),
+              ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":5,"cardsid":52,
+                  "head":"AB","count":100,"pay":1,"remarks":"首批"}})"));
+    EXPECT_TRUE(cardKeysTextShown());
+    EXPECT_EQ(cardKeysText(), "K1\r\nK2");
+    EXPECT_FALSE(cardKeyAddForm().isOpen());
+}
+
+TEST_F(CardKeyCreationTest, ChecksStopAtTheFirstFailingField) {
+    struct Case {
+        std::int64_t software;
+        std::int64_t cards;
+        const char* head;
+        const char* count;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {0, 0, "", "1", "请选择软件."},
+        {5, 0, "", "1", "请选择卡类.如果没有请前往卡类列表创建卡类."},
+        {5, 51, "卡密", "1", "自定义头不能包含中文"},
+        {5, 51, "卡abc", "1", "自定义头长度范围在1-4位之间."},
+        {5, 51, "ab", "abc", "生成数量范围在1-100之间."},
+        {5, 51, "ab", "101", "生成数量范围在1-100之间."},
+    };
+    for (const Case& c : cases) {
+        if (c.software != comboSelectedId(field("software"))) {
+            chooseSoftware(c.software);
+        }
+        comboSelectById(field("cards"), c.cards);
+        setEditText(field("head"), c.head);
+        setEditText(field("count"), c.count);
+        EXPECT_FALSE(cardKeyAddForm().save()) << c.toast;
+        EXPECT_EQ(currentToast(), c.toast);
+    }
+    EXPECT_TRUE(requestsOf("addAppCardList").empty());
+}
+
+TEST_F(CardKeyCreationTest, RefusalsNeedingTheLayerOrARechargeKeepTheWindow) {
+    chooseSoftware(5);
+    comboSelectById(field("cards"), 51);
+    std::string asked;
+    setConfirmWaitHook([&asked] { asked = kit::text(kit::byName("@layerSure:msg")); });
+    setNextConfirmAnswers({true});
+    service().reply("addAppCardList", jsonReply({{"status", -401}, {"msg", "卡密数量已达上限"}}));
+    nextRequest("addAppCardList", [&] { kit::click(field("oper")); });
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([&asked] { return !asked.empty(); }));
+    setConfirmWaitHook({});
+    EXPECT_EQ(asked, "卡密数量已达上限");
+    EXPECT_NE(currentToast(), "卡密数量已达上限");
+    EXPECT_TRUE(cardKeyAddForm().isOpen());
+
+    service().reply("addAppCardList", jsonReply({{"status", -301}, {"msg", "请先充值"}}));
+    nextRequest("addAppCardList", [&] { kit::click(field("oper")); });
+    ASSERT_TRUE(waitFor([] { return kit::byName("@homeRenew:main") != 0; }));
+    EXPECT_EQ(currentToast(), "请先充值");
+    EXPECT_TRUE(cardKeyAddForm().isOpen());  // beneath the renewal window
+    EXPECT_FALSE(cardKeysTextShown());
+    closeRenewWindow();
+}
+
+TEST_F(CardKeyCreationTest, CardTypesAreOnlyEverThoseOfTheChosenSoftware) {
+    const auto goodTypes = [this] {
+        service().replyWith("getAppCardsGroup", [](const standin::RecordedRequest& r) {
+            const int app = r.data.value("appid", 0);
+            return jsonReply(namedList(app * 10, "卡类" + std::to_string(app) + "-"));
+        });
+    };
+    // A refused list and one that is no JSON both leave "请选择卡类" alone.
+    for (const std::string body : {R"({"status":500,"msg":"查询失败"})", "<html>"}) {
+        goodTypes();
+        chooseSoftware(5);
+        ASSERT_EQ(comboItemCount(field("cards")), 3);
+        service().reply("getAppCardsGroup", standin::Reply::text(body));
+        chooseSoftware(6);
+        EXPECT_EQ(captions(field("cards")), (std::vector<std::string>{"请选择卡类"})) << body;
+    }
+    // Another software chosen while a request holds the loading layer is not asked for: its
+    // card types are not there, and neither are those of the software before.
+    goodTypes();
+    chooseSoftware(5);
+    ASSERT_EQ(comboItemCount(field("cards")), 3);
+    hold("getAppCardList");
+    cardKeyPage().load(0);
+    ASSERT_TRUE(waitHeld("getAppCardList"));
+    const std::size_t asked = countOf("getAppCardsGroup");
+    pick(field("software"), 6);
+    EXPECT_EQ(captions(field("cards")), (std::vector<std::string>{"请选择卡类"}));
+    release("getAppCardList");
+    settleReplies();
+    EXPECT_EQ(countOf("getAppCardsGroup"), asked);
+    // Choosing "请选择软件" again still asks, for software 0.
+    chooseSoftware(0);
+    EXPECT_EQ(waitForRequest("getAppCardsGroup", countOf("getAppCardsGroup"))["appid"], 0);
+}
+
+}  // namespace
+}  // namespace kd::testing
