@@ -1,4 +1,5 @@
 #include "pages/cards/card_batch_page.h"
+#include "pages/cards/card_software_combos.h"
 
 #include <string>
 
@@ -18,14 +19,6 @@ ViewSlot& batchView() {
     return view;
 }
 
-ReferenceCombo& pageSoftware() {
-    static ReferenceCombo combo({.element = "software",
-                                 .list = ReferenceList::software,
-                                 .fixedItems = {{"请选择软件", 0}},
-                                 .failure = FailureToast::shown});
-    return combo;
-}
-
 class CardBatchPage final : public PageView {
 public:
     void show() override {
@@ -40,7 +33,7 @@ public:
         }
         redrawMainWindow(true);
         view.onClick({"search"}, [](kit::Handle) { queryCardBatch(); });
-        pageSoftware().fill(view);
+        chosenSoftware().fill(view);
         redrawMainWindow(false);
     }
     void leave() override {

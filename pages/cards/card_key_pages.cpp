@@ -1,4 +1,5 @@
 #include "pages/cards/card_key_pages.h"
+#include "pages/cards/card_software_combos.h"
 
 #include <string>
 
@@ -48,15 +49,6 @@ void setCardKeyLock(ListView& list, kit::Handle button, int type) {
     list.sendAction("setAppCardList", request);  // one key: no question
 }
 
-ReferenceCombo& pageSoftware() {
-    static ReferenceCombo combo({.element = "software",
-                                 .list = ReferenceList::software,
-                                 .fixedItems = {{"全部软件", 0}},
-                                 .storeFresh = true,
-                                 .failure = FailureToast::shown});
-    return combo;
-}
-
 ListSpec cardKeySpec() {
     ListSpec spec;
     spec.layout = "cardSlist";
@@ -91,7 +83,7 @@ ListSpec cardKeySpec() {
         {"解锁", [](ListView& list, kit::Handle b) { setCardKeyLock(list, b, kUnlockOne); }},
         {"删除", [](ListView& list, kit::Handle b) { list.runRowAction(kDeleteKeys, b); }},
     };
-    spec.onBuilt = [](ListView& list) { pageSoftware().fill(list.view()); };
+    spec.onBuilt = [](ListView& list) { allSoftwareKept().fill(list.view()); };
     return spec;
 }
 
@@ -101,40 +93,18 @@ ScreenSpec cardKeyScreenSpec() {
     ScreenSpec spec;
     spec.layout = "cardSlistScreen";
     spec.fields = {
-        {.element = "software",
-         .key = "appid",
-         .kind = ScreenKind::combo,
-         .items = {{"全部软件", 0}},
-         .list = ReferenceList::software},
-        {.element = "agent",
-         .key = "agentid",
-         .kind = ScreenKind::combo,
-         .items = {{"全部管理", -1}, {"直属自身", 0}},
-         .list = ReferenceList::agents},
-        {.element = "group",
-         .key = "groupid",
-         .kind = ScreenKind::combo,
-         .items = {{"不限", -1}, {"普通", 0}},
-         .list = ReferenceList::userGroups},
-        {.element = "cards",
-         .key = "cardsid",
-         .kind = ScreenKind::combo,
-         .items = {{"不限", -1}},
-         .list = ReferenceList::cardTypes},
+        screenSoftware(),
+        screenAgents(),
+        screenUserGroups(),
+        screenCardTypes(),
         {.element = "state",
          .kind = ScreenKind::combo,
          .items = {{"不限", -1}, {"正常", 0}, {"锁定", 2}}},
         {.element = "cdkey"},
-        {.element = "timeType",
-         .kind = ScreenKind::combo,
-         .items = {{"不限", 0}, {"小于", 1}, {"大于", 2}, {"指定", 3}, {"范围", 4}},
-         .rangeEnd = "createdTimes",
-         .rangeCode = 4},
+        screenComparison("timeType", {"指定", "范围"}, "createdTimes"),
         {.element = "createdTime", .kind = ScreenKind::date},
         {.element = "createdTimes", .kind = ScreenKind::date},
-        {.element = "tallyType",
-         .kind = ScreenKind::combo,
-         .items = {{"不限", 0}, {"小于", 1}, {"大于", 2}, {"指定", 3}}},
+        screenComparison("tallyType", {"指定"}),
         {.element = "tally"},
         {.element = "remarks", .kind = ScreenKind::multiLine},
     };
@@ -248,14 +218,6 @@ ViewSlot& globalView() {
     return view;
 }
 
-ReferenceCombo& globalSoftware() {
-    static ReferenceCombo combo({.element = "software",
-                                 .list = ReferenceList::software,
-                                 .fixedItems = {{"请选择软件", 0}},
-                                 .failure = FailureToast::shown});
-    return combo;
-}
-
 ReferenceCombo& globalAgents() {
     static ReferenceCombo combo({.element = "agent",
                                  .list = ReferenceList::agents,
@@ -358,7 +320,7 @@ void openCardKeyGlobalWindow() {
     comboAddItem(type, "解锁", 0);
     comboAddItem(type, "锁定", 1);
     comboAddItem(type, "删除", 2);
-    globalSoftware().fill(view);
+    chosenSoftware().fill(view);
     globalAgents().fill(view);
     redrawMainWindow(false);
 }

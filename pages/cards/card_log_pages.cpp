@@ -1,4 +1,5 @@
 #include "pages/cards/card_log_pages.h"
+#include "pages/cards/card_software_combos.h"
 
 #include <string>
 
@@ -11,14 +12,6 @@ namespace {
 
 // A key that activated a single code shows this instead of a user.
 constexpr std::string_view kSingleCodeUser = "单码激活";
-
-ReferenceCombo& pageSoftware() {
-    static ReferenceCombo combo({.element = "software",
-                                 .list = ReferenceList::software,
-                                 .fixedItems = {{"全部软件", 0}},
-                                 .failure = FailureToast::shown});
-    return combo;
-}
 
 // Opens the end user (or the single code) of the record on its list page, searched for.
 void openUserOfRecord(ListView& list, kit::Handle button) {
@@ -52,7 +45,7 @@ ListSpec cardLogSpec() {
     spec.toolbar = {{"screen", [](ListView&, kit::Handle) { cardLogScreen().open(); }},
                     {"delSet", [](ListView&, kit::Handle) {}}};  // no request deletes records
     spec.rowButtons = {{"查看用户", openUserOfRecord}};
-    spec.onBuilt = [](ListView& list) { pageSoftware().fill(list.view()); };
+    spec.onBuilt = [](ListView& list) { allSoftware().fill(list.view()); };
     return spec;
 }
 
@@ -60,28 +53,12 @@ ScreenSpec cardLogScreenSpec() {
     ScreenSpec spec;
     spec.layout = "cardSlistEmployScreen";
     spec.fields = {
-        {.element = "software",
-         .key = "appid",
-         .kind = ScreenKind::combo,
-         .items = {{"全部软件", 0}},
-         .list = ReferenceList::software},
-        {.element = "agent",
-         .key = "agentid",
-         .kind = ScreenKind::combo,
-         .items = {{"全部管理", -1}, {"直属自身", 0}},
-         .list = ReferenceList::agents},
-        {.element = "cards",
-         .key = "cardsid",
-         .kind = ScreenKind::combo,
-         .items = {{"不限", -1}},
-         .list = ReferenceList::cardTypes},
+        screenSoftware(),
+        screenAgents(),
+        screenCardTypes(),
         {.element = "cdkey"},
         {.element = "userName"},
-        {.element = "lifeType",
-         .kind = ScreenKind::combo,
-         .items = {{"不限", 0}, {"小于", 1}, {"大于", 2}, {"指定", 3}, {"范围", 4}},
-         .rangeEnd = "lifeTimes",
-         .rangeCode = 4},
+        screenComparison("lifeType", {"指定", "范围"}, "lifeTimes"),
         {.element = "lifeTime", .kind = ScreenKind::date},
         {.element = "lifeTimes", .kind = ScreenKind::date},
         {.element = "remarks", .kind = ScreenKind::multiLine},

@@ -1,4 +1,5 @@
 #include "pages/cards/card_record_page.h"
+#include "pages/cards/card_software_combos.h"
 
 #include "pages/family/reference_combo.h"
 #include "ui/card_keys_viewer.h"
@@ -10,14 +11,6 @@ namespace kd {
 namespace {
 
 const RowAction kDeleteRecords{.api = "delAppCardAdd", .fieldSpec = "id"};
-
-ReferenceCombo& pageSoftware() {
-    static ReferenceCombo combo({.element = "software",
-                                 .list = ReferenceList::software,
-                                 .fixedItems = {{"全部软件", 0}},
-                                 .failure = FailureToast::shown});
-    return combo;
-}
 
 void viewBatchKeys(ListView& list, kit::Handle button) {
     const std::int64_t id = list.cellInt(button, "id");
@@ -57,7 +50,7 @@ ListSpec cardRecordSpec() {
         {"删除",
          [](ListView& list, kit::Handle button) { list.runRowAction(kDeleteRecords, button); }},
     };
-    spec.onBuilt = [](ListView& list) { pageSoftware().fill(list.view()); };
+    spec.onBuilt = [](ListView& list) { allSoftware().fill(list.view()); };
     return spec;
 }
 

@@ -1,4 +1,5 @@
 #include "pages/cards/card_type_pages.h"
+#include "pages/cards/card_software_combos.h"
 
 #include <string>
 
@@ -12,15 +13,6 @@ namespace kd {
 namespace {
 
 const RowAction kDeleteCardTypes{.api = "delAppCardsList", .fieldSpec = "id"};
-
-ReferenceCombo& pageSoftware() {
-    static ReferenceCombo combo({.element = "software",
-                                 .list = ReferenceList::software,
-                                 .fixedItems = {{"全部软件", 0}},
-                                 .storeFresh = true,
-                                 .failure = FailureToast::shown});
-    return combo;
-}
 
 ReferenceCombo& formGroups() {
     static ReferenceCombo combo({.element = "group",
@@ -79,7 +71,7 @@ ListSpec cardTypeSpec() {
         {"删除",
          [](ListView& list, kit::Handle button) { list.runRowAction(kDeleteCardTypes, button); }},
     };
-    spec.onBuilt = [](ListView& list) { pageSoftware().fill(list.view()); };
+    spec.onBuilt = [](ListView& list) { allSoftwareKept().fill(list.view()); };
     return spec;
 }
 

@@ -25,6 +25,52 @@ bool followsSoftware(ReferenceList list) {
 
 }  // namespace
 
+ScreenField screenSoftware() {
+    return {.element = "software",
+            .key = "appid",
+            .kind = ScreenKind::combo,
+            .items = {{"全部软件", 0}},
+            .list = ReferenceList::software};
+}
+
+ScreenField screenAgents() {
+    return {.element = "agent",
+            .key = "agentid",
+            .kind = ScreenKind::combo,
+            .items = {{"全部管理", -1}, {"直属自身", 0}},
+            .list = ReferenceList::agents};
+}
+
+ScreenField screenUserGroups() {
+    return {.element = "group",
+            .key = "groupid",
+            .kind = ScreenKind::combo,
+            .items = {{"不限", -1}, {"普通", 0}},
+            .list = ReferenceList::userGroups};
+}
+
+ScreenField screenCardTypes() {
+    return {.element = "cards",
+            .key = "cardsid",
+            .kind = ScreenKind::combo,
+            .items = {{"不限", -1}},
+            .list = ReferenceList::cardTypes};
+}
+
+ScreenField screenComparison(std::string element, std::vector<std::string> more,
+                             std::string rangeEnd) {
+    ScreenField field{.element = std::move(element), .kind = ScreenKind::combo};
+    field.items = {{"不限", 0}, {"小于", 1}, {"大于", 2}};
+    for (std::string& caption : more) {
+        field.items.push_back({std::move(caption), static_cast<std::int64_t>(field.items.size())});
+    }
+    if (!rangeEnd.empty()) {
+        field.rangeEnd = std::move(rangeEnd);
+        field.rangeCode = field.items.back().id;
+    }
+    return field;
+}
+
 ScreenWindow::ScreenWindow(ScreenSpec spec) : m_spec(std::move(spec)), m_view(m_spec.layout) {
     for (const ScreenField& field : m_spec.fields) {
         if (!field.list) {

@@ -45,6 +45,16 @@ struct ScreenField {
     std::int64_t rangeCode = 0;
 };
 
+// The reference fields every filter window of the console has, with their fixed items.
+ScreenField screenSoftware();  // "software" -> "appid": "全部软件" (0), then the software
+ScreenField screenAgents();  // "agent" -> "agentid": "全部管理" (-1), "直属自身" (0), agents
+ScreenField screenUserGroups();  // "group" -> "groupid": "不限" (-1), "普通" (0), user groups
+ScreenField screenCardTypes();   // "cards" -> "cardsid": "不限" (-1), card types
+// A comparison combo: "不限" (0), "小于" (1), "大于" (2), then `more` (as "指定" 3), the last one
+// the range whose end edit `rangeEnd` shows.
+ScreenField screenComparison(std::string element, std::vector<std::string> more,
+                             std::string rangeEnd = {});
+
 struct ScreenSpec {
     std::string layout;               // "cardSlistScreen": its "main" is laid out again
     std::vector<ScreenField> fields;  // in the order the filter keeps them
