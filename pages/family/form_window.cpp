@@ -124,7 +124,11 @@ void FormWindow::openAfterFetch(const ViewSlot& owner, std::string_view mode, st
 
 void FormWindow::close() {
     ++m_generation;
+    const bool wasOpen = m_view.isLive();
     m_view.close(false);
+    if (wasOpen && m_spec.onClosed) {
+        m_spec.onClosed(*this);
+    }
 }
 
 void FormWindow::setSaveEnabled(bool enabled) const {
@@ -315,7 +319,9 @@ bool FormWindow::save() {
                 m_spec.onSaved(*this, reply);
             }
             showTips(reply.message());
-            close();
+            if (m_spec.closeOnSave) {
+                close();
+            }
         },
         options);
 }

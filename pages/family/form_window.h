@@ -92,6 +92,11 @@ struct FormSpec {
     // status calls for (a message in the confirmation layer, another window); false leaves
     // the reply's message as a toast. Without it the message is the toast.
     std::function<bool(FormWindow& form, ViewReply& reply)> onRefused;
+    // False: a successful save leaves the form open (the message is still shown).
+    bool closeOnSave = true;
+    // Runs when an open form closes, however it closes (its buttons, a save, a new opening):
+    // the place to stop what the form started (drop targets, workers).
+    std::function<void(FormWindow& form)> onClosed;
 };
 
 class FormWindow final {

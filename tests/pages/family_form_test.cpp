@@ -423,5 +423,41 @@ TEST_F(FamilyFormTest, APreparedSaveSendsItsOwnValuesAndTellsRefusalsApart) {
     preparedForm().close();
 }
 
+// A form that stays open after its save and tells its closing.
+int& closedCount() {
+    static int count = 0;
+    return count;
+}
+
+FormWindow& stayingForm() {
+    static FormWindow form([] {
+        FormSpec spec;
+        spec.layout = "patternForm";
+        spec.fields = {{.element = "name", .path = "data.name"}};
+        spec.modes = {{.name = "add", .api = "addPattern"}};
+        spec.closeOnSave = false;
+        spec.onClosed = [](FormWindow&) { ++closedCount(); };
+        return spec;
+    }());
+    return form;
+}
+
+TEST_F(FamilyFormTest, AFormMayStayOpenAfterItsSaveAndTellsWhenItCloses) {
+    closedCount() = 0;
+    ASSERT_TRUE(stayingForm().open("add"));
+    service().reply("addPattern", jsonReply({{"status", 200}, {"msg", "保存成功"}}));
+    nextRequest("addPattern", [] { kit::click(formElement(stayingForm(), "oper")); });
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast(), "保存成功");
+    EXPECT_TRUE(stayingForm().isOpen());
+    EXPECT_EQ(closedCount(), 0);
+    ASSERT_TRUE(stayingForm().open("add"));  // a new opening closes the open one
+    EXPECT_EQ(closedCount(), 1);
+    kit::click(formElement(stayingForm(), "cancel"));
+    EXPECT_EQ(closedCount(), 2);
+    stayingForm().close();  // closing a closed form tells nothing
+    EXPECT_EQ(closedCount(), 2);
+}
+
 }  // namespace
 }  // namespace kd::testing
