@@ -3,6 +3,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <algorithm>
 #include <cassert>
 #include <fstream>
 #include <map>
@@ -234,13 +235,9 @@ void bindListItem(kit::EventArgs& e) {
             continue;
         }
         if (name != "event") {
-            const int column = columnIndex(list, name);
-            if (column < 0) {
-                // A caption column the list does not have: never read another column instead.
-                assert(false && "row button names a column the list does not have");
-                showElement(button, false);
-                continue;
-            }
+            // A key that "信息列" does not name is read from the first column: such a button
+            // shows in every row that has a first cell (the version list's update button).
+            const int column = std::max(columnIndex(list, name), 0);
             if (kit::listCell(list, row, column).empty()) {
                 showElement(button, false);
                 continue;

@@ -202,20 +202,14 @@ TEST_F(ListKitTest, RowButtonsSurviveARebuildOfTheirRow) {
     EXPECT_EQ(m_clicks[0].row, 0);
 }
 
-TEST_F(ListKitTest, RowButtonNamingAMissingColumnIsRefused) {
+TEST_F(ListKitTest, RowButtonNamingAMissingColumnShowsByTheFirstColumn) {
     setUp("id user remarks dele", "101-pay 102-dele");
-    EXPECT_DEBUG_DEATH(
-        {
-            fillList(m_list, reply(R"({"data":[{"id":"9","pay":"前去支付","dele":"删除"}]})"));
-            kit::processEvents();
-            kit::listRefresh(m_list);
-        },
-        "");
-#ifdef NDEBUG
-    // Never the id column's text as the caption: the button stays hidden.
-    EXPECT_FALSE(kit::isShown(cell(0, 101)));
+    fillList(m_list, reply(R"({"data":[{"id":"9","pay":"","dele":"删除"},{"id":"","dele":""}]})"));
+    kit::processEvents();
+    EXPECT_TRUE(kit::isShown(cell(0, 101)));  // "pay" is not a column: the id decides
     EXPECT_TRUE(kit::isShown(cell(0, 102)));
-#endif
+    EXPECT_FALSE(kit::isShown(cell(1, 101)));
+    EXPECT_FALSE(kit::isShown(cell(1, 102)));
 }
 
 TEST_F(ListKitTest, CopyGestureMarksCopiesAndUnmarks) {
