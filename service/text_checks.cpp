@@ -89,18 +89,7 @@ bool isMobileNumber(std::string_view text) {
 }
 
 bool isChineseText(std::string_view text, int mode) {
-    std::string stripped;
-    stripped.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        if (text[at] == ' ') {
-            ++at;
-        } else if (text.substr(at, kFullWidthSpace.size()) == kFullWidthSpace) {
-            at += kFullWidthSpace.size();
-        } else {
-            stripped.push_back(text[at++]);
-        }
-    }
-    const std::size_t n = gbkLength(stripped);
+    const std::size_t n = gbkLength(withoutSpaces(text));
     if (n <= 1) {
         return false;
     }
@@ -129,6 +118,21 @@ std::string fileTitleOfPath(std::string_view path) {
         return {};
     }
     return std::string(name);
+}
+
+std::string withoutSpaces(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == ' ') {
+            ++at;
+        } else if (text.substr(at, kFullWidthSpace.size()) == kFullWidthSpace) {
+            at += kFullWidthSpace.size();
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
 }
 
 }  // namespace kd

@@ -21,6 +21,10 @@ bool isMobileNumber(std::string_view text);
 // 0x80 or above. Any other mode: the text is one or more characters U+4E00 to U+9FA5.
 bool isChineseText(std::string_view text, int mode = 0);
 
+// The text with every half-width and full-width (U+3000) space removed; tabs and line breaks
+// stay.
+std::string withoutSpaces(std::string_view text);
+
 // The file name to show for a path, extension included; "" when the path names no file.
 std::string fileTitleOfPath(std::string_view path);
 

@@ -85,4 +85,10 @@ TEST(TextChecks, FileTitleOfPath) {
 }
 
 }  // namespace
+TEST(TextChecks, WithoutSpacesDropsHalfAndFullWidthSpacesOnly) {
+    EXPECT_EQ(withoutSpaces(" My App\u30001.0 .zip "), "MyApp1.0.zip");
+    EXPECT_EQ(withoutSpaces("a\tb\nc\u3001"), "a\tb\nc\u3001");  // tabs, breaks, "、" stay
+    EXPECT_EQ(withoutSpaces(""), "");
+}
+
 }  // namespace kd
