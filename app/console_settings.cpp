@@ -99,6 +99,10 @@ std::optional<std::string> initAppSettings(const std::string& programDir) {
     settings.legacyPwdXor = find("legacyPwdXor").value_or("");
     settings.legacyPwdKey = find("legacyPwdKey").value_or("");
     forbidInLog(settings.legacyPwdKey);
+    // Optional: without it the default list stands.
+    if (std::optional<std::string> words = find("forbiddenAppWords"); words && !words->empty()) {
+        forbiddenAppWords() = std::move(*words);
+    }
     return std::nullopt;
 }
 

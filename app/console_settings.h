@@ -1,7 +1,7 @@
 #pragma once
 // Start-up settings: the program's folder and the installation's service settings read from
 // config.ini beside the program, once (section "service": apiBaseUrl and signingSecret, and the
-// optional links and legacy keys of AppSettings).
+// optional links and legacy keys of AppSettings and the forbidden software-name words).
 
 #include <optional>
 #include <string>

@@ -12,6 +12,11 @@ std::string& signingSecret() {
     return secret;
 }
 
+std::string& forbiddenAppWords() {
+    static std::string words = kDefaultForbiddenAppWords;
+    return words;
+}
+
 Session& session() {
     static Session current;
     return current;

@@ -42,6 +42,12 @@ AppSettings& appSettings();
 // The request-signing secret: a setting beside AppSettings. Never shown or logged.
 std::string& signingSecret();
 
+// Words a software name may not contain, joined by "|": a setting beside AppSettings
+// (config.ini, section "service", key forbiddenAppWords), with a default list.
+std::string& forbiddenAppWords();
+inline constexpr const char* kDefaultForbiddenAppWords =
+    "赌博|博彩|彩票|六合彩|色情|外挂|私服|木马|病毒|钓鱼|刷单|洗钱|代孕|枪支|毒品";
+
 struct Session {
     std::string userName;
     std::string token;

@@ -28,6 +28,7 @@ protected:
         fs::remove_all(dir);
         appSettings() = AppSettings{};
         signingSecret().clear();
+        forbiddenAppWords() = kDefaultForbiddenAppWords;
     }
     void writeConfig(const std::string& text) {
         std::ofstream(dir / "config.ini", std::ios::binary) << text;
@@ -46,6 +47,17 @@ TEST_F(ConsoleSettingsTest, ReadsBothSettingsAndThePathsBesideTheProgram) {
     EXPECT_EQ(appSettings().programDir, dir.string());
     EXPECT_EQ(appSettings().configPath, dir.string() + "/config.ini");
     EXPECT_EQ(appSettings().viewsDir, dir.string() + "/views/");
+}
+
+TEST_F(ConsoleSettingsTest, ForbiddenSoftwareNameWordsAreASettingWithADefault) {
+    writeConfig("[service]\napiBaseUrl=https://api.example.com/\nsigningSecret=s\n");
+    ASSERT_EQ(initAppSettings(dir.string()), std::nullopt);
+    EXPECT_EQ(forbiddenAppWords(), kDefaultForbiddenAppWords);
+    writeConfig(
+        "[service]\napiBaseUrl=https://api.example.com/\nsigningSecret=s\n"
+        "forbiddenAppWords=外挂|Cheat\n");
+    ASSERT_EQ(initAppSettings(dir.string()), std::nullopt);
+    EXPECT_EQ(forbiddenAppWords(), "外挂|Cheat");
 }
 
 TEST_F(ConsoleSettingsTest, AMissingOrMalformedSettingNamesTheFileAndKeyButNeverTheSecret) {
