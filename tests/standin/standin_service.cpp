@@ -719,6 +719,7 @@ private:
             }
         }
         m_recorded.notify_all();
+        waitWhileHeld(rec.apiName);
         send(script ? script(rec) : Reply::text("1").type("text/html; charset=gbk"), res);
     }
 
