@@ -18,6 +18,8 @@
 #include "pages/cards/card_record_page.h"
 #include "pages/cards/card_type_pages.h"
 #include "pages/family/list_view.h"
+#include "pages/software/app_list_page.h"
+#include "pages/software/version_window.h"
 #include "pages/users/account_lists.h"
 #include "pages/users/group_power_window.h"
 #include "pages/users/online_list_page.h"
@@ -62,7 +64,7 @@ constexpr PageRow kPages[] = {
     {"back", "消费记录", "personal/consume", pageOf<consumeLogPage>},
     {"back", "其他消费", "personal/matters", pageOf<mattersLogPage>},
     {"back", "项目管理", "", nullptr},
-    {"back", "软件列表", "soft/appList", nullptr},
+    {"back", "软件列表", "soft/appList", pageOf<appListPage>},
     {"back", "变量列表", "soft/appVarList", nullptr},
     {"back", "推荐列表", "soft/appReferral", nullptr},
     {"back", "留言列表", "soft/Message", nullptr},
@@ -108,6 +110,7 @@ constexpr WindowRow kListWindows[] = {
     {agentPurchaseRecordsWindow, kAgentContext},
     {agentTransactionsWindow, kAgentContext},
     {groupPowerWindow, R"({"groupId":3,"appId":1,"name":"会员组"})"},
+    {versionWindow, R"({"appId":7,"name":"示例软件"})"},
 };
 
 }  // namespace

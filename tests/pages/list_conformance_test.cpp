@@ -60,6 +60,8 @@ const std::map<std::string_view, std::string_view> kFirstRequests = {
         "cardsid":-1,"agentid":-1,"curr":1,"limit":10})"},
     {"card/cardRecord", R"({"api":"autherAppCardRecordGet","call":4140,"user":"demo",
         "token":"tok-1","appid":0,"curr":1,"limit":10})"},
+    {"soft/appList", R"({"user":"demo","token":"tok-1","name":"","curr":1,"limit":10})"},
+    {"softAppVersion", R"({"user":"demo","token":"tok-1","appid":7,"curr":1,"limit":10})"},
 };
 
 std::vector<std::string> words(const std::string& text) {

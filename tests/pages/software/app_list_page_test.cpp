@@ -1,0 +1,127 @@
+// The software list's own rules: the filter goes with every reload, the free-quota question is
+// decided by all the developer's software (not by the rows a filter leaves), the deletions ask
+// twice and expire the cached software list, and the "more" menu opens its windows.
+
+#include "pages/family/form_window.h"
+#include "pages/software/app_settings_windows.h"
+#include "service/reference_cache.h"
+#include "tests/pages/software/software_fixture.h"
+
+namespace kd::testing {
+namespace {
+
+class AppListTest : public SoftwareTest {
+protected:
+    void TearDown() override {
+        appUnitWindow().close();
+        SoftwareTest::TearDown();
+    }
+    // The create window is open (its title is the create title).
+    static bool createFormShown() {
+        const kit::Handle title = kit::byName("@softAppForm:title");
+        return title != 0 && kit::text(title) == "创建软件";
+    }
+};
+
+TEST_F(AppListTest, TheTypedFilterGoesWithEveryKindOfReload) {
+    service().reply("getAppList", jsonReply(listReply(softwareRows(2), 25)));
+    EXPECT_EQ(apps.show("soft/appList"),
+              ojson::parse(R"({"user":"demo","token":"tok-1","name":"","curr":1,"limit":10})"));
+    type("@softAppSlist:name", "工具");  // typed, not searched
+    EXPECT_EQ(apps.nextPage()["name"], "工具");
+    EXPECT_EQ(apps.sent([] { click("@softAppSlist:new"); })["name"], "工具");
+    const ojson bySize = apps.pageSize(1);
+    EXPECT_EQ(bySize["curr"], 1);
+    EXPECT_EQ(bySize["name"], "工具");
+}
+
+TEST_F(AppListTest, TheFreeQuotaQuestionCountsAllTheDevelopersSoftware) {
+    struct Case {
+        const char* what;
+        int rows;  // rows the list shows
+        const char* filter;
+        int allSoftware;  // what the service holds in all
+        bool asked;
+    };
+    const Case cases[] = {
+        {"two, no filter", 2, "", 2, false},
+        {"three, no filter", 3, "", 3, true},
+        // The filter leaves one row, yet three are charged for: ask.
+        {"one shown of three by a filter", 1, "软件1", 3, true},
+        {"one shown of two by a filter", 1, "软件1", 2, false},
+    };
+    for (const Case& c : cases) {
+        cacheClear();
+        service().reply("getAppList", jsonReply(listReply(softwareRows(c.rows))));
+        service().reply("getAppGroup",
+                        jsonReply({{"status", 200}, {"data", softwareRows(c.allSoftware)}}));
+        apps.show("soft/appList");
+        if (*c.filter != '\0') {
+            type("@softAppSlist:name", c.filter);
+            apps.sent([] { click("@softAppSlist:search"); });
+        }
+        apps.clickToolbar("add", {false});
+        ASSERT_TRUE(settled()) << c.what;
+        EXPECT_EQ(createFormShown(), !c.asked) << c.what;
+        if (c.asked) {
+            // Declined: nothing opens; accepted: the form opens.
+            apps.clickToolbar("add", {true});
+            ASSERT_TRUE(settled()) << c.what;
+            EXPECT_TRUE(createFormShown()) << c.what;
+        }
+        kit::click(kit::byName("@softAppForm:out"));
+    }
+    // The whole list came from the service once and is kept for the next page's combos.
+    EXPECT_NE(cacheGet("appGroup"), "");
+}
+
+TEST_F(AppListTest, DeletionsAskTwiceAndExpireTheCachedSoftwareList) {
+    service().reply("getAppList", jsonReply(listReply(softwareRows(3))));
+    apps.show("soft/appList");
+    apps.clickToolbar("delSet");
+    EXPECT_EQ(currentToast(), "请选择数据.");
+
+    apps.tick(0);
+    apps.tick(2);
+    apps.clickToolbar("delSet", {true, false});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(countOf("delAppList"), 0u);
+
+    cachePut("appGroup", R"({"data":[]})", 3600);
+    service().reply("delAppList", jsonReply({{"status", 200}, {"msg", "删除成功."}}));
+    const ojson reload = apps.sent([&] { apps.clickToolbar("delSet", {true, true}); });
+    EXPECT_EQ(waitForRequest("delAppList"),
+              ojson::parse(R"({"user":"demo","token":"tok-1","data":[{"id":1},{"id":3}]})"));
+    EXPECT_EQ(reload["curr"], 1);
+    EXPECT_EQ(currentToast(), "删除成功.");
+    EXPECT_EQ(cacheGet("appGroup"), "");
+
+    // From the row's menu: its own row only; a refusal keeps the cache.
+    cachePut("appGroup", R"({"data":[]})", 3600);
+    service().reply("delAppList", jsonReply({{"status", 500}, {"msg", "软件下有用户,无法删除"}}));
+    apps.chooseMenuItem(1, "更多", "删除软件", {true, true});
+    EXPECT_EQ(waitForRequest("delAppList", 2),
+              ojson::parse(R"({"user":"demo","token":"tok-1","data":[{"id":2}]})"));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(currentToast(), "软件下有用户,无法删除");
+    EXPECT_NE(cacheGet("appGroup"), "");
+}
+
+TEST_F(AppListTest, RowButtonsFollowTheServicesTextsAndTheMenuOpensForItsRow) {
+    json rows = softwareRows(2);
+    rows[1]["edit"] = "";
+    service().reply("getAppList", jsonReply(listReply(rows)));
+    apps.show("soft/appList");
+    EXPECT_NE(apps.rowButton(0, "编辑"), 0);
+    EXPECT_EQ(apps.rowButton(1, "编辑"), 0);
+    EXPECT_NE(apps.rowButton(1, "版本列表"), 0);
+
+    const ojson load =
+        nextRequest("getAppInfo", [&] { apps.chooseMenuItem(1, "更多", "设备校验"); });
+    EXPECT_EQ(load, ojson::parse(R"({"user":"demo","token":"tok-1","appId":2,"type":3})"));
+    EXPECT_EQ(moreMenuLayer(), 0);
+    EXPECT_TRUE(appUnitWindow().isOpen());
+}
+
+}  // namespace
+}  // namespace kd::testing
