@@ -23,10 +23,10 @@ protected:
     }
     void TearDown() override {
         forbiddenAppWords() = m_words;
-        kit::Handle out = kit::byName("@softAppForm:out");
+        kit::Handle out = kit::findByName("@softAppForm:out");
         while (out != 0) {
             kit::click(out);
-            out = kit::byName("@softAppForm:out");
+            out = kit::findByName("@softAppForm:out");
         }
         SoftwareTest::TearDown();
     }
@@ -53,7 +53,7 @@ TEST_F(AppFormTest, CreateSendsItsFieldsWithoutAnIdAndRefreshesEverything) {
                   "notice":"公告","data":"数据"}})"));
     EXPECT_EQ(reload["curr"], 1);
     EXPECT_EQ(currentToast(), "创建成功.");
-    EXPECT_EQ(el("@softAppForm:title"), 0);
+    EXPECT_EQ(kit::findByName("@softAppForm:title"), 0);
     EXPECT_EQ(cacheGet("appGroup"), "");
 }
 
@@ -119,7 +119,7 @@ TEST_F(AppFormTest, EditSavesOnlyAfterItsDataHasCome) {
     EXPECT_EQ(waitForRequest("setAppInfo"),
               ojson::parse(R"({"user":"demo","token":"tok-1","data":{"id":2,"name":"改名",
                   "state":1,"notice":"n","data":"d"}})"));
-    EXPECT_EQ(el("@softAppForm:title"), 0);
+    EXPECT_EQ(kit::findByName("@softAppForm:title"), 0);
 }
 
 TEST_F(AppFormTest, AFailedLoadLeavesTheEditUnsaveable) {

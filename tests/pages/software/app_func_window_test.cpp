@@ -38,7 +38,7 @@ protected:
         setEditText(element("para"), arguments);
         std::string layer;
         bool shown = false;
-        if (const kit::Handle toast = el("@layerTips:main"); toast != 0) {
+        if (const kit::Handle toast = kit::findByName("@layerTips:main"); toast != 0) {
             kit::destroy(toast);  // the last run's toast
         }
         setConfirmWaitHook([&] {

@@ -18,7 +18,7 @@ protected:
     }
     // The create window is open (its title is the create title).
     static bool createFormShown() {
-        const kit::Handle title = kit::byName("@softAppForm:title");
+        const kit::Handle title = kit::findByName("@softAppForm:title");
         return title != 0 && kit::text(title) == "创建软件";
     }
 };
@@ -69,7 +69,9 @@ TEST_F(AppListTest, TheFreeQuotaQuestionCountsAllTheDevelopersSoftware) {
             ASSERT_TRUE(settled()) << c.what;
             EXPECT_TRUE(createFormShown()) << c.what;
         }
-        kit::click(kit::byName("@softAppForm:out"));
+        if (const kit::Handle out = kit::findByName("@softAppForm:out"); out != 0) {
+            kit::click(out);
+        }
     }
     // The whole list came from the service once and is kept for the next page's combos.
     EXPECT_NE(cacheGet("appGroup"), "");
