@@ -374,7 +374,7 @@ TEST_F(AccountRenewTest, NeedsRechargeShowsTheRechargeRecords) {
     openRenewWindow();
     kit::click(el("oper"));
     waitForRequest("addHomeRenew");
-    ASSERT_TRUE(waitFor([] { return kit::byName("@chargeSlist:list") != 0; }));
+    ASSERT_TRUE(waitFor([] { return kit::findByName("@chargeSlist:list") != 0; }));
     EXPECT_EQ(kit::findByName("@homeRenew:oper"), 0);
     waitForRequest("getChargeLog");
     EXPECT_TRUE(waitIdle());
