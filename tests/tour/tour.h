@@ -44,6 +44,10 @@ void go(std::string_view route);
 void click(std::string_view elementName);
 // Types into the named edit, replacing its text, as a user would.
 void type(std::string_view elementName, std::string_view text);
+// A user's click on the button with template id `id` in row `row` of the named list.
+void clickRowButton(std::string_view listName, int row, int id);
+// A step's close that clicks the named element (a window's "out").
+std::function<void()> clickOut(std::string_view elementName);
 kit::Handle element(std::string_view elementName);  // must exist, as click()
 // Waits until every request has been answered and handled and the page has settled.
 void waitReplies();

@@ -13,73 +13,63 @@ constexpr const char* kAgent =
     R"("power":"{\"agent\":0,\"msg\":1,\"userData\":0,\"mac\":1,\"pwd\":1,\"pwds\":0,)"
     R"(\"online\":0,\"renew\":1,\"userDel\":0,\"outCard\":0}"})";
 
-// A row button of a list (template id) in row `row`.
-void clickRowButton(std::string_view list, int row, int id) {
-    const kit::Handle listElement = element(list);
-    kit::listScrollToRow(listElement, row);
-    kit::click(kit::listTemplateObject(listElement, row, id));
-}
-
-std::function<void()> clickOut(std::string_view window) {
-    return [window] { click(window); };
-}
-
 const Area kAgentSteps(
-    60,
-    {
-        {.name = "agents-list", .show = [] { go("agentList"); }},
-        {.name = "agents-more-menu",
-         .show = [] { clickRowButton("@agentSlist:list", 1, 102); },
-         .close = [] { closeMoreMenu(); }},
-        {.name = "agents-edit",
-         .show = [] { clickRowButton("@agentSlist:list", 2, 101); },
-         .close = clickOut("@agentSlistForm:out")},
-        {.name = "agents-add",
-         .show = [] { click("@agentSlist:add"); },
-         .close = clickOut("@agentSlistForm:out")},
-        {.name = "agents-balance",
-         .show = [] { openAgentBalanceWindow(kAgent); },
-         .close = clickOut("@agentSlistPrice:out")},
-        {.name = "agents-power",
-         .show = [] { openAgentPowerWindow(kAgent); },
-         .close = clickOut("@agentSlistPower:out")},
-        {.name = "agents-password",
-         .show = [] { openAgentPasswordWindow(kAgent); },
-         .close = clickOut("@userSlistPwd:out")},
-        {.name = "agents-software", .show = [] { openAgentSoftwareWindow(kAgent); }},
-        {.name = "agents-prices", .show = [] { clickRowButton("@agentSoftApp:list", 0, 101); }},
-        {.name = "agents-price-form",
-         .show = [] { clickRowButton("@agentSoftPrice:list", 2, 101); },
-         .close =
-             [] {
-                 click("@agentSoftPriceForm:out");
-                 click("@agentSoftPrice:out");
-                 click("@agentSoftApp:out");
-             }},
-        {.name = "agents-census",
-         .show =
-             [] {
-                 openAgentCensusWindow(kAgent);
-                 click("@agentCensus:new");
-             },
-         .close = clickOut("@agentCensus:out")},
-        {.name = "agents-records", .show = [] { openAgentPurchaseRecordsWindow(kAgent); }},
-        {.name = "agents-record-keys",
-         .show = [] { clickRowButton("@agentSlistRecord:list", 0, 101); },
-         .close =
-             [] {
-                 click("@cardSlistData:out");
-                 click("@agentSlistRecord:out");
-             }},
-        {.name = "agents-transactions",
-         .show = [] { openAgentTransactionsWindow(kAgent); },
-         .close = clickOut("@agentSlistRenew:out")},
-        {.name = "agents-delete-question", .show = [] { deleteAgent(kAgent); }, .close = closeLayers},
-        {.name = "agents-cards", .show = [] { go("agentCardList"); }},
-        {.name = "agents-card-add",
-         .show = [] { click("@agentCardSlist:add"); },
-         .close = clickOut("@agentCardSlistAdd:out")},
-    });
+    60, {
+            {.name = "agents-list", .show = [] { go("agentList"); }},
+            {.name = "agents-more-menu",
+             .show = [] { clickRowButton("@agentSlist:list", 1, 102); },
+             .close = [] { closeMoreMenu(); }},
+            {.name = "agents-edit",
+             .show = [] { clickRowButton("@agentSlist:list", 2, 101); },
+             .close = clickOut("@agentSlistForm:out")},
+            {.name = "agents-add",
+             .show = [] { click("@agentSlist:add"); },
+             .close = clickOut("@agentSlistForm:out")},
+            {.name = "agents-balance",
+             .show = [] { openAgentBalanceWindow(kAgent); },
+             .close = clickOut("@agentSlistPrice:out")},
+            {.name = "agents-power",
+             .show = [] { openAgentPowerWindow(kAgent); },
+             .close = clickOut("@agentSlistPower:out")},
+            {.name = "agents-password",
+             .show = [] { openAgentPasswordWindow(kAgent); },
+             .close = clickOut("@userSlistPwd:out")},
+            {.name = "agents-software", .show = [] { openAgentSoftwareWindow(kAgent); }},
+            {.name = "agents-prices", .show = [] { clickRowButton("@agentSoftApp:list", 0, 101); }},
+            {.name = "agents-price-form",
+             .show = [] { clickRowButton("@agentSoftPrice:list", 2, 101); },
+             .close =
+                 [] {
+                     click("@agentSoftPriceForm:out");
+                     click("@agentSoftPrice:out");
+                     click("@agentSoftApp:out");
+                 }},
+            {.name = "agents-census",
+             .show =
+                 [] {
+                     openAgentCensusWindow(kAgent);
+                     click("@agentCensus:new");
+                 },
+             .close = clickOut("@agentCensus:out")},
+            {.name = "agents-records", .show = [] { openAgentPurchaseRecordsWindow(kAgent); }},
+            {.name = "agents-record-keys",
+             .show = [] { clickRowButton("@agentSlistRecord:list", 0, 101); },
+             .close =
+                 [] {
+                     click("@cardSlistData:out");
+                     click("@agentSlistRecord:out");
+                 }},
+            {.name = "agents-transactions",
+             .show = [] { openAgentTransactionsWindow(kAgent); },
+             .close = clickOut("@agentSlistRenew:out")},
+            {.name = "agents-delete-question",
+             .show = [] { deleteAgent(kAgent); },
+             .close = closeLayers},
+            {.name = "agents-cards", .show = [] { go("agentCardList"); }},
+            {.name = "agents-card-add",
+             .show = [] { click("@agentCardSlist:add"); },
+             .close = clickOut("@agentCardSlistAdd:out")},
+        });
 
 }  // namespace
 }  // namespace kd::tour

@@ -183,6 +183,16 @@ void type(std::string_view elementName, std::string_view text) {
     setEditText(edit, text);
 }
 
+void clickRowButton(std::string_view listName, int row, int id) {
+    const kit::Handle list = element(listName);
+    kit::listScrollToRow(list, row);
+    kit::click(kit::listTemplateObject(list, row, id));
+}
+
+std::function<void()> clickOut(std::string_view elementName) {
+    return [name = std::string(elementName)] { click(name); };
+}
+
 void waitReplies() {
     using namespace std::chrono_literals;
     const auto idle = [] { return waitForServiceWorkers(0ms) && !isLoading(); };

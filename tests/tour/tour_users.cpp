@@ -7,17 +7,6 @@
 namespace kd::tour {
 namespace {
 
-// A row button of a list (template id) in row `row`.
-void clickRowButton(std::string_view list, int row, int id) {
-    const kit::Handle listElement = element(list);
-    kit::listScrollToRow(listElement, row);
-    kit::click(kit::listTemplateObject(listElement, row, id));
-}
-
-std::function<void()> clickOut(std::string_view window) {
-    return [window] { click(window); };
-}
-
 const Area kUserSteps(50, {
                               {.name = "users-list", .show = [] { go("user/userSlist"); }},
                               {.name = "users-more-menu",
