@@ -177,10 +177,15 @@ TEST_F(OnlineGroupsTest, PermissionsOfOneGroupAndTheirGuardedDelete) {
     ASSERT_TRUE(waitFor([] { return groupPowerForm().isReady(); }));
     EXPECT_EQ(textOf("@userGroupPowerForm:title"), "编辑权限");
     service().reply("setAppUserGroupPower", jsonReply({{"status", 200}, {"msg", "修改成功"}}));
-    const ojson saved =
-        nextRequest("setAppUserGroupPower", [] { click("@userGroupPowerForm:oper"); });
+    ojson saved;
+    // The save reloads the list; reopening before that reload would race with it.
+    const ojson reloaded = nextRequest("getAppUserGroupPower", [&] {
+        saved = nextRequest("setAppUserGroupPower", [] { click("@userGroupPowerForm:oper"); });
+    });
     EXPECT_EQ(saved, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":7,
         "groupid":3,"powerid":22,"name":"高级功能","mark":"pro.features","remarks":"会员专享"}})"));
+    EXPECT_EQ(reloaded["groupid"], 3);
+    ASSERT_TRUE(waitIdle());
 
     // Opened for another group: its requests carry that group.
     EXPECT_EQ(powers.open(R"({"groupId":8,"appId":2,"name":"内测组"})")["groupid"], 8);
