@@ -57,13 +57,20 @@ function(kd_test target)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main)
     endif()
+    # A test that runs longer than its time-out has hung: GUI tests wait on conditions with
+    # deadlines of a few seconds, and their modal waits give up after ten.
+    if(ARG_GUI)
+        set(timeout 30)
+    else()
+        set(timeout 60)
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         # One variable only: a ";" here would split the property list.
         # GUI test mains set QT_QPA_PLATFORM=offscreen themselves.
         PROPERTIES ENVIRONMENT "KD_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                   TIMEOUT 300)
+                   TIMEOUT ${timeout})
 endfunction()
 
 find_package(GTest REQUIRED)

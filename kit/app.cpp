@@ -6,12 +6,14 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "kit/kit.h"
 #include "kit/registry.h"
@@ -44,6 +46,7 @@ std::thread::id g_uiThread;
 QApplication* g_app = nullptr;
 bool g_quitting = false;  // the loop is ending: nested waits give up, hand-backs are dropped
 bool g_inLoop = false;
+WaitLimit g_waitLimit;  // tests: a nested wait gives up after this long
 
 // Runs every queued call on the UI thread.
 void drain() {
@@ -200,6 +203,11 @@ void processEvents() {
     }
 }
 
+WaitLimit setNestedWaitLimit(WaitLimit limit) {
+    std::swap(g_waitLimit, limit);
+    return limit;
+}
+
 void waitUntil(const std::function<bool()>& done, int pollMs) {
     if (g_app == nullptr || done()) {
         return;
@@ -207,12 +215,19 @@ void waitUntil(const std::function<bool()>& done, int pollMs) {
     QEventLoop loop;
     QTimer timer;
     bool byUs = false;
+    const auto giveUpAt = std::chrono::steady_clock::now() + g_waitLimit.limit;
     timer.setInterval(pollMs < 1 ? 1 : pollMs);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         drain();
         if (done() || g_quitting) {
             byUs = true;
             loop.quit();
+        } else if (g_waitLimit.limit.count() > 0 && std::chrono::steady_clock::now() >= giveUpAt) {
+            byUs = true;
+            loop.quit();
+            if (const std::function<void()> expired = g_waitLimit.expired) {
+                expired();
+            }
         }
     });
     timer.start();

@@ -10,6 +10,7 @@
 // All functions except isLive() and callOnUiThread() must be called on the UI thread.
 // Texts are UTF-8.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -93,6 +94,14 @@ bool isUiThread();
 void processEvents();  // one pass of pending events (nested waits)
 // A nested loop until `done()` is true, checking every `pollMs` milliseconds.
 void waitUntil(const std::function<bool()>& done, int pollMs = 10);
+// Tests only: a nested wait that lasts longer than `limit` calls `expired` and gives up, so
+// that a confirmation nobody answers fails its test instead of hanging it. Returns the limit
+// set before.
+struct WaitLimit {
+    std::chrono::milliseconds limit{0};  // 0: none
+    std::function<void()> expired;
+};
+WaitLimit setNestedWaitLimit(WaitLimit limit);
 
 // A timer bound to an element's lifetime: tick runs on the UI thread every intervalMs until it
 // returns false, stopTimer is called or the element is destroyed (the timer goes with it, so a

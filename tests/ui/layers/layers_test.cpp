@@ -1,6 +1,7 @@
 // The loading guard and the confirmation layer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -157,6 +158,18 @@ TEST_F(LayersTest, ASecondConfirmWhileOneWaitsAnswersNoAtOnce) {
     });
     EXPECT_TRUE(confirmLayer("第一个"));
     EXPECT_FALSE(inner);
+}
+
+// A confirmation that no test answers gives up after the test limit and fails its test
+// instead of hanging the program (the limit here is short; the test main's is a few seconds).
+TEST_F(LayersTest, AConfirmationNobodyAnswersFailsTheTestInsteadOfHanging) {
+    int expired = 0;
+    const kit::WaitLimit before =
+        kit::setNestedWaitLimit({std::chrono::milliseconds(200), [&expired] { ++expired; }});
+    EXPECT_FALSE(confirmLayer("没有人回答"));
+    kit::setNestedWaitLimit(before);
+    EXPECT_EQ(expired, 1);
+    EXPECT_EQ(kit::findByName("@layerSure:main"), 0);
 }
 
 TEST_F(LayersTest, AConfirmThatCannotLoadAnswersNoWithAnErrorToast) {

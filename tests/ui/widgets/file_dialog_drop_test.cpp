@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -34,22 +35,45 @@ std::string currentFolder() {
     return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
 }
 
-// Runs `act` on the open-file dialog as soon as it is shown.
-void whenDialogShows(std::function<void(QFileDialog*)> act) {
-    auto* timer = new QTimer();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+// Runs `act` on the open-file dialog as soon as it is shown, as a user would, and again while
+// the dialog stays open. One still open after a few seconds is cancelled and fails the test.
+class WhenDialogShows final {
+public:
+    explicit WhenDialogShows(std::function<void(QFileDialog*)> act) : m_act(std::move(act)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { step(); });
+        m_timer.start(20);
+    }
+
+private:
+    void step() {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
-            if (dialog != nullptr && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(dialog);
+            if (dialog == nullptr || !dialog->isVisible()) {
+                continue;
+            }
+            if (std::chrono::steady_clock::now() < m_giveUpAt) {
+                m_act(dialog);
                 return;
             }
+            ADD_FAILURE() << "the open-file dialog did not close";
+            m_timer.stop();
+            dialog->reject();
+            return;
         }
-    });
-    timer->start();
+    }
+
+    std::function<void(QFileDialog*)> m_act;
+    QTimer m_timer;
+    std::chrono::steady_clock::time_point m_giveUpAt =
+        std::chrono::steady_clock::now() + std::chrono::seconds(5);
+};
+
+// Types the path into the dialog's name box and presses its open button, as a user does.
+void chooseFile(QFileDialog* dialog, const std::string& path) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(path));
+    static_cast<QDialog*>(dialog)->accept();  // as the open button does
 }
 
 class FileDialogDropTest : public testing::WidgetsFixture {
@@ -89,7 +113,7 @@ TEST_F(FileDialogDropTest, CancelGivesNothingWithTheDefaultTitleAndFilter) {
     QString title;
     QStringList filters;
     QString folder;
-    whenDialogShows([&](QFileDialog* d) {
+    const WhenDialogShows answer([&](QFileDialog* d) {
         title = d->windowTitle();
         filters = d->nameFilters();
         folder = d->directory().absolutePath();
@@ -106,20 +130,21 @@ TEST_F(FileDialogDropTest, ChosenFileAndTheRememberedFolder) {
     const std::string before = currentFolder();
     const std::string chosen = (m_dir / "sub" / "c d.zip").string();
     QStringList filters;
-    whenDialogShows([&](QFileDialog* d) {
-        filters = d->nameFilters();
-        d->selectFile(QString::fromStdString(chosen));
-        static_cast<QDialog*>(d)->accept();  // as the open button does
-    });
-    EXPECT_EQ(
-        openFileDialog(mainWindow(), m_dir.string(), "选择更新包", "压缩包|*.zip;*.rar", true),
-        chosen);
+    {
+        const WhenDialogShows answer([&](QFileDialog* d) {
+            filters = d->nameFilters();
+            chooseFile(d, chosen);
+        });
+        EXPECT_EQ(
+            openFileDialog(mainWindow(), m_dir.string(), "选择更新包", "压缩包|*.zip;*.rar", true),
+            chosen);
+    }
     EXPECT_EQ(filters, QStringList{"压缩包 (*.zip *.rar)"});
     EXPECT_EQ(currentFolder(), before);  // the process's folder never moves
     EXPECT_EQ(rememberedDialogFolder(), (m_dir / "sub").string());
 
     QString folder;
-    whenDialogShows([&](QFileDialog* d) {
+    const WhenDialogShows answer([&](QFileDialog* d) {
         folder = d->directory().absolutePath();
         d->reject();
     });
@@ -135,7 +160,7 @@ TEST_F(FileDialogDropTest, ATestHookAnswersInsteadOfTheDialog) {
             return std::string("/tmp/keys.txt");
         });
     bool shown = false;
-    whenDialogShows([&shown](QFileDialog* d) {
+    const WhenDialogShows answer([&shown](QFileDialog* d) {
         shown = true;
         d->reject();
     });
