@@ -1,6 +1,8 @@
 // The cost of the console's API road (worker thread, envelope, sign, hand-back) over a bare
 // libcurl POST of the same body to the same loopback stand-in. Prints the ratio of the medians;
-// the target is at most 1.2.
+// the target is at most 1.2. Also what keeping connections saves the road: the same call
+// through the same road to an API whose replies end their connection, so that every call
+// connects anew.
 
 #include "service/api_call.h"
 #include "service/app_settings.h"
@@ -28,8 +30,10 @@ kd::standin::StandinService& service() {
     static kd::standin::StandinService instance(kSecret);
     static const bool started = [] {
         instance.start();
-        instance.reply("bench", kd::standin::Reply::text(
-                                    R"({"status":200,"msg":"ok","data":[{"id":1,"name":"App"}]})"));
+        const std::string body = R"({"status":200,"msg":"ok","data":[{"id":1,"name":"App"}]})";
+        instance.reply("bench", kd::standin::Reply::text(body));
+        instance.reply("benchClosing",
+                       kd::standin::Reply::text(body).header("Connection", "close"));
         return true;
     }();
     static_cast<void>(started);
@@ -37,6 +41,7 @@ kd::standin::StandinService& service() {
 }
 
 double g_ratio[2] = {0, 0};
+std::string g_reuse;  // the connection reuse figures, printed at the end
 
 std::size_t discard(char*, std::size_t size, std::size_t count, void* sink) {
     static_cast<std::string*>(sink)->append(size * count, ' ');
@@ -44,12 +49,12 @@ std::size_t discard(char*, std::size_t size, std::size_t count, void* sink) {
 }
 
 // One round trip through the console's road: the routine gets the reply text.
-bool callApiOnce() {
+bool callApiOnce(const char* api = "bench") {
     std::mutex mutex;
     std::condition_variable done;
     bool arrived = false;
     std::string reply;
-    kd::callApi("bench", kRequest, [&](std::string text) {
+    kd::callApi(api, kRequest, [&](std::string text) {
         std::lock_guard lock(mutex);
         reply = std::move(text);
         arrived = true;
@@ -172,9 +177,57 @@ void BM_OverheadRatio(benchmark::State& state) {
     kd::waitForServiceWorkers(std::chrono::seconds(5));
 }
 
+// The road with kept connections (as the console runs) against the same road connecting anew
+// for every call (replies that end their connection), in alternating blocks: the pool is shared,
+// so a closing call would take the kept connection with it. The first call of each block is not
+// timed (it opens the kept connection, or closes it). Median and the 10th..90th percentiles.
+void BM_ConnectionReuse(benchmark::State& state) {
+    setUpService();
+    constexpr int kBlock = 20;
+    std::vector<double> kept;
+    std::vector<double> fresh;
+    using Clock = std::chrono::steady_clock;
+    const auto timedBlock = [](const char* api, std::vector<double>& into) {
+        if (!callApiOnce(api)) {
+            return false;
+        }
+        for (int i = 0; i < kBlock; ++i) {
+            const auto t0 = Clock::now();
+            if (!callApiOnce(api)) {
+                return false;
+            }
+            into.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
+        return true;
+    };
+    for (auto _ : state) {
+        if (!timedBlock("bench", kept) || !timedBlock("benchClosing", fresh)) {
+            state.SkipWithError("no reply");
+            break;
+        }
+    }
+    const auto at = [](std::vector<double>& v, double q) {
+        std::sort(v.begin(), v.end());
+        return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+    };
+    if (!kept.empty() && !fresh.empty()) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "callApi round trip, us: kept connection %.0f [%.0f..%.0f], new connection "
+                      "%.0f [%.0f..%.0f] (median [10th..90th percentile]); new / kept %.2f\n",
+                      at(kept, 0.5), at(kept, 0.1), at(kept, 0.9), at(fresh, 0.5), at(fresh, 0.1),
+                      at(fresh, 0.9), at(fresh, 0.5) / at(kept, 0.5));
+        g_reuse = line;
+        state.counters["kept_us"] = at(kept, 0.5);
+        state.counters["new_us"] = at(fresh, 0.5);
+    }
+    kd::waitForServiceWorkers(std::chrono::seconds(5));
+}
+
 BENCHMARK(BM_CallApi)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareCurlPost)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OverheadRatio)->UseRealTime()->Iterations(2000)->Arg(0)->Arg(1);
+BENCHMARK(BM_ConnectionReuse)->UseRealTime()->Iterations(100);
 
 }  // namespace
 
@@ -189,6 +242,7 @@ int main(int argc, char** argv) {
     if (g_ratio[1] > 0) {
         std::printf("callApi / bare one-shot POST, medians: %.3f\n", g_ratio[1]);
     }
+    std::fputs(g_reuse.c_str(), stdout);
     service().stop();
     benchmark::Shutdown();
     return 0;
