@@ -324,8 +324,8 @@ TEST_F(ListKitTest, RowsToDataRefuseAColumnTheListLacks) {
     kit::click(cell(0, 1));
     JsonDocument request;
     request.newDocument();
-    int one = -1;
-    int checked = -1;
+    [[maybe_unused]] int one = -1;  // read only where the death tests do not run
+    [[maybe_unused]] int checked = -1;
     EXPECT_DEBUG_DEATH(one = addRowToData(m_list, cell(0, 2), "id cdkey-", request), "");
     EXPECT_DEBUG_DEATH(checked = addCheckedRowsToData(m_list, "appid", request), "");
 #ifdef NDEBUG
