@@ -221,7 +221,7 @@ TEST_F(CardKeyCreationTest, RefusalsNeedingTheLayerOrARechargeKeepTheWindow) {
 
     service().reply("addAppCardList", jsonReply({{"status", -301}, {"msg", "请先充值"}}));
     nextRequest("addAppCardList", [&] { kit::click(field("oper")); });
-    ASSERT_TRUE(waitFor([] { return kit::byName("@homeRenew:main") != 0; }));
+    ASSERT_TRUE(waitFor([] { return kit::findByName("@homeRenew:main") != 0; }));
     EXPECT_EQ(currentToast(), "请先充值");
     EXPECT_TRUE(cardKeyAddForm().isOpen());  // beneath the renewal window
     EXPECT_FALSE(cardKeysTextShown());
