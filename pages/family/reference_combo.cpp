@@ -39,6 +39,14 @@ std::string cacheKeyOf(ReferenceList list, std::int64_t owner) {
 
 constexpr std::string_view kFillProperty = "referenceFill";
 
+void selectHeld(kit::Handle combo, const HeldChoice& held) {
+    if (held.id) {
+        comboSelectById(combo, *held.id);
+    } else if (kit::comboCount(combo) > 0) {
+        kit::comboSelect(combo, 0);
+    }
+}
+
 bool ownsList(ReferenceList list) {
     return list == ReferenceList::userGroups || list == ReferenceList::cardTypes;
 }
@@ -64,10 +72,10 @@ void ReferenceCombo::putFixed(kit::Handle combo, const HeldChoice& held) const {
         comboAddItem(combo, item.caption, item.id);
         heldShown = heldShown || item.id == held.id;
     }
-    if (held.keepAsItem && !heldShown) {
-        comboAddItem(combo, held.caption, held.id);
+    if (held.id && held.keepAsItem && !heldShown) {
+        comboAddItem(combo, held.caption, *held.id);
     }
-    comboSelectById(combo, held.id);
+    selectHeld(combo, held);
 }
 
 void ReferenceCombo::fillFrom(const ViewSlot& view, ViewReply& reply, std::int64_t owner,
@@ -94,10 +102,10 @@ void ReferenceCombo::fillFrom(const ViewSlot& view, ViewReply& reply, std::int64
         comboAddItem(combo, reply.doc.getText(base + "name"), id);
         heldListed = heldListed || id == held.id;
     }
-    if (held.keepAsItem && !heldListed) {
-        comboAddItem(combo, held.caption, held.id);
+    if (held.id && held.keepAsItem && !heldListed) {
+        comboAddItem(combo, held.caption, *held.id);
     }
-    comboSelectById(combo, held.id);
+    selectHeld(combo, held);
 }
 
 void ReferenceCombo::fill(const ViewSlot& view, std::int64_t owner, HeldChoice held,

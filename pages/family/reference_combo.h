@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,11 @@ struct ReferenceComboSpec {
     std::function<void(std::int64_t id)> onSelected;
 };
 
-// The id to select once the list has come. With keepAsItem, an id the list lacks (or a list
-// that failed) is still shown, as an item with the caption, so saving sends it unchanged.
+// The id to select once the list has come; none: the first item (whatever its id, so an
+// agent combo starts on "全部管理" -1). With keepAsItem, an id the list lacks (or a list that
+// failed) is still shown, as an item with the caption, so saving sends it unchanged.
 struct HeldChoice {
-    std::int64_t id = 0;
+    std::optional<std::int64_t> id;
     std::string caption;
     bool keepAsItem = false;
 };

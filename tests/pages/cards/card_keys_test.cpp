@@ -126,11 +126,13 @@ TEST_F(CardKeysTest, TheSoftwareWideOperationAsksTwiceThenChecksTheSoftware) {
     settle();
     EXPECT_TRUE(requestsOf("setAppCardTime").empty());
 
-    comboSelectById(window.element("agent"), 0);
+    // The agent combo starts on "全部管理" (-1), before and after its list has come.
+    EXPECT_EQ(captions(window.element("agent")),
+              (std::vector<std::string>{"全部管理", "直属自身", "代理1", "代理2"}));
     comboSelectById(window.element("type"), 1);
     setNextConfirmAnswers({true, true});
     EXPECT_EQ(changeAndReload("setAppCardTime", [&] { kit::click(window.element("oper")); }),
-              ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":5,"agentid":0,
+              ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":5,"agentid":-1,
                   "type":1}})"));
     setConfirmWaitHook({});
     EXPECT_EQ(currentToast(), "全局操作成功");
