@@ -29,9 +29,9 @@ ListSpec cardLogSpec() {
         "id appId appName bossName cdkey cardsName user time tally open lifeTime lastExpireTime "
         "expireTime lastTally backTally remarks";
     spec.copyColumns = "2 3 4 5 6 7 8 9 10 11 12 13 14 15";
-    // The service's rows have no caption column for this button: it shows in every row with
-    // the template's caption (the list kit refuses a caption column the list lacks).
-    spec.eventColumns = "101-event";
+    // "search" is no column of the rows: the list kit shows the button in every row with an id,
+    // with the template's caption.
+    spec.eventColumns = "101-search";
     spec.rowHeight = 50;
     spec.filterButton = "screen";
     spec.reloadButtons = {"search", "new"};
