@@ -72,6 +72,19 @@ TEST_F(AppFuncTest, LoadsAndSavesTheCodeAndItsCallCount) {
     EXPECT_EQ(countOf("getAppList"), 0u);   // and the list is not reloaded
 }
 
+// Tab indents the code instead of leaving the editor; "." is typed once, where the caret is.
+TEST_F(AppFuncTest, TabAndDotAreTypedIntoTheCode) {
+    const kit::Handle code = element("code");
+    setCode("");
+    kit::setFocus(code);
+    kit::sendInput(code, kit::Event::KeyDown, 9);
+    kit::sendInput(code, kit::Event::CharInput, 'a');
+    kit::sendInput(code, kit::Event::CharInput, '.');
+    kit::sendInput(code, kit::Event::CharInput, 'b');
+    EXPECT_EQ(getEditText(code), "\ta.b");
+    EXPECT_TRUE(kit::hasFocus(code));
+}
+
 TEST_F(AppFuncTest, SaveChecksTheCodeLengthAndTheCallCount) {
     struct Case {
         std::string code;
