@@ -82,13 +82,10 @@ bool FormWindow::open(std::string_view mode, std::string_view openingJson) {
         m_view.setText("oper", spec->operCaption);
     }
     redrawMainWindow(true);
-    m_view.onClick({"out", "cancel", "oper"}, [this](kit::Handle clicked) {
-        if (m_view.is(clicked, "oper")) {
-            save();
-        } else {
-            close();
-        }
-    });
+    m_view.onClick({"out", "cancel"}, [this](kit::Handle) { close(); });
+    if (spec != nullptr && !spec->api.empty()) {
+        m_view.onClick({"oper"}, [this](kit::Handle) { save(); });
+    }
     for (const FormField& field : m_spec.fields) {
         if (!inMode(field) || field.element.empty()) {
             continue;
@@ -286,7 +283,7 @@ bool FormWindow::save() {
         return false;
     }
     const FormMode* spec = modeSpec();
-    if (spec == nullptr) {
+    if (spec == nullptr || spec->api.empty()) {
         return false;
     }
     JsonDocument doc = request();
@@ -298,6 +295,9 @@ bool FormWindow::save() {
     }
     if (const auto message = firstFailure(doc)) {
         showTips(*message);
+        return false;
+    }
+    if (m_spec.confirm && !m_spec.confirm(*this, doc)) {
         return false;
     }
     SendOptions options;

@@ -68,7 +68,7 @@ struct FormMode {
     std::string name;         // "add", "edit", ...
     std::string title;        // "title" text; "" keeps the layout's
     std::string operCaption;  // "oper" caption; "" keeps the layout's
-    std::string api;          // the save
+    std::string api;          // the save; "" for a window that only shows (it has no "oper")
     std::vector<FormLoad> loads;
 };
 
@@ -86,6 +86,9 @@ struct FormSpec {
     // turn a value into what is sent (a head without its spaces) and gives the first failure
     // of checks that span fields or keep an order of their own; nothing when all pass.
     std::function<std::optional<std::string>(FormWindow& form, JsonDocument& request)> prepare;
+    // Runs once every check has passed, just before the save goes: the questions a mass change
+    // asks. False (declined, or the form went away meanwhile) sends nothing.
+    std::function<bool(FormWindow& form, const JsonDocument& request)> confirm;
     // Success of a save, before the form closes (as a rule: the owner list's reloadWhenIdle).
     std::function<void(FormWindow& form, ViewReply& reply)> onSaved;
     // A save refused by the service, while the form is open: true when it has shown what the

@@ -135,7 +135,9 @@ protected:
         std::string twin = kPatternForm;
         const std::string added = "<text name=\"title\" text=\"添加\"/>";
         twin.replace(twin.find(added), added.size(), "<text name=\"title\" text=\"另一份\"/>");
-        useViews({{"patternForm.xml", kPatternForm}, {"patternFormTwin.xml", twin}});
+        useViews({{"patternForm.xml", kPatternForm},
+                  {"patternFormTwin.xml", twin},
+                  {"patternShow.xml", kPatternShow}});
         service().reply("getAppGroup",
                         jsonReply({{"status", 200},
                                    {"data", json::array({{{"id", 7}, {"name", "软件甲"}},
@@ -457,6 +459,81 @@ TEST_F(FamilyFormTest, AFormMayStayOpenAfterItsSaveAndTellsWhenItCloses) {
     EXPECT_EQ(closedCount(), 2);
     stayingForm().close();  // closing a closed form tells nothing
     EXPECT_EQ(closedCount(), 2);
+}
+
+}  // namespace
+}  // namespace kd::testing
+
+namespace kd::testing {
+namespace {
+
+// A save asked about first; and a window of the same family that only shows what it fetched.
+FormWindow& askingForm() {
+    static FormWindow form([] {
+        FormSpec spec;
+        spec.layout = "patternForm";
+        spec.fields = {{.element = "name",
+                        .path = "data.name",
+                        .check = bytesBetween(1, 20, "请输入小于20位的名称.")}};
+        spec.modes = {{.name = "add", .api = "addPattern"}};
+        spec.confirm = [](FormWindow& f, const JsonDocument& request) {
+            const std::string question = "确定添加" + request.getText("data.name") + "?";
+            return askQuestions({question, "请再次确认!!!"}, f.view());
+        };
+        return spec;
+    }());
+    return form;
+}
+
+FormWindow& showingForm() {
+    static FormWindow form([] {
+        FormSpec spec;
+        spec.layout = "patternShow";
+        spec.modes = {
+            {.name = "view",
+             .title = "详情",
+             .loads = {{.api = "getPatternInfo", .onLoaded = [](FormWindow& f, ViewReply& reply) {
+                            setEditText(f.view().element("name"), reply.doc.getText("data.name"));
+                        }}}}};
+        return spec;
+    }());
+    return form;
+}
+
+TEST_F(FamilyFormTest, ASaveAskedAboutGoesOnlyOnceConfirmedAfterItsChecks) {
+    ASSERT_TRUE(askingForm().open("add"));
+    std::vector<std::string> asked;
+    setConfirmWaitHook([&asked] { asked.push_back(kit::text(kit::byName("@layerSure:msg"))); });
+    kit::click(formElement(askingForm(), "oper"));  // the check comes first: nothing asked
+    EXPECT_EQ(currentToast(), "请输入小于20位的名称.");
+    EXPECT_TRUE(asked.empty());
+
+    setEditText(formElement(askingForm(), "name"), "甲");
+    for (const auto& answers :
+         {std::initializer_list<bool>{false}, std::initializer_list<bool>{true, false}}) {
+        setNextConfirmAnswers(answers);
+        EXPECT_FALSE(askingForm().save());
+    }
+    EXPECT_TRUE(requestsOf("addPattern").empty());
+    asked.clear();
+    setNextConfirmAnswers({true, true});
+    service().reply("addPattern", jsonReply({{"status", 200}, {"msg", "添加成功"}}));
+    const ojson sent = nextRequest("addPattern", [] { askingForm().save(); });
+    setConfirmWaitHook({});
+    EXPECT_EQ(asked, (std::vector<std::string>{"确定添加甲?", "请再次确认!!!"}));
+    EXPECT_EQ(sent["data"]["name"], "甲");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(askingForm().isOpen());
+}
+
+TEST_F(FamilyFormTest, AWindowThatOnlyShowsHasNoSave) {
+    ASSERT_TRUE(showingForm().open("view"));
+    ASSERT_TRUE(waitReady(showingForm()));
+    EXPECT_EQ(kit::text(formElement(showingForm(), "title")), "详情");
+    EXPECT_EQ(kit::text(formElement(showingForm(), "name")), "旧名");
+    EXPECT_FALSE(showingForm().save());
+    kit::click(formElement(showingForm(), "cancel"));
+    EXPECT_FALSE(showingForm().isOpen());
 }
 
 }  // namespace

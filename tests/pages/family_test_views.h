@@ -91,4 +91,18 @@ inline constexpr const char* kPatternForm = R"(<?xml version="1.0" encoding="UTF
 </layout>
 )";
 
+// A window that only shows: no "oper".
+inline constexpr const char* kPatternShow = R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout name="patternShow">
+  <vbox name="main" class="mask" overlay="fill" align="center">
+    <vbox class="dialog" width="360">
+      <text name="title" text="查看"/>
+      <edit name="name"/>
+      <button name="out" text="关闭"/>
+      <button name="cancel" text="取消"/>
+    </vbox>
+  </vbox>
+</layout>
+)";
+
 }  // namespace kd::testing
