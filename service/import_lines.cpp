@@ -16,6 +16,7 @@ namespace kd {
 namespace {
 
 constexpr std::string_view kSeparator = "#?#";
+constexpr std::string_view kMaskedField = "******";
 constexpr double kSlack = 1e-7;
 
 std::string_view trimBlanks(std::string_view text) {
@@ -194,7 +195,8 @@ ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
             if (f > 0) {
                 out.report += kSeparator;
             }
-            out.report += checked[f].value;
+            const bool masked = layout.fields[f].secret && !checked[f].value.empty();
+            out.report += masked ? std::string_view(kMaskedField) : checked[f].value;
         }
         if (!messages.empty()) {
             out.report += '{';

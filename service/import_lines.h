@@ -10,8 +10,8 @@
 //  - good line n becomes element n-1 of "info", one member per field; the indexes of empty
 //    lines hold null (the service may rely on the positions); "info" ends at the last good
 //    line and is left out when the file has none;
-//  - the report repeats every non-empty line (its fields as read, joined by "#?#"), a bad line
-//    followed by "{", its messages, "}".
+//  - the report repeats every non-empty line (its fields as read, joined by "#?#", secret ones
+//    masked), a bad line followed by "{", its messages, "}".
 
 #include <cstddef>
 #include <functional>
@@ -44,6 +44,8 @@ struct ImportField {
     std::string notNumberMessage;
     // Applied to the field before it is sent and reported (the field as read when empty).
     std::function<std::string(std::string_view field)> normalize;
+    // A password: the report shows "******" in place of a value it holds (sent unchanged).
+    bool secret = false;
 };
 
 struct ImportLayout {

@@ -159,6 +159,15 @@ bool writeTextFile(const std::string& path, std::string_view utf8, const TextFil
         if (!out) {
             return false;
         }
+        // What the console writes for the user (import reports, account lists) is his alone:
+        // the file is closed to others before a byte of it is written.
+        fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace, ec);
+        if (ec) {
+            out.close();
+            fs::remove(temporary, ec);
+            return false;
+        }
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {

@@ -43,7 +43,8 @@ std::vector<std::string_view> splitTextLines(std::string_view text);
 // The whole file; false when it cannot be read.
 bool readFileBytes(const std::string& path, std::string& bytes);
 // Writes the UTF-8 text in the form, line ends turned to form.lineEnd, replacing the file and
-// creating its folder when missing. False when it cannot be written.
+// creating its folder when missing; only the owner may read or write the file. False when it
+// cannot be written.
 bool writeTextFile(const std::string& path, std::string_view utf8, const TextFileForm& form);
 
 }  // namespace kd

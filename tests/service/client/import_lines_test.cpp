@@ -141,6 +141,21 @@ TEST(ImportLines, ABadLineRefusesTheFileAndIsReportedWithItsMessages) {
     }
 }
 
+TEST(ImportLines, SecretFieldsAreMaskedInTheReportAndSentAsTheyAre) {
+    ImportLayout layout = testLayout();
+    layout.fields[3].secret = true;
+    const std::string text = kKey32 + "#?#60#?#1#?#hunter22\r\n" + "ABC#?#60#?#1#?#abc\r\n" +
+                             kKey32 + "#?#60#?#1#?#\r\n" + kKey32 + "\r\n";
+    const ImportParse parse = parseImportText(text, layout);
+    EXPECT_EQ(parse.report, kKey32 + "#?#60#?#1#?#******\r\n" +
+                                "ABC#?#60#?#1#?#******{|**|key|**|pwd}\r\n" + kKey32 +
+                                "#?#60#?#1#?#\r\n" + kKey32 + "#?##?##?#\r\n");
+    EXPECT_EQ(parse.report.find("hunter22"), std::string::npos);
+
+    const ImportParse good = parseImportText(kKey32 + "#?#60#?#1#?#hunter22\r\n", layout);
+    EXPECT_EQ(good.info.getText("info[0].pwd"), "hunter22");
+}
+
 TEST(ImportLines, OneBadLineAmongManyRefusesAllAndReportsEveryLine) {
     std::string text;
     for (int i = 0; i < 1000; ++i) {

@@ -85,6 +85,11 @@ TEST(TextFile, WritesInTheFilesOwnEncodingAndLineEnds) {
         EXPECT_EQ(again.form.lineEnd, c.form.lineEnd);
     }
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    // Only its owner may read it, also when it replaced a file others could read.
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::all, fs::perm_options::replace);
+    ASSERT_TRUE(writeTextFile(path, "x", {}));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     // A folder in the way: nothing is written, false.
     std::filesystem::create_directories(folder / "taken.txt");
     EXPECT_FALSE(writeTextFile((folder / "taken.txt").string(), "x", {}));
