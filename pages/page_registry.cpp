@@ -21,6 +21,7 @@
 #include "pages/software/app_list_page.h"
 #include "pages/software/version_window.h"
 #include "pages/users/account_lists.h"
+#include "pages/users/account_log_windows.h"
 #include "pages/users/group_power_window.h"
 #include "pages/users/online_list_page.h"
 #include "pages/users/user_group_page.h"
@@ -110,6 +111,7 @@ constexpr WindowRow kListWindows[] = {
     {agentPurchaseRecordsWindow, kAgentContext},
     {agentTransactionsWindow, kAgentContext},
     {groupPowerWindow, R"({"groupId":3,"appId":1,"name":"会员组"})"},
+    {userLogWindow, R"({"userId":12,"appId":7,"name":"user12","userType":1})"},
     {versionWindow, R"({"appId":7,"name":"示例软件"})"},
 };
 

@@ -28,7 +28,10 @@ struct AccountListWindows {
 
 ListPage& userListPage();
 ListPage& singleCodeListPage();
+// The windows each list offers (tests may replace them); at start the console's own.
 AccountListWindows& userListWindows();
 AccountListWindows& singleCodeListWindows();
+AccountListWindows consoleUserListWindows();
+AccountListWindows consoleSingleCodeListWindows();
 
 }  // namespace kd

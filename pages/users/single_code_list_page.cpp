@@ -1,5 +1,10 @@
 // The single-code list ("user/cdkeySlist"), twin of the end-user list.
+#include "pages/users/account_detail_windows.h"
+#include "pages/users/account_import_windows.h"
 #include "pages/users/account_list_spec.h"
+#include "pages/users/account_log_windows.h"
+#include "pages/users/account_screen_windows.h"
+#include "pages/users/batch_time_window.h"
 #include "pages/users/single_code_add_window.h"
 #include "pages/users/single_code_edit_window.h"
 #include "ui/combo_helpers.h"
@@ -46,8 +51,20 @@ AccountListValues singleCodeListValues() {
 
 }  // namespace
 
+AccountListWindows consoleSingleCodeListWindows() {
+    return {
+        .screen = [](const std::string&) { singleCodeScreenWindow().open(); },
+        .lmport = [] { singleCodeImportWindow().open(); },
+        .time = openSingleCodeTimeWindow,
+        .log = [](const std::string& row) { openSingleCodeLogWindow(row); },
+        .data = [](const std::string& row) { openSingleCodeDataWindow(row); },
+        .device = [](const std::string& row) { openSingleCodeDeviceWindow(row); },
+        .info = [](const std::string& row) { openSingleCodeInfoWindow(row); },
+    };
+}
+
 AccountListWindows& singleCodeListWindows() {
-    static AccountListWindows windows;
+    static AccountListWindows windows = consoleSingleCodeListWindows();
     return windows;
 }
 

@@ -1,5 +1,10 @@
 // The end-user list ("user/userSlist").
+#include "pages/users/account_detail_windows.h"
+#include "pages/users/account_import_windows.h"
 #include "pages/users/account_list_spec.h"
+#include "pages/users/account_log_windows.h"
+#include "pages/users/account_screen_windows.h"
+#include "pages/users/batch_time_window.h"
 #include "pages/users/user_add_window.h"
 #include "pages/users/user_edit_window.h"
 #include "ui/combo_helpers.h"
@@ -47,8 +52,21 @@ AccountListValues userListValues() {
 
 }  // namespace
 
+AccountListWindows consoleUserListWindows() {
+    return {
+        .screen = [](const std::string&) { userScreenWindow().open(); },
+        .lmport = [] { userImportWindow().open(); },
+        .time = openUserTimeWindow,
+        .log = [](const std::string& row) { openUserLogWindow(row); },
+        .data = [](const std::string& row) { openUserDataWindow(row); },
+        .device = [](const std::string& row) { openUserDeviceWindow(row); },
+        .password = [](const std::string& row) { openUserPasswordWindow(row); },
+        .info = [](const std::string& row) { openUserInfoWindow(row); },
+    };
+}
+
 AccountListWindows& userListWindows() {
-    static AccountListWindows windows;
+    static AccountListWindows windows = consoleUserListWindows();
     return windows;
 }
 

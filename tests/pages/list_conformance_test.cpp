@@ -51,6 +51,8 @@ const std::map<std::string_view, std::string_view> kFirstRequests = {
                              "curr":1,"limit":10})"},
     {"user/groupSlist",
      R"({"user":"demo","token":"tok-1","appid":0,"name":"","curr":1,"limit":10})"},
+    {"userSlistLog", R"({"user":"demo","token":"tok-1","userid":12,"appid":7,"type":0,
+                          "curr":1,"limit":10})"},
     {"userGroupPower",
      R"({"user":"demo","token":"tok-1","appid":1,"groupid":3,"curr":1,"limit":10})"},
     {"card/cards", R"({"user":"demo","token":"tok-1","appid":0,"curr":1,"limit":10})"},

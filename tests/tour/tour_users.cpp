@@ -1,11 +1,20 @@
 // The end-user pages: the account and single-code lists with their "更多" menus, the edit
 // windows with their time and points layers, the add windows, a lock question, the online
-// sessions, the user groups and a group's permissions.
+// sessions, the user groups and a group's permissions; the filter, import, batch time, log and
+// detail windows of both lists.
+#include "pages/users/account_detail_windows.h"
+#include "pages/users/account_log_windows.h"
 #include "tests/tour/tour.h"
 #include "ui/more_menu.h"
 
 namespace kd::tour {
 namespace {
+
+constexpr const char* kAccount = R"({"userId":11,"appId":1,"name":"zhangwei01","userType":1})";
+constexpr const char* kSecure =
+    R"({"userId":11,"appId":1,"name":"zhangwei01","userType":1,"type":1})";
+constexpr const char* kCode =
+    R"({"cdkeyId":21,"appId":1,"name":"K8D2Q1ZX7M4N9P3R6T2V5W8Y1A4C7E0G"})";
 
 const Area kUserSteps(50, {
                               {.name = "users-list", .show = [] { go("user/userSlist"); }},
@@ -42,6 +51,30 @@ const Area kUserSteps(50, {
                                        click("@userSlist:lock");
                                    },
                                .close = closeLayers},
+                              {.name = "users-screen",
+                               .show = [] { click("@userSlist:screen"); },
+                               .close = clickOut("@userSlistScreen:out")},
+                              {.name = "users-import",
+                               .show = [] { click("@userSlist:lmport"); },
+                               .close = clickOut("@userSlistLmport:out")},
+                              {.name = "users-time",
+                               .show = [] { click("@userSlist:time"); },
+                               .close = clickOut("@userSlistOvertime:out")},
+                              {.name = "users-log",
+                               .show = [] { openUserLogWindow(kAccount); },
+                               .close = clickOut("@userSlistLog:out")},
+                              {.name = "users-data",
+                               .show = [] { openUserDataWindow(kAccount); },
+                               .close = clickOut("@userSlistData:out")},
+                              {.name = "users-device",
+                               .show = [] { openUserDeviceWindow(kAccount); },
+                               .close = clickOut("@userSlistMac:out")},
+                              {.name = "users-password",
+                               .show = [] { openUserPasswordWindow(kSecure); },
+                               .close = clickOut("@userSlistPwd:out")},
+                              {.name = "users-info",
+                               .show = [] { openUserInfoWindow(kAccount); },
+                               .close = clickOut("@userSlistInfo:out")},
                               {.name = "codes-list", .show = [] { go("user/cdkeySlist"); }},
                               {.name = "codes-more-menu",
                                .show = [] { clickRowButton("@cdkeySlist:list", 0, 102); },
@@ -52,6 +85,18 @@ const Area kUserSteps(50, {
                               {.name = "codes-add",
                                .show = [] { click("@cdkeySlist:add"); },
                                .close = clickOut("@cdkeySlistAdd:out")},
+                              {.name = "codes-screen",
+                               .show = [] { click("@cdkeySlist:screen"); },
+                               .close = clickOut("@cdkeySlistScreen:out")},
+                              {.name = "codes-import",
+                               .show = [] { click("@cdkeySlist:lmport"); },
+                               .close = clickOut("@cdkeySlistLmport:out")},
+                              {.name = "codes-log",
+                               .show = [] { openSingleCodeLogWindow(kCode); },
+                               .close = clickOut("@userSlistLog:out")},
+                              {.name = "codes-info",
+                               .show = [] { openSingleCodeInfoWindow(kCode); },
+                               .close = clickOut("@userSlistInfo:out")},
                               {.name = "online-list", .show = [] { go("user/onlineSlist"); }},
                               {.name = "online-offline-question",
                                .show = [] { clickRowButton("@onlineSlist:list", 0, 101); },

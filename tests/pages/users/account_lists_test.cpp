@@ -146,6 +146,8 @@ TEST_F(UserPagesTest, TheMenusDeleteTakesItsOwnRowWhateverIsTicked) {
 }
 
 TEST_F(UserPagesTest, WindowsOfOtherModulesAreOfferedOnceTheyExist) {
+    userListWindows() = {};
+    singleCodeListWindows() = {};
     users.show("user/userSlist");
     for (const char* name : {"@userSlist:screen", "@userSlist:time", "@userSlist:lmport"}) {
         EXPECT_FALSE(kit::isShown(el(name))) << name;

@@ -80,8 +80,8 @@ protected:
     }
     void TearDown() override {
         setConfirmWaitHook({});
-        userListWindows() = {};
-        singleCodeListWindows() = {};
+        userListWindows() = consoleUserListWindows();
+        singleCodeListWindows() = consoleSingleCodeListWindows();
         ConsoleTest::TearDown();
     }
     void addTestPages() override {

@@ -1,0 +1,215 @@
+#include "pages/users/account_detail_windows.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "ui/element_basics.h"
+
+namespace kd {
+
+namespace {
+
+// What tells the account windows from their single-code twins.
+struct DetailValues {
+    std::string infoApi;      // the fetch: "getAppUserInfo"
+    std::string idKey;        // of the row JSON and the fetch: "userId"
+    std::string idPath;       // of the saves: "data.userid"
+    std::string dataApi;      // "setAppUserData"
+    std::string deviceApi;    // "setAppUserMac"
+    std::size_t deviceLimit;  // bytes
+    std::string deviceMessage;
+    std::string infoTitle;  // "" keeps the layout's
+    // The reply's keys of the three creation details ("createdTime", ... or "lifeTime", ...).
+    std::array<const char*, 3> firstDetails;
+};
+
+const DetailValues& accountValues() {
+    static const DetailValues values{
+        .infoApi = "getAppUserInfo",
+        .idKey = "userId",
+        .idPath = "data.userid",
+        .dataApi = "setAppUserData",
+        .deviceApi = "setAppUserMac",
+        .deviceLimit = 50,
+        .deviceMessage = "请输入长度小于50的设备数据.",
+        .infoTitle = "",
+        .firstDetails = {"createdTime", "createdSite", "createdIp"},
+    };
+    return values;
+}
+
+const DetailValues& singleCodeValues() {
+    static const DetailValues values{
+        .infoApi = "getAppCdkeyInfo",
+        .idKey = "cdkeyId",
+        .idPath = "data.cdkeyid",
+        .dataApi = "setAppCdkeyData",
+        .deviceApi = "setAppCdkeyMac",
+        .deviceLimit = 32,
+        .deviceMessage = "请输入长度小于32的设备数据.",
+        .infoTitle = "单码详情",
+        .firstDetails = {"lifeTime", "lifeSite", "lifeIp"},
+    };
+    return values;
+}
+
+// What the fetch's "type" selects.
+constexpr int kDataText = 1;
+constexpr int kDetails = 2;
+constexpr int kDevice = 3;
+
+FormLoad infoLoad(const DetailValues& values, int type,
+                  std::function<void(FormWindow&, ViewReply&)> onLoaded) {
+    return {.api = values.infoApi,
+            .fields =
+                [&values, type](FormWindow& form, JsonDocument& request) {
+                    request.setInt64("appId", form.opening().getInt64("appId"));
+                    request.setInt64(values.idKey, form.opening().getInt64(values.idKey));
+                    request.setInt("type", type);
+                },
+            .onLoaded = std::move(onLoaded)};
+}
+
+std::vector<FormField> recordFields(const DetailValues& values) {
+    return {{.path = "data.appid", .kind = FieldKind::held, .from = "appId"},
+            {.path = values.idPath, .kind = FieldKind::held, .from = values.idKey}};
+}
+
+// The save stays off until the text has come: a failed fetch never saves an empty text over
+// the record's.
+FormSpec dataSpec(const DetailValues& values) {
+    FormSpec spec;
+    spec.layout = "userSlistData";
+    spec.fields = recordFields(values);
+    spec.fields.push_back({.element = "data",
+                           .path = "data.data",
+                           .kind = FieldKind::multiLine,
+                           .check = bytesBetween(0, 400, "请输入长度小于400的用户数据.")});
+    spec.modes = {{.name = "edit",
+                   .api = values.dataApi,
+                   .loads = {infoLoad(values, kDataText, [](FormWindow& form, ViewReply& reply) {
+                       setEditText(form.view().element("data"), reply.doc.getText("data.data"));
+                   })}}};
+    return spec;
+}
+
+FormSpec deviceSpec(const DetailValues& values) {
+    FormSpec spec;
+    spec.layout = "userSlistMac";
+    spec.fields = recordFields(values);
+    spec.fields.push_back({.element = "mac",
+                           .path = "data.mac",
+                           .check = bytesBetween(0, values.deviceLimit, values.deviceMessage)});
+    spec.modes = {{.name = "edit",
+                   .api = values.deviceApi,
+                   .loads = {infoLoad(values, kDevice, [](FormWindow& form, ViewReply& reply) {
+                       setEditText(form.view().element("mac"), reply.doc.getText("data.mac"));
+                   })}}};
+    return spec;
+}
+
+FormSpec passwordSpec() {
+    FormSpec spec;
+    spec.layout = "userSlistPwd";
+    spec.fields = recordFields(accountValues());
+    spec.fields.push_back({.path = "data.type", .kind = FieldKind::held, .from = "type"});
+    spec.fields.push_back({.element = "pwd",
+                           .path = "data.pwd",
+                           .check = bytesBetween(6, 16, "请输入6-16位的用户密码.")});
+    spec.modes = {{.name = "edit", .api = "setAppUserPwd"}};
+    spec.onOpened = [](FormWindow& form) {
+        if (form.opening().getInt("type") == 1) {
+            form.view().setText("title", "修改安全密码");
+        }
+    };
+    return spec;
+}
+
+// Shows only: no save. The edits become read-only once the details have come.
+FormSpec infoSpec(const DetailValues& values) {
+    FormSpec spec;
+    spec.layout = "userSlistInfo";
+    spec.modes = {
+        {.name = "view",
+         .title = values.infoTitle,
+         .loads = {infoLoad(values, kDetails, [&values](FormWindow& form, ViewReply& reply) {
+             const std::array<const char*, 6> edits = {"createdTime", "createdSite", "createdIp",
+                                                       "loginTime",   "loginSite",   "loginIp"};
+             for (const char* name : edits) {
+                 kit::setReadOnly(form.view().element(name), true);
+             }
+             const std::array<const char*, 6> keys = {values.firstDetails[0],
+                                                      values.firstDetails[1],
+                                                      values.firstDetails[2],
+                                                      "loginTime",
+                                                      "loginSite",
+                                                      "loginIp"};
+             for (std::size_t i = 0; i < edits.size(); ++i) {
+                 setEditText(form.view().element(edits[i]),
+                             reply.doc.getText(std::string("data.") + keys[i]));
+             }
+         })}}};
+    return spec;
+}
+
+}  // namespace
+
+FormWindow& userDataWindow() {
+    static FormWindow form(dataSpec(accountValues()));
+    return form;
+}
+
+FormWindow& userDeviceWindow() {
+    static FormWindow form(deviceSpec(accountValues()));
+    return form;
+}
+
+FormWindow& userPasswordWindow() {
+    static FormWindow form(passwordSpec());
+    return form;
+}
+
+FormWindow& userInfoWindow() {
+    static FormWindow form(infoSpec(accountValues()));
+    return form;
+}
+
+FormWindow& singleCodeDataWindow() {
+    static FormWindow form(dataSpec(singleCodeValues()));
+    return form;
+}
+
+FormWindow& singleCodeDeviceWindow() {
+    static FormWindow form(deviceSpec(singleCodeValues()));
+    return form;
+}
+
+FormWindow& singleCodeInfoWindow() {
+    static FormWindow form(infoSpec(singleCodeValues()));
+    return form;
+}
+
+void openUserDataWindow(std::string_view rowJson) {
+    userDataWindow().open("edit", rowJson);
+}
+void openUserDeviceWindow(std::string_view rowJson) {
+    userDeviceWindow().open("edit", rowJson);
+}
+void openUserPasswordWindow(std::string_view rowJson) {
+    userPasswordWindow().open("edit", rowJson);
+}
+void openUserInfoWindow(std::string_view rowJson) {
+    userInfoWindow().open("view", rowJson);
+}
+void openSingleCodeDataWindow(std::string_view rowJson) {
+    singleCodeDataWindow().open("edit", rowJson);
+}
+void openSingleCodeDeviceWindow(std::string_view rowJson) {
+    singleCodeDeviceWindow().open("edit", rowJson);
+}
+void openSingleCodeInfoWindow(std::string_view rowJson) {
+    singleCodeInfoWindow().open("view", rowJson);
+}
+
+}  // namespace kd

@@ -1,0 +1,122 @@
+#include "pages/users/account_import_windows.h"
+
+#include <algorithm>
+#include <string>
+
+#include "pages/users/account_lists.h"
+#include "service/codecs.h"
+#include "ui/date_layer.h"
+
+namespace kd {
+
+namespace {
+
+// An expiry is a date-time, sent in the console's one form ("2027-01-01 00:00:00").
+ImportField expiryField() {
+    return {.key = "expireTime",
+            .message = "|**|请输入正确的过期时间格式",
+            .accepts = [](std::string_view field) { return parseDateTime(field).has_value(); },
+            .normalize =
+                [](std::string_view field) {
+                    const std::optional<DateTime> t = parseDateTime(field);
+                    return t ? timeToText(*t) : std::string(field);
+                }};
+}
+
+ImportField tallyField() {
+    return {.key = "tally",
+            .type = ImportValue::Number,
+            .message = "|**|请输入范围值在-99999999.99 - 99999999.99之间的用户点数.",
+            .minimum = -99999999.99,
+            .maximum = 99999999.99};
+}
+
+ImportField deviceField() {
+    return {.key = "mac",
+            .message = "|**|请输入长度小于32位的机器码",
+            .accepts = importBytesBetween(0, 32)};
+}
+
+// A password of 32 bytes is a digest (its letters lower-cased); any other is 6 to 16 bytes.
+// The report shows it masked.
+ImportField passwordField(std::string key, std::string message) {
+    return {.key = std::move(key),
+            .message = std::move(message),
+            .accepts =
+                [](std::string_view field) {
+                    const std::size_t length = gbkLength(field);
+                    return length == 32 || (length >= 6 && length <= 16);
+                },
+            .normalize =
+                [](std::string_view field) {
+                    std::string value(field);
+                    if (gbkLength(value) == 32) {
+                        std::transform(value.begin(), value.end(), value.begin(), [](char c) {
+                            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                        });
+                    }
+                    return value;
+                },
+            .secret = true};
+}
+
+ImportSpec userImportSpec() {
+    ImportSpec spec;
+    spec.layout = "userSlistLmport";
+    spec.dialogTitle = "选择需要导入的账号";
+    spec.emptyMessage = "导入账号为空";
+    spec.line = userImportLine();
+    spec.api = "addAppUserLmport";
+    spec.choices = {{.element = "software", .key = "appid", .missing = "请选择软件."}};
+    spec.list = userListPage;
+    return spec;
+}
+
+ImportSpec singleCodeImportSpec() {
+    ImportSpec spec;
+    spec.layout = "cdkeySlistLmport";
+    spec.dialogTitle = "选择需要导入的账号";
+    spec.emptyMessage = "导入账号为空";
+    spec.line = singleCodeImportLine();
+    spec.api = "addAppCdkeyLmport";
+    spec.choices = {{.element = "software", .key = "appid", .missing = "请选择软件."},
+                    {.element = "cards", .key = "cardsid", .missing = "请选择卡类."}};
+    spec.cardTypes = true;
+    spec.list = singleCodeListPage;
+    return spec;
+}
+
+}  // namespace
+
+ImportLayout userImportLine() {
+    ImportField user{.key = "user",
+                     .message = "|**|请输入以字母开头6-16位的用户账号.",
+                     .accepts = [](std::string_view field) {
+                         const std::size_t length = gbkLength(field);
+                         const char first = field.empty() ? '\0' : field.front();
+                         return length >= 6 && length <= 16 &&
+                                ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'));
+                     }};
+    return {{user, passwordField("pwd", "|**|请输入6-16位的用户密码."),
+             passwordField("pwds", "|**|请输入6-16位的安全密码."), expiryField(), tallyField(),
+             deviceField()}};
+}
+
+ImportLayout singleCodeImportLine() {
+    ImportField code{.key = "cdkey",
+                     .message = "|**|请输入长度32-36位的用户卡密.",
+                     .accepts = importCardKeyText()};
+    return {{code, expiryField(), tallyField(), deviceField()}};
+}
+
+ImportWindow& userImportWindow() {
+    static ImportWindow window(userImportSpec());
+    return window;
+}
+
+ImportWindow& singleCodeImportWindow() {
+    static ImportWindow window(singleCodeImportSpec());
+    return window;
+}
+
+}  // namespace kd
