@@ -58,11 +58,15 @@ function(kd_test target)
         target_link_libraries(${target} PRIVATE GTest::gtest_main)
     endif()
     # A test that runs longer than its time-out has hung: GUI tests wait on conditions with
-    # deadlines of a few seconds, and their modal waits give up after ten.
+    # deadlines of a few seconds, and their modal waits give up after ten. A sanitized Debug
+    # build runs some GUI tests for up to 20 s on a busy machine: it gets twice the time.
     if(ARG_GUI)
         set(timeout 30)
     else()
         set(timeout 60)
+    endif()
+    if(KD_SANITIZE)
+        math(EXPR timeout "${timeout} * 2")
     endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST

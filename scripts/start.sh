@@ -5,9 +5,11 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/install-deps.sh
+source scripts/build-options.sh
 
 build="${KD_BUILD_DIR:-$root/build}"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKD_BENCHMARKS=OFF > /dev/null
+# The same options as scripts/test.sh: the two share build/ without reconfiguring it.
+configure "$root" "$build" "${release_options[@]}"
 cmake --build "$build" -j "$(nproc)" --target kestrel-deck kd-standin
 
 bin="$build/bin"

@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# The JSON document under AddressSanitizer and UndefinedBehaviorSanitizer: its unit tests,
-# then a bounded libFuzzer run of parse -> write -> parse (the second write must equal the first).
+# The whole test suite as a Debug build (assertions on) under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a bounded libFuzzer run of the JSON parser: parse -> write ->
+# parse (the second write must equal the first).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+source scripts/build-options.sh
 
 build="${KD_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 jobs="$(nproc)"
 fuzz_seconds="${KD_FUZZ_SECONDS:-45}"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKD_JSON_ONLY=ON -DKD_SANITIZE=ON \
-    -DKD_WERROR=ON > /dev/null
+configure "$root" "$build" "${sanitize_options[@]}"
 cmake --build "$build" -j "$jobs"
+export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Leaks are suppressed only where a library keeps memory on purpose (see the file).
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer-leaks.supp:print_suppressions=0"
 
-# The fuzz target builds while the unit tests run.
+# The fuzz target builds while the tests run.
 fuzzer="$build/json_fuzz"
 clang++-14 -std=c++20 -g -O1 -fno-omit-frame-pointer \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
@@ -27,7 +31,7 @@ ctest --test-dir "$build" -j "$jobs" --output-on-failure || tests=$?
 compiled=0
 wait "$compile" || compiled=$?
 if [ "$tests" -ne 0 ] || [ "$compiled" -ne 0 ]; then
-    echo "JSON sanitizer tests failed (tests $tests, fuzz build $compiled)" >&2
+    echo "Sanitizer tests failed (tests $tests, fuzz build $compiled)" >&2
     exit 1
 fi
 

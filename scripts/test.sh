@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: unit and GUI tests (offscreen), the JSON tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run of the JSON parser.
+# Builds everything and runs every test: the unit and GUI tests (offscreen) of the release build,
+# then the whole suite again as a Debug build under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded fuzzing run of the JSON parser.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/install-deps.sh
+source scripts/build-options.sh
 
 jobs="$(nproc)"
 build="${KD_BUILD_DIR:-$root/build}"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKD_WERROR=ON > /dev/null
+configure "$root" "$build" "${release_options[@]}"
 cmake --build "$build" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
@@ -18,9 +20,7 @@ ctest --test-dir "$build" -j "$jobs" --output-on-failure 2>&1 | tee "$log" || st
 summary="$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)"
 rm -f "$log"
 
-if [ -x scripts/test-sanitized.sh ]; then
-    bash scripts/test-sanitized.sh || status=1
-fi
+bash scripts/test-sanitized.sh || status=1
 
 # The main test run's summary comes last, after the sanitizer and fuzzing output.
 echo

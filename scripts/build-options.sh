@@ -1,0 +1,39 @@
+# What the build scripts share (sourced, not run): the CMake options of each build, passed in
+# full every time so that no build takes another's choices over from a build folder's cache, and
+# a configure step that shows CMake's own output when configuring fails.
+
+# The console, its tests and benchmarks, as scripts/start.sh and scripts/test.sh build them (both
+# in build/, so neither has to reconfigure after the other).
+release_options=(
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DKD_WERROR=ON
+    -DKD_SANITIZE=OFF
+    -DKD_JSON_ONLY=OFF
+    -DKD_BENCHMARKS=ON
+)
+
+# The whole test suite with assertions on, under AddressSanitizer and UndefinedBehaviorSanitizer
+# (scripts/test-sanitized.sh).
+sanitize_options=(
+    -DCMAKE_BUILD_TYPE=Debug
+    -DKD_WERROR=ON
+    -DKD_SANITIZE=ON
+    -DKD_JSON_ONLY=OFF
+    -DKD_BENCHMARKS=OFF
+)
+
+# configure <source folder> <build folder> <option>...: quiet when it works; CMake's whole
+# output on the error stream when it does not.
+configure() {
+    local source="$1" build="$2"
+    shift 2
+    local log
+    log="$(mktemp)"
+    if ! cmake -S "$source" -B "$build" "$@" > "$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "Configuring $build failed (CMake's output above)." >&2
+        return 1
+    fi
+    rm -f "$log"
+}
