@@ -352,14 +352,14 @@ void applySize(QWidget* w, Kind kind, const Node& n, bool topLevel) {
         w->resize(s.expandedTo(QSize(80, 40)));
     } else {
         if (width.mode == Length::Fixed) {
-            w->setFixedWidth(width.px);
+            fixWidth(w, width.px);
         } else if (width.mode == Length::Fill) {
             pol.setHorizontalPolicy(QSizePolicy::Expanding);
         } else if (width.mode == Length::Auto) {
             pol.setHorizontalPolicy(QSizePolicy::Fixed);
         }
         if (height.mode == Length::Fixed) {
-            w->setFixedHeight(height.px);
+            fixHeight(w, height.px);
         } else if (height.mode == Length::Fill) {
             pol.setVerticalPolicy(QSizePolicy::Expanding);
         } else if (height.mode == Length::Auto) {

@@ -438,9 +438,9 @@ void setSize(Handle h, int width, int height) {
     QWidget* w = r->widget;
     if (managedByLayout(w)) {
         if (width >= 0)
-            w->setFixedWidth(width);
+            detail::fixWidth(w, width);
         if (height >= 0)
-            w->setFixedHeight(height);
+            detail::fixHeight(w, height);
     } else {
         w->resize(width >= 0 ? width : w->width(), height >= 0 ? height : w->height());
         if (w->property("kdOverlay").isValid()) {
@@ -685,6 +685,19 @@ bool isCtrlDown() {
 }
 
 // --- input -----------------------------------------------------------------------------------
+
+void setKeyButtons(Handle scope, Handle enterButton, Handle escapeButton) {
+    ElementRec* r = rec(scope, "setKeyButtons");
+    if (r == nullptr) {
+        return;
+    }
+    r->enterButton = enterButton;
+    r->escapeButton = escapeButton;
+    if (!r->keyScope) {
+        r->keyScope = true;
+        detail::keyScopes().push_back(scope);
+    }
+}
 
 void click(Handle button) {
     if (ElementRec* r = rec(button)) {

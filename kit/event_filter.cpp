@@ -1,5 +1,6 @@
 #include "kit/event_filter.h"
 
+#include <QAbstractButton>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -99,6 +100,97 @@ void raiseTopmost(QWidget* w) {
     }
 }
 
+void fixWidth(QWidget* w, int px) {
+    w->setFixedWidth(px);
+    w->setProperty("kdFixedWidth", px);
+}
+
+void fixHeight(QWidget* w, int px) {
+    w->setFixedHeight(px);
+    w->setProperty("kdFixedHeight", px);
+}
+
+namespace {
+
+// The style sheet sets a widget's minimum from its min-width/min-height (an edit's 20 px plus
+// padding) and leaves the maximum: a fixed side would give way to the smaller natural size.
+// A style sheet that caps the side itself (max-width) has the last word.
+void keepFixedSize(QWidget* w) {
+    const QVariant width = w->property("kdFixedWidth");
+    if (width.isValid() && w->maximumWidth() == width.toInt() &&
+        w->minimumWidth() < width.toInt()) {
+        w->setMinimumWidth(width.toInt());
+    }
+    const QVariant height = w->property("kdFixedHeight");
+    if (height.isValid() && w->maximumHeight() == height.toInt() &&
+        w->minimumHeight() < height.toInt()) {
+        w->setMinimumHeight(height.toInt());
+    }
+}
+
+}  // namespace
+
+std::vector<Handle>& keyScopes() {
+    static std::vector<Handle> scopes;
+    return scopes;
+}
+
+namespace {
+
+// True when a is drawn above b: a lies inside b, or the branch holding a comes later in the
+// stacking order of their nearest common parent than the branch holding b.
+bool drawnAbove(QWidget* a, QWidget* b) {
+    std::vector<QWidget*> chainA;
+    for (QWidget* w = a; w != nullptr; w = w->parentWidget()) {
+        chainA.push_back(w);
+    }
+    QWidget* fromB = b;
+    for (QWidget* w = b; w != nullptr; fromB = w, w = w->parentWidget()) {
+        const auto it = std::find(chainA.begin(), chainA.end(), w);
+        if (it == chainA.end()) {
+            continue;
+        }
+        if (it == chainA.begin()) {
+            return false;  // b lies inside a
+        }
+        if (w == b) {
+            return true;  // a lies inside b
+        }
+        QWidget* branchA = *(it - 1);
+        const QObjectList& order = w->children();
+        return order.indexOf(branchA) > order.indexOf(fromB);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool pressKeyButton(QWidget* window, bool enter) {
+    std::vector<Handle>& scopes = keyScopes();
+    std::erase_if(scopes, [](Handle h) { return !reg().isLive(h); });
+    ElementRec* top = nullptr;
+    for (Handle h : scopes) {
+        ElementRec* r = reg().find(h);
+        if (r == nullptr || r->widget->window() != window || !r->widget->isVisibleTo(window)) {
+            continue;
+        }
+        if (top == nullptr || drawnAbove(r->widget, top->widget)) {
+            top = r;
+        }
+    }
+    if (top == nullptr) {
+        return false;
+    }
+    const Handle button = enter ? top->enterButton : top->escapeButton;
+    if (ElementRec* b = button != 0 ? reg().find(button) : nullptr) {
+        auto* ab = qobject_cast<QAbstractButton*>(b->widget);
+        if (ab != nullptr && ab->isVisibleTo(window) && ab->isEnabled()) {
+            ab->click();
+        }
+    }
+    return true;
+}
+
 void placeOverlays(QWidget* w) {
     for (QObject* o : w->children()) {
         auto* c = qobject_cast<QWidget*>(o);
@@ -146,6 +238,22 @@ bool EventFilter::eventFilter(QObject* watched, QEvent* event) {
                     placeOverlays(w->parentWidget());
                 }
                 placeOverlays(w);
+            }
+            return false;
+        case QEvent::Polish:
+            // The style sheet is applied while the widget handles this event: let it, then
+            // restore a fixed side.
+            if (auto* w = qobject_cast<QWidget*>(watched);
+                w != nullptr &&
+                (w->property("kdFixedWidth").isValid() || w->property("kdFixedHeight").isValid())) {
+                static_cast<QObject*>(w)->event(event);
+                keepFixedSize(w);
+                return true;
+            }
+            return false;
+        case QEvent::StyleChange:  // sent once a new style sheet has been applied
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                keepFixedSize(w);
             }
             return false;
         case QEvent::ChildAdded: {
@@ -196,6 +304,15 @@ bool EventFilter::eventFilter(QObject* watched, QEvent* event) {
             const bool ctrl = ke->modifiers().testFlag(Qt::ControlModifier);
             if (raiseSimple(h, Event::KeyDown, keyCodeOf(ke->key()), ctrl ? 1 : 0)) {
                 return true;
+            }
+            // Enter and Esc that no element took have come up to the window.
+            const int code = keyCodeOf(ke->key());
+            if ((code == 13 || code == 27) && !ke->isAutoRepeat()) {
+                auto* w = qobject_cast<QWidget*>(watched);
+                if (w != nullptr && w->isWindow() && reg().isLive(h) &&
+                    pressKeyButton(w, code == 13)) {
+                    return true;
+                }
             }
             const QString text = ke->text();
             if (!text.isEmpty() && text.at(0).isPrint() && reg().isLive(h)) {

@@ -4,6 +4,10 @@
 
 #include <QObject>
 
+#include <vector>
+
+#include "kit/kit.h"
+
 namespace kd::kit::detail {
 
 class EventFilter final : public QObject {
@@ -18,6 +22,15 @@ private:
 // Qt key -> the key code handlers see (letters and digits as ASCII, Windows codes for the rest).
 int keyCodeOf(int qtKey);
 int qtKeyOf(int keyCode);
+// A width or height the layout (or setSize) fixes: kept when a style sheet's min-width or
+// min-height, applied when the widget is polished, lowers the minimum below it.
+void fixWidth(QWidget* w, int px);
+void fixHeight(QWidget* w, int px);
+// The scopes of setKeyButtons, in no order (dead ones are dropped as they are met).
+std::vector<Handle>& keyScopes();
+// Enter (true) or Esc that reached the window unhandled: the topmost shown scope of the window
+// takes it. True when a scope took it.
+bool pressKeyButton(QWidget* window, bool enter);
 // Lays out the overlay children of w (fill or centre) and raises topmost children.
 void placeOverlays(QWidget* w);
 

@@ -214,6 +214,17 @@ void click(Handle button);
 // Returns true when a handler marked it handled.
 bool sendInput(Handle h, Event e, std::int64_t wparam = 0, std::int64_t lparam = 0);
 
+// --- Enter and Esc ---------------------------------------------------------------------------
+// A scope (a window or layer over the page, a page's form) names the button Enter clicks and the
+// one Esc clicks (0: none). An Enter or Esc that the focused element does not take (a
+// multi-line edit keeps Enter for its new line; a KeyDown handler may mark it handled) goes to
+// the topmost shown scope of its window: the one drawn above the others (a layer over a page,
+// the newer of two windows, a layer inside a scope's element). That scope's button is clicked
+// as a user would, when it is shown and enabled; a scope without the key's button (the loading
+// layer, a menu: both 0) takes the key and does nothing, so no key reaches what lies beneath.
+// A held key's repeats are ignored.
+void setKeyButtons(Handle scope, Handle enterButton, Handle escapeButton);
+
 // --- buttons (push, check, radio) ------------------------------------------------------------
 void setChecked(Handle button, bool checked);
 bool isChecked(Handle button);

@@ -58,6 +58,9 @@ struct ElementRec {
     QString borderStyle;
     bool transparent = false;
     bool topmost = false;
+    bool keyScope = false;  // setKeyButtons: Enter and Esc of its window stop here
+    Handle enterButton = 0;
+    Handle escapeButton = 0;
     QMetaObject::Connection destroyedConn;
     std::vector<const QObject*> aliases;
 };

@@ -1,6 +1,7 @@
 // Numbered events, ElementMessage, handled, and the input road.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "kit/kit.h"
@@ -206,4 +207,81 @@ TEST(KitEvents, HandlerMayDestroyItsOwnElement) {
     EXPECT_FALSE(kit::isLive(b));
     EXPECT_EQ(after, 0);
     kit::processEvents();
+}
+
+TEST(KitEvents, EnterAndEscClickTheButtonsOfTheTopmostScope) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        R"(<layout name="ktKeys"><window width="500" height="300"><vbox name="body"/></window></layout>)",
+        0);
+    kit::showWindow(win);
+    const kit::Handle body = kit::byName("@ktKeys:body");
+    std::vector<std::string> clicked;
+    auto watch = [&](const char* path) {
+        const kit::Handle b = kit::byName(path);
+        kit::onEvent(b, kit::Event::ButtonClick,
+                     [&clicked, path](kit::EventArgs&) { clicked.emplace_back(path); });
+        return b;
+    };
+    auto press = [&](const char* path, int key) {
+        clicked.clear();
+        kit::sendInput(kit::byName(path), kit::Event::KeyDown, key);
+        return clicked;
+    };
+    using Clicks = std::vector<std::string>;
+    constexpr int enter = 13;
+    constexpr int esc = 27;
+    auto loadPage = [&] {
+        const kit::Handle page = kit::loadLayoutFromText(
+            R"(<layout name="ktPage"><vbox><edit name="user"/><edit name="note" multiline="true"/>
+                 <button name="go" text="登录"/></vbox></layout>)",
+            body);
+        kit::setKeyButtons(page, watch("@ktPage:go"), 0);
+        return page;
+    };
+    const kit::Handle page = loadPage();
+
+    EXPECT_EQ(press("@ktPage:user", enter), Clicks{"@ktPage:go"});
+    EXPECT_EQ(press("@ktPage:user", esc), Clicks{}) << "the page has no Esc button";
+    EXPECT_EQ(press("@ktPage:note", enter), Clicks{}) << "a multi-line edit keeps Enter";
+    EXPECT_EQ(kit::text(kit::byName("@ktPage:note")), "\n");
+
+    // A window over the page takes both keys, wherever the focus was left.
+    const kit::Handle window = kit::loadLayoutFromText(
+        R"(<layout name="ktWindow"><vbox class="mask" overlay="fill"><vbox class="dialog">
+             <edit name="name"/><button name="out" text="✕"/><button name="oper" text="保存"/>
+           </vbox></vbox></layout>)",
+        body);
+    const kit::Handle oper = watch("@ktWindow:oper");
+    kit::setKeyButtons(window, oper, watch("@ktWindow:out"));
+    EXPECT_EQ(press("@ktPage:user", enter), Clicks{"@ktWindow:oper"});
+    EXPECT_EQ(press("@ktWindow:name", esc), Clicks{"@ktWindow:out"});
+
+    // Drawn above, not opened last: a page built again under the window stays beneath it.
+    kit::destroy(page);
+    loadPage();
+    EXPECT_EQ(press("@ktPage:user", enter), Clicks{"@ktWindow:oper"});
+
+    // A layer without buttons over the window (the loading layer) takes the keys.
+    const kit::Handle loading = kit::loadLayoutFromText(
+        R"(<layout name="ktLoading"><vbox class="mask" overlay="fill"/></layout>)", body);
+    kit::setKeyButtons(loading, 0, 0);
+    EXPECT_EQ(press("@ktWindow:name", enter), Clicks{});
+    EXPECT_EQ(press("@ktWindow:name", esc), Clicks{});
+    kit::destroy(loading);
+
+    // A button that cannot be clicked is not, and the key still stops at its scope.
+    kit::enable(oper, false);
+    EXPECT_EQ(press("@ktWindow:name", enter), Clicks{});
+    kit::enable(oper, true);
+    kit::show(oper, false);
+    EXPECT_EQ(press("@ktWindow:name", enter), Clicks{});
+
+    // A handler that takes Enter itself keeps it; a closed window gives the keys back.
+    kit::onEvent(kit::byName("@ktWindow:name"), kit::Event::KeyDown,
+                 [](kit::EventArgs& a) { a.handled = a.wparam == 13; });
+    kit::show(oper, true);
+    EXPECT_EQ(press("@ktWindow:name", enter), Clicks{});
+    kit::destroy(window);
+    EXPECT_EQ(press("@ktPage:user", enter), Clicks{"@ktPage:go"});
+    kit::destroy(win);
 }

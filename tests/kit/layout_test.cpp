@@ -255,3 +255,30 @@ TEST(KitLayout, PicturesLoadFilesAndRejectJunk) {
     EXPECT_FALSE(kit::setImageData(kit::byName("@ktLogin:go"),
                                    std::string(reinterpret_cast<const char*>(png), sizeof png)));
 }
+
+TEST(KitLayout, AFixedSizeHoldsAgainstTheStyleSheetsMinimum) {
+    Window win;
+    kit::showWindow(win.h);
+    // A box that shrinks to its content (a card in the middle of a page): the style sheet's
+    // min-height of edits, combos and buttons must not shrink a height the layout fixes.
+    kit::loadLayoutFromText(
+        R"(<layout name="ktFixed"><vbox align="center"><vbox name="card" width="300">
+             <edit name="edit" height="38"/>
+             <combo name="combo" height="38"/>
+             <button name="button" height="40" text="登录"/>
+             <button name="tick" class="tick" width="40" height="30"/>
+           </vbox></vbox></layout>)",
+        kit::byName("@ktWin:body"));
+    kit::adjustLayout(win.h);
+    kit::processEvents();
+    EXPECT_EQ(kit::rect(kit::byName("@ktFixed:edit")).height(), 38);
+    EXPECT_EQ(kit::rect(kit::byName("@ktFixed:combo")).height(), 38);
+    EXPECT_EQ(kit::rect(kit::byName("@ktFixed:button")).height(), 40);
+    // A new style sheet of the element's own keeps it too.
+    kit::setStyleSheet(kit::byName("@ktFixed:edit"), "QLineEdit{padding:2px;}");
+    kit::adjustLayout(win.h);
+    kit::processEvents();
+    EXPECT_EQ(kit::rect(kit::byName("@ktFixed:edit")).height(), 38);
+    // A style sheet that caps a side itself has the last word (the tick box stays small).
+    EXPECT_LT(kit::rect(kit::byName("@ktFixed:tick")).width(), 20);
+}
