@@ -48,6 +48,8 @@ void showCardKeysText(std::string_view text) {
     styleScrollBars(edit);
     setEditText(edit, g_text);
     kit::setTopmost(g_root, true);
+    kit::setKeyButtons(g_root, elementByName("@cardSlistData:oper"),
+                       elementByName("@cardSlistData:out"));
     redrawMainWindow();
 }
 

@@ -64,6 +64,7 @@ std::optional<LoadingTicket> openLoading(kit::Handle parent) {
     }
     g_loadingRoot = root;
     kit::setTopmost(root, true);
+    kit::setKeyButtons(root, 0, 0);  // nothing beneath answers Enter or Esc meanwhile
     const kit::Handle spinner = kit::childById(kit::childById(root, 1), 1);
     if (spinner != 0) {
         kit::setImageFile(spinner, appSettings().programDir + "/image/common/loadIcon.gif");
@@ -120,6 +121,8 @@ bool confirmLayer(std::string_view message, bool messageOnly) {
     if (messageOnly) {
         kit::show(elementByName("@layerSure:cancel"), false);
     }
+    // Enter says yes; Esc closes, which says no (also when cancel is hidden).
+    kit::setKeyButtons(root, elementByName("@layerSure:oper"), elementByName("@layerSure:out"));
     if (gbkLength(message) < 20) {
         kit::setLayoutWidth(msg, 200);
     }

@@ -49,6 +49,10 @@ kit::Handle openPopupLayer(std::string_view layout, kit::Handle target, bool wit
     s.layout = std::string(layout);
     redrawMainWindow(true);
     kit::setProperty(root, "句柄", std::to_string(target));
+    // Enter confirms, Esc cancels (writes nothing), as the layer's own buttons do.
+    const std::string names = "@" + s.layout + ":";
+    kit::setKeyButtons(root, kit::findByNameUnder(root, names + "oper"),
+                       kit::findByNameUnder(root, names + "cancel"));
     placePanelUnder(panelOf(s.layout), target);
     redrawMainWindow();
     kit::onEvent(root, kit::Event::LeftButtonUp, [layoutName = s.layout](kit::EventArgs& e) {

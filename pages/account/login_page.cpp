@@ -56,6 +56,7 @@ void showLoginPage() {
         kit::onEvent(element(name), kit::Event::ButtonClick, onLoginCommand);
     }
     kit::setPassword(element("@login:pwd"), true);
+    kit::setKeyButtons(loginView().root(), element("@login:login"), 0);  // Enter logs in
 
     const RememberedLogin remembered = loadRememberedLogin();
     const kit::Handle check = element("@login:check");

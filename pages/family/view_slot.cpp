@@ -53,13 +53,20 @@ bool ViewSlot::open(std::string_view parentPath, Report report) {
             return false;
         }
         m_opening->root = kit::loadLayout(appSettings().viewsDir + m_file + ".xml", parent);
-        return m_opening->root != 0;
+    } else {
+        kit::Handle root = 0;
+        if (!loadView(parent, root, m_file + ".xml")) {
+            return false;
+        }
+        m_opening->root = root;
     }
-    kit::Handle root = 0;
-    if (!loadView(parent, root, m_file + ".xml")) {
+    if (m_opening->root == 0) {
         return false;
     }
-    m_opening->root = root;
+    // A view over the main body is a window: Enter clicks its "oper", Esc its close "out".
+    if (parentPath == "@main:body") {
+        kit::setKeyButtons(m_opening->root, findElement("oper"), findElement("out"));
+    }
     return true;
 }
 

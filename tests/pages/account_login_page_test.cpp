@@ -67,6 +67,18 @@ TEST_F(AccountLoginPageTest, TheRoadFromTheLoginPageToTheBackOffice) {
     EXPECT_TRUE(toast.withIcon);
 }
 
+TEST_F(AccountLoginPageTest, EnterInAnyFieldLogsInAsTheButtonDoes) {
+    service().reply("login", jsonReply({{"status", 200},
+                                        {"msg", "登录成功"},
+                                        {"data", {{"user", "kestrel"}, {"token", "tok-9"}}}}));
+    showLogin();
+    fillLogin("kestrel", "s3cret-1", "ab12");
+    kit::sendInput(el("@login:code"), kit::Event::KeyDown, 13);
+    EXPECT_EQ(waitForRequest("login"),
+              ordered_json({{"user", "kestrel"}, {"pwd", "s3cret-1"}, {"code", "ab12"}}));
+    ASSERT_TRUE(waitFor([] { return kit::isLive(backFrameRoot()); }));
+}
+
 TEST_F(AccountLoginPageTest, EachCheckStopsTheAttemptWithItsWarning) {
     showLogin();
     const struct {
