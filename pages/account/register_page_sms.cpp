@@ -66,6 +66,7 @@ void SmsCodePage::show() {
                      [this](kit::EventArgs& args) { onCommand(args); });
     }
     kit::setPassword(element("pwd"), true);
+    kit::setKeyButtons(m_view.root(), element(reg ? "reg" : "ret"), 0);  // Enter submits
     m_captcha.fetch(m_view.root());
     redrawMainWindow();
 }
@@ -153,10 +154,9 @@ void SmsCodePage::onSubmitReply(ViewReply& reply) {
 void SmsCodePage::openAgreement() {
     const std::string& url = appSettings().serviceAgreementUrl;
     // The address comes from a file: only a web address is handed to the desktop.
-    if (!platform::isWebAddress(url)) {
-        return;
+    if (url.empty() || platform::isWebAddress(url)) {
+        handOverSettingLink(url);
     }
-    handOverLink(url);
 }
 
 bool SmsCodePage::countdownRunning() const {

@@ -9,6 +9,7 @@
 #include "platform/ini_file.h"
 #include "platform/shell.h"
 #include "tests/pages/console_fixture.h"
+#include "ui/link_hand_over.h"
 #include "ui/toasts.h"
 
 namespace kd::testing {
@@ -206,6 +207,29 @@ TEST_F(AccountLoginRegisterTest, TheWayBackToTheLoginPage) {
     EXPECT_FALSE(kit::isLive(loginPageRoot()));
 }
 
+TEST_F(AccountLoginRegisterTest, TheEditsOfEachAccountPageShareOneHeightAndTheirEdges) {
+    struct Case {
+        const char* route;
+        std::vector<std::string> edits;  // the first is as wide as the card's column
+    };
+    for (const Case& c : {
+             Case{"login", {"user", "pwd", "code"}},
+             Case{"register", {"user", "pwd", "qq", "phone", "code", "mgeCode"}},
+             Case{"retrieve", {"user", "pwd", "phone", "code", "mgeCode"}},
+         }) {
+        ASSERT_TRUE(navigateTo("main", c.route, true));
+        settle();
+        const kit::Rect first = kit::windowClientRect(el("@" + std::string(c.route) + ":user"));
+        EXPECT_EQ(first.height(), 38) << c.route;
+        for (const std::string& name : c.edits) {
+            const kit::Rect r = kit::windowClientRect(el("@" + std::string(c.route) + ":" + name));
+            EXPECT_EQ(r.height(), first.height()) << c.route << " " << name;
+            EXPECT_EQ(r.left, first.left) << c.route << " " << name;
+            EXPECT_LE(r.right, first.right) << c.route << " " << name;
+        }
+    }
+}
+
 TEST_F(AccountLoginRegisterTest, TheTermsLinkOpensOnlyAWebAddress) {
     openedTargets().clear();
     platform::setShellOpenHook(recordOpen);
@@ -225,6 +249,12 @@ TEST_F(AccountLoginRegisterTest, TheTermsLinkOpensOnlyAWebAddress) {
     click("@register:serve");
     EXPECT_EQ(openedTargets().size(), 1u);
     EXPECT_EQ(shownToast().text, "");
+
+    // Unset: the user is told the installation has none.
+    appSettings().serviceAgreementUrl.clear();
+    click("@register:serve");
+    EXPECT_EQ(shownToast().text, kNoSuchAddressText);
+    EXPECT_EQ(openedTargets().size(), 1u);
     platform::setShellOpenHook(nullptr);
     appSettings().serviceAgreementUrl.clear();
 }
