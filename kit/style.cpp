@@ -48,6 +48,9 @@ QPushButton[class~="link"] { background: transparent; border: none; color: #2F6F
 QPushButton[class~="link"]:hover { text-decoration: underline; }
 QPushButton[class~="flat"] { background: transparent; border: none; }
 QPushButton[class~="flat"]:hover { background: #EEF1F5; color: #1F2329; }
+QPushButton[class~="close"] { background: transparent; border: none; font-size: 16px;
+    color: #6B7280; padding: 0; }
+QPushButton[class~="close"]:hover { background: #EEF1F5; color: #1F2329; }
 QPushButton[class~="cell"] { background: transparent; border: none; border-radius: 0;
     text-align: left; padding: 0 5px; color: #1F2329; }
 QPushButton[class~="cell"]:checked { background: #DCE7FD; color: #1F2329; }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontInfo>
+#include <QPushButton>
 #include <QtGlobal>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "kit/kit.h"
@@ -33,6 +36,8 @@ TEST(KitViews, EveryLayoutFileLoads) {
         0);
     ASSERT_NE(win, 0);
     const kit::Handle body = kit::byName("@ktViews:body");
+    // The close glyph of every window: its pixel size, by layout file.
+    std::map<std::string, int> closeGlyphs;
     for (const QString& f : files) {
         const std::string path = views.filePath(f).toStdString();
         g_kitWarnings.clear();
@@ -42,7 +47,21 @@ TEST(KitViews, EveryLayoutFileLoads) {
         EXPECT_NE(h, 0) << path;
         EXPECT_TRUE(g_kitWarnings.isEmpty())
             << path << ": " << g_kitWarnings.join("; ").toStdString();
+        if (h != 0) {
+            for (QPushButton* b :
+                 static_cast<QWidget*>(kit::nativeWidget(h))->findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("✕")) {
+                    b->ensurePolished();
+                    closeGlyphs[f.toStdString()] = QFontInfo(b->font()).pixelSize();
+                }
+            }
+        }
         kit::destroy(h);
     }
     kit::destroy(win);
+    // One size everywhere: the confirmation layer's.
+    ASSERT_TRUE(closeGlyphs.contains("layerSure.xml"));
+    for (const auto& [file, size] : closeGlyphs) {
+        EXPECT_EQ(size, closeGlyphs["layerSure.xml"]) << file;
+    }
 }
