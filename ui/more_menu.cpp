@@ -52,11 +52,20 @@ int moreMenuPanelHeight(int itemCount) {
 }
 
 MenuPlacement placeMoreMenu(const kit::Rect& anchorInBody, int panelWidth, int panelHeight,
-                            int bodyHeight) {
+                            int bodyWidth, int bodyHeight) {
     MenuPlacement at;
-    at.x = anchorInBody.right - panelWidth + 5;
-    const int below = anchorInBody.top + anchorInBody.height() + 4;
-    at.y = below + panelHeight <= bodyHeight ? below : anchorInBody.top - panelHeight - 4;
+    // Never past the body's right edge (the menu button sits at the window's right edge).
+    at.x = std::clamp(anchorInBody.right - panelWidth + 5, 0, std::max(0, bodyWidth - panelWidth));
+    // An anchor above the body (the header's menu button) opens the menu at the body's top.
+    const int below = std::max(anchorInBody.top + anchorInBody.height() + 4, 0);
+    const int above = anchorInBody.top - panelHeight - 4;
+    if (below + panelHeight <= bodyHeight) {
+        at.y = below;
+    } else if (above >= 0) {
+        at.y = above;
+    } else {
+        at.y = std::max(0, bodyHeight - panelHeight);
+    }
     return at;
 }
 
@@ -98,11 +107,12 @@ void showMoreMenu(kit::Handle anchor, std::string_view rowText, std::string_view
     a.right -= b.left;
     a.top -= b.top;
     a.bottom -= b.top;
-    const MenuPlacement at =
-        placeMoreMenu(a, kit::rect(panel).width(), height, kit::rect(body).height());
+    const MenuPlacement at = placeMoreMenu(a, kit::rect(panel).width(), height,
+                                           kit::rect(body).width(), kit::rect(body).height());
     kit::move(panel, at.x, at.y);
 
     kit::setTopmost(menu.layer, true);
+    kit::setKeyButtons(menu.layer, 0, 0);  // no Enter or Esc reaches the window beneath
     kit::onEvent(menu.layer, kit::Event::LeftButtonUp, onMoreMenuOverlay);
     redrawMainWindow();
 }

@@ -21,13 +21,14 @@ kit::Handle moreMenuAnchor();
 kit::Handle moreMenuLayer();  // 0 when closed
 
 // Geometry (pixels): 30 per item plus 8, 0 without items; the panel's right edge 5 right of
-// the anchor's, 4 below it, or 4 above when it would not fit in the body.
+// the anchor's, 4 below it, or 4 above when it would not fit in the body; always inside the
+// body (an anchor above the body, the header's menu button, opens it at the body's top).
 int moreMenuPanelHeight(int itemCount);
 struct MenuPlacement {
     int x = 0;
     int y = 0;
 };
 MenuPlacement placeMoreMenu(const kit::Rect& anchorInBody, int panelWidth, int panelHeight,
-                            int bodyHeight);
+                            int bodyWidth, int bodyHeight);
 
 }  // namespace kd

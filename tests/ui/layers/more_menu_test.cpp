@@ -17,13 +17,27 @@ TEST(MoreMenuGeometry, PanelHeightAndPlacement) {
     EXPECT_EQ(moreMenuPanelHeight(2), 68);
     EXPECT_EQ(moreMenuPanelHeight(8), 248);
 
-    // An anchor 30 high whose top is 64 in the body, a three-item menu (98 high).
-    const kit::Rect anchor{500, 64, 580, 94};
-    const MenuPlacement below = placeMoreMenu(anchor, 148, 98, 600);
-    EXPECT_EQ(below.x, 580 - 148 + 5);
-    EXPECT_EQ(below.y, 98);
-    EXPECT_EQ(placeMoreMenu(anchor, 148, 98, 196).y, 98) << "an exact fit stays below";
-    EXPECT_EQ(placeMoreMenu(anchor, 148, 98, 150).y, -38) << "without room it goes above";
+    // A three-item menu (148x98) in a body of 800 x height.
+    struct Case {
+        kit::Rect anchor;
+        int bodyHeight;
+        int x;
+        int y;
+        const char* what;
+    };
+    for (const Case& c : {
+             Case{{500, 64, 580, 94}, 600, 580 - 148 + 5, 98, "below, right edges 5 apart"},
+             Case{{500, 64, 580, 94}, 196, 437, 98, "an exact fit stays below"},
+             Case{{500, 64, 580, 94}, 150, 437, 52, "no room above or below: as low as fits"},
+             Case{{500, 164, 580, 194}, 250, 437, 62, "without room below it goes above"},
+             Case{{700, -40, 800, -8}, 600, 800 - 148, 0, "header button: at the body's top"},
+             Case{{740, -40, 830, -8}, 600, 800 - 148, 0, "never past the right edge"},
+             Case{{0, 10, 40, 40}, 600, 0, 44, "never past the left edge"},
+         }) {
+        const MenuPlacement at = placeMoreMenu(c.anchor, 148, 98, 800, c.bodyHeight);
+        EXPECT_EQ(at.x, c.x) << c.what;
+        EXPECT_EQ(at.y, c.y) << c.what;
+    }
 }
 
 class MoreMenuTest : public ConsoleFixture {
@@ -57,6 +71,19 @@ TEST_F(MoreMenuTest, ItemsShowTheirCaptionsAndClicksReachTheHandler) {
 
     kit::click(kit::childAt(panel, 1));
     EXPECT_EQ(clicked, (std::vector<std::string>{"删除"}));
+}
+
+TEST_F(MoreMenuTest, TheHeaderMenuOpensBelowTheHeaderWhollyInsideTheBody) {
+    showMoreMenu(kit::byName("@main:mainSet"), "", "检测版本|关于我们|退出登录",
+                 [](kit::EventArgs&) {});
+    const kit::Rect panel = kit::windowClientRect(kit::byName("@layerMore:div"));
+    const kit::Rect inside = kit::windowClientRect(body());
+    const kit::Rect header = kit::windowClientRect(kit::byName("@main:mainSet"));
+    EXPECT_GE(panel.top, header.bottom);
+    EXPECT_GE(panel.top, inside.top) << "the top is not cut";
+    EXPECT_GE(panel.left, inside.left);
+    EXPECT_LE(panel.right, inside.right);
+    EXPECT_LE(panel.bottom, inside.bottom);
 }
 
 TEST_F(MoreMenuTest, OnlyTheMenusOwnItemsCountNotButtonsWithAPartOfACaption) {
@@ -94,16 +121,6 @@ TEST_F(MoreMenuTest, AReleaseOnTheLayerClosesTheMenu) {
     showMoreMenu(kit::byName("@main:mainSet"), "", "a|b", [](kit::EventArgs&) {});
     kit::sendInput(moreMenuLayer(), kit::Event::LeftButtonUp, 0, 0);
     EXPECT_EQ(moreMenuLayer(), 0);
-}
-
-TEST_F(MoreMenuTest, ThePanelOpensUnderItsAnchorInsideTheBody) {
-    const kit::Handle anchor = kit::byName("@main:mainSet");
-    showMoreMenu(anchor, "", "检测版本|关于我们|退出登录", [](kit::EventArgs&) {});
-    const kit::Rect a = kit::windowClientRect(anchor);
-    const kit::Rect b = kit::windowClientRect(body());
-    const kit::Rect p = kit::rect(kit::byName("@layerMore:div"));
-    EXPECT_EQ(p.top, a.bottom - b.top + 4);
-    EXPECT_EQ(p.right, a.right - b.left + 5);
 }
 
 }  // namespace
