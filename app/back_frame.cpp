@@ -13,11 +13,29 @@ namespace kd {
 namespace {
 
 kit::Handle g_root = 0;
+kit::Handle g_menuPart = 0;  // the menu of the last buildBackMenu and its container
+std::string g_menuContainer;
 
 void navigateFromMenu(const std::string& route) {
     std::string error;
     if (!navigateTo("back", route, true, &error)) {
         showTips(error, TipsKind::Error, true);
+    }
+}
+
+// The entry of the page shown is the chosen one, whoever navigated: the menu, or a page that
+// opened another (a list row opening the end-user list).
+void markMenuEntry(std::string_view container, std::string_view route) {
+    if (container != g_menuContainer || !kit::isLive(g_menuPart)) {
+        return;
+    }
+    const int count = kit::childCount(g_menuPart);
+    for (int i = 0; i < count; ++i) {
+        const kit::Handle item = kit::childAt(g_menuPart, i);
+        const std::string jump = kit::property(item, "jump");
+        if (!jump.empty()) {
+            kit::setChecked(item, jump == route);
+        }
     }
 }
 
@@ -53,6 +71,9 @@ void leaveBackFrame() {
 
 void buildBackMenu(kit::Handle menuPart, std::string_view container, const kit::Handler& handler) {
     std::string first;
+    g_menuPart = menuPart;
+    g_menuContainer = std::string(container);
+    setNavigationListener(markMenuEntry);
     // A copy: a page opened below must not see the walk change under it.
     const std::vector<PageEntry> entries = pageTable();
     for (const PageEntry& entry : entries) {

@@ -13,6 +13,11 @@ std::vector<PageEntry>& table() {
     return entries;
 }
 
+NavigationListener& navigationListener() {
+    static NavigationListener listener;
+    return listener;
+}
+
 std::string& pendingSearchText() {
     static std::string text;
     return text;
@@ -53,6 +58,20 @@ void clearPageTable() {
     table().clear();
 }
 
+bool hasPage(std::string_view container, std::string_view route) {
+    for (const PageEntry& entry : table()) {
+        if (!route.empty() && entry.container == container && entry.route == route &&
+            entry.showRoutine) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void setNavigationListener(NavigationListener listener) {
+    navigationListener() = std::move(listener);
+}
+
 bool navigateTo(std::string_view container, std::string_view route, bool leaveOthers,
                 std::string* errorText) {
     ShowRoutine show;
@@ -70,16 +89,19 @@ bool navigateTo(std::string_view container, std::string_view route, bool leaveOt
     }
     // The new page is built before the old ones go, so its show routine still finds them.
     show();
-    if (!leaveOthers) {
-        return true;
-    }
-    for (std::size_t i = 0; i < table().size(); ++i) {
-        const PageEntry entry = table()[i];
-        if (entry.container != container || entry.route == route) {
-            continue;
+    if (leaveOthers) {
+        for (std::size_t i = 0; i < table().size(); ++i) {
+            const PageEntry entry = table()[i];
+            if (entry.container != container || entry.route == route) {
+                continue;
+            }
+            runLeave(entry.leaveRoutine);
+            leaveNestedPages(entry.route);
         }
-        runLeave(entry.leaveRoutine);
-        leaveNestedPages(entry.route);
+    }
+    // A copy: the listener may set another while it runs.
+    if (const NavigationListener listener = navigationListener()) {
+        listener(container, route);
     }
     return true;
 }

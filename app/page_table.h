@@ -46,6 +46,14 @@ inline constexpr std::string_view kNoSuchViewText = "未匹配到欲载入的视
 // show routine; then nothing is shown or left.
 bool navigateTo(std::string_view container, std::string_view route, bool leaveOthers,
                 std::string* errorText = nullptr);
+// True when the table has a page of the route in the container (a group header is none): a
+// button that opens a page is shown only while the page exists.
+bool hasPage(std::string_view container, std::string_view route);
+// Hears of every navigation that has shown a page, from a menu or from a page (the back-office
+// menu marks the page's entry). One listener; empty: none.
+using NavigationListener = std::function<void(std::string_view container, std::string_view route)>;
+void setNavigationListener(NavigationListener listener);
+
 // Leaves every page whose container is `route`, children before their parent.
 void leaveNestedPages(std::string_view route);
 

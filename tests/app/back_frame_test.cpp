@@ -119,6 +119,17 @@ TEST_F(BackFrameTest, AMenuClickOpensItsPageAndLeavesTheOthers) {
                                              "leave soft/appList"}));
 }
 
+TEST_F(BackFrameTest, ThePageShownIsTheChosenEntryWhoeverNavigated) {
+    ASSERT_TRUE(navigateTo("main", "back", true));
+    // A page that opens another (a list row opening the end-user list) moves the choice too.
+    for (const char* route : {"soft/appVarList", "home/dev", "soft/appList"}) {
+        ASSERT_TRUE(navigateTo("back", route, true));
+        for (const MenuItem& item : menuItems()) {
+            EXPECT_EQ(item.checked, item.jump == route) << item.text << " after " << route;
+        }
+    }
+}
+
 TEST_F(BackFrameTest, AnEntryWithoutARouteDoesNothingAndAFailingRouteSaysSo) {
     ASSERT_TRUE(navigateTo("main", "back", true));
     log.clear();
