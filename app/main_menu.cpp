@@ -17,13 +17,6 @@ namespace {
 
 kit::Handle g_panel = 0;
 
-// An installation without the link set has nothing to hand over.
-void copyAndOpen(const std::string& url) {
-    if (!url.empty()) {
-        handOverLink(url);
-    }
-}
-
 std::string versionRequest() {
     JsonDocument request;
     request.newDocument();
@@ -35,7 +28,7 @@ void onUpdatePanelClick(kit::EventArgs& args) {
     if (args.element == elementByName("@mainUpdate:out")) {
         closeUpdatePanel();
     } else if (args.element == elementByName("@mainUpdate:oper")) {
-        copyAndOpen(consoleDownloadUrl());
+        handOverSettingLink(consoleDownloadUrl());
     }
 }
 
@@ -70,7 +63,7 @@ void onMainMenu(kit::EventArgs& args) {
     } else if (caption == "检测版本") {
         checkForUpdate();
     } else if (caption == "关于我们") {
-        copyAndOpen(aboutPageUrl());
+        handOverSettingLink(aboutPageUrl());
     }
 }
 
@@ -125,6 +118,8 @@ void showUpdatePanel(std::string_view notes) {
     kit::setAutoWrap(data, true);
     kit::setReadOnly(data, true);
     kit::setTopmost(g_panel, true);
+    kit::setKeyButtons(g_panel, elementByName("@mainUpdate:oper"),
+                       elementByName("@mainUpdate:out"));
     redrawMainWindow(true);
     kit::onEvent(elementByName("@mainUpdate:out"), kit::Event::ButtonClick, onUpdatePanelClick);
     kit::onEvent(elementByName("@mainUpdate:oper"), kit::Event::ButtonClick, onUpdatePanelClick);

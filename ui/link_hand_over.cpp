@@ -13,4 +13,17 @@ void handOverLink(std::string_view link, std::string_view toastText) {
     platform::openUrl(link);
 }
 
+bool handOverSettingLink(std::string_view link) {
+    if (link.empty()) {
+        showNoSuchAddress();
+        return false;
+    }
+    handOverLink(link);
+    return true;
+}
+
+void showNoSuchAddress() {
+    showTips(kNoSuchAddressText, TipsKind::Info, true);
+}
+
 }  // namespace kd

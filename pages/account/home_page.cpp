@@ -199,6 +199,8 @@ void showHomePage() {
     }
     styleScrollBars(view.element("body"));
     view.onClick({"rene", "renewLog", "pack", "api", "qq1", "qq2"}, onHomeCommand);
+    // Hidden until the page it opens exists.
+    kit::show(view.element("api"), hasPage("back", "system/inlet/api"));
     loadHomeInfo();
     loadHomeList();
     redrawMainWindow(true);

@@ -14,6 +14,7 @@
 #include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
+#include "ui/link_hand_over.h"
 #include "ui/scroll_bars.h"
 #include "ui/toasts.h"
 
@@ -179,9 +180,14 @@ void onPersonalCommand(kit::Handle element) {
     } else if (is("posDatas")) {
         copyField("posData", "配置数据已复制到剪辑板");
     } else if (is("posApp")) {
-        platform::openUrl(appSettings().monitorAppUrl);  // refuses anything but a web address
-        showTips("请加入QQ售后群:" + appSettings().afterSalesGroupNumber + "下载", TipsKind::Info,
-                 true);
+        const AppSettings& settings = appSettings();
+        platform::openUrl(settings.monitorAppUrl);  // refuses anything but a web address
+        if (!settings.afterSalesGroupNumber.empty()) {
+            showTips("请加入QQ售后群:" + settings.afterSalesGroupNumber + "下载", TipsKind::Info,
+                     true);
+        } else if (settings.monitorAppUrl.empty()) {
+            showNoSuchAddress();
+        }
     } else if (is("storeUrls")) {
         copyField("storeUrl", "店铺地址已复制到剪辑板");
     } else if (is("storeOper")) {

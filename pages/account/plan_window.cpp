@@ -12,6 +12,7 @@
 #include "service/app_settings.h"
 #include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
+#include "ui/link_hand_over.h"
 #include "ui/toasts.h"
 
 namespace kd {
@@ -153,7 +154,7 @@ void onPlanWindowClick(kit::Handle element) {
         // A check button has flipped its own tick by the time the click arrives.
         kit::redraw(element);
     } else if (element == view.element("serve")) {
-        handOverLink(appSettings().serviceAgreementUrl);
+        handOverSettingLink(appSettings().serviceAgreementUrl);
     } else if (element == view.element("oper")) {
         if (kit::isChecked(view.element("checkClause"))) {
             submitPlanPurchase();

@@ -124,12 +124,17 @@ TEST_F(MainMenuTest, AboutAndDownloadCopyTheirLinkAndOpenIt) {
     EXPECT_NE(updatePanelRoot(), 0) << "the panel stays open";
     EXPECT_EQ(opened(), (std::vector<std::string>{about, download}));
 
-    // An installation without the links hands nothing over.
+    // An installation without the links hands nothing over and says so.
     appSettings().aboutPageUrl.clear();
     appSettings().consoleDownloadUrl.clear();
     platform::setClipboardText("before");
+    showTips("");
     kit::click(kit::byName("@main:mainSet"));
     kit::click(menuButton("关于我们"));
+    EXPECT_EQ(toastText(), kNoSuchAddressText);
+    showTips("");
+    kit::click(kit::byName("@mainUpdate:oper"));
+    EXPECT_EQ(toastText(), kNoSuchAddressText);
     EXPECT_EQ(platform::clipboardText(), "before");
     EXPECT_EQ(opened().size(), 2u);
     platform::setShellOpenHook(nullptr);

@@ -255,6 +255,19 @@ TEST_F(AccountHomeTest, CommandButtonsOpenTheirTargets) {
     EXPECT_EQ(kit::findByName("@homeDev:body"), 0);  // the home page was left
 }
 
+TEST_F(AccountHomeTest, AButtonWhosePageDoesNotExistIsHidden) {
+    showHome();
+    EXPECT_TRUE(kit::isShown(el("api")));
+    leaveHomePage();
+    // The same page in an installation whose table has no interface page yet.
+    clearPageTable();
+    addPage("back", "主页", "home/dev", showHomePage, leaveHomePage);
+    addPage("back", "调用接口", "system/inlet/api", nullptr, nullptr);  // a menu entry only
+    showHome();
+    EXPECT_FALSE(kit::isShown(el("api")));
+    EXPECT_TRUE(kit::isShown(el("pack")));
+}
+
 TEST_F(AccountHomeTest, SessionEndOnTheSummaryLeavesThePage) {
     service().reply("getHomeInfo", jsonReply({{"status", 1001}, {"msg", "登录已失效"}}));
     showHomePage();
