@@ -249,6 +249,8 @@ TEST(StandinFixtures, TheSampleTourFollowsTheRequest) {
         ask("login", R"({"user":"kestrel","pwd":"kestrel123","code":"1"})").getText("data.user");
     EXPECT_GE(user.size(), 5u) << "the login page refuses names under 5 characters";
     EXPECT_LE(user.size(), 16u);
+    // The windows that show the developer's own account name the one who logged in.
+    EXPECT_EQ(ask("getHomePack", "{}").getText("user.user"), user);
 
     struct Page {
         const char* request;
