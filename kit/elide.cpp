@@ -54,8 +54,12 @@ void applyElide(QWidget* w) {
     // shown text); a text keeps its contents margins.
     int room = w->contentsRect().width();
     if (qobject_cast<QAbstractButton*>(w) != nullptr) {
-        const int padding = w->sizeHint().width() - elidedExtraWidth(w) -
-                            w->fontMetrics().horizontalAdvance(shown(w));
+        // A push button without text measures "XXXX" for its size hint: a text cut to nothing
+        // while the button was narrow must not count that as padding and stay cut.
+        const QString text = shown(w);
+        const int padding =
+            w->sizeHint().width() - elidedExtraWidth(w) -
+            w->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral("XXXX") : text);
         room = w->width() - std::max(0, padding);
     }
     const QString cut = w->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(0, room));

@@ -282,3 +282,32 @@ TEST(KitLayout, AFixedSizeHoldsAgainstTheStyleSheetsMinimum) {
     // A style sheet that caps a side itself has the last word (the tick box stays small).
     EXPECT_LT(kit::rect(kit::byName("@ktFixed:tick")).width(), 20);
 }
+
+TEST(KitLayout, AnElidedTextCutToNothingComesBackWhenThereIsRoom) {
+    Window win;
+    kit::showWindow(win.h);
+    kit::loadLayoutFromText(
+        R"(<layout name="ktElide"><vbox><hbox name="row" width="300" spacing="8">
+             <button name="name" class="link" elide="true"/>
+             <text name="time" elide="true"/>
+             <element width="fill"/>
+           </hbox></vbox></layout>)",
+        kit::byName("@ktWin:body"));
+    const kit::Handle name = kit::byName("@ktElide:name");
+    const kit::Handle time = kit::byName("@ktElide:time");
+    kit::setText(name, "专业版");
+    kit::setText(time, "2027-06-30 23:59:59");
+    struct Step {
+        int width;
+        bool cut;
+    };
+    for (const Step& s : {Step{300, false}, Step{20, true}, Step{300, false}}) {
+        kit::setSize(kit::byName("@ktElide:row"), s.width, -1);
+        kit::adjustLayout(win.h);
+        kit::processEvents();
+        for (const kit::Handle h : {name, time}) {
+            EXPECT_EQ(!kit::toolTip(h).empty(), s.cut) << kit::text(h) << " at " << s.width;
+            EXPECT_EQ(kit::text(h).empty(), false);
+        }
+    }
+}
