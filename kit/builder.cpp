@@ -658,9 +658,16 @@ bool setElementText(ElementRec& r, const QString& whole) {
                 b->setText(text);
             return true;
         }
-        case Kind::Edit:
-            static_cast<QLineEdit*>(r.widget)->setText(text);
+        case Kind::Edit: {
+            auto* e = static_cast<QLineEdit*>(r.widget);
+            e->setText(text);
+            // A read-only edit (a key, configuration data) shows its start, not its tail: no
+            // one types at its end.
+            if (e->isReadOnly()) {
+                e->setCursorPosition(0);
+            }
             return true;
+        }
         case Kind::MultiEdit:
         case Kind::Editor:
             static_cast<QPlainTextEdit*>(r.widget)->setPlainText(text);

@@ -55,6 +55,22 @@ std::vector<ColumnPlace> placeColumns(const std::vector<ColumnSpec>& specs, int 
                 widths[i] = std::max(least, static_cast<int>(wanted * scale));
             }
         }
+        // So many columns that even their floors pass the edge: the fixed ones shrink below
+        // their floor, in proportion, so that the last column still ends at the edge.
+        long fixedNow = 0;
+        for (std::size_t i = 0; i < specs.size(); ++i) {
+            if (specs[i].mode == ColumnSpec::Fixed) {
+                fixedNow += widths[i];
+            }
+        }
+        if (fixedNow > forFixed && fixedNow > 0) {
+            const double squeeze = static_cast<double>(forFixed) / fixedNow;
+            for (std::size_t i = 0; i < specs.size(); ++i) {
+                if (specs[i].mode == ColumnSpec::Fixed) {
+                    widths[i] = static_cast<int>(widths[i] * squeeze);
+                }
+            }
+        }
     }
     int x = left;
     for (std::size_t i = 0; i < specs.size(); ++i) {

@@ -22,7 +22,8 @@ struct ColumnPlace {
 //  - room to spare: fixed columns keep their width and fill columns share the rest; without a
 //    fill column every column grows in proportion, so a wide window is used to its edge;
 //  - too narrow: fill columns keep their minimum and fixed columns shrink in proportion, none
-//    below the smaller of its width and kMinimumColumn; the last column ends at the edge.
+//    below the smaller of its width and kMinimumColumn while those floors fit (past that, all
+//    fixed columns shrink in proportion); the last column ends at the edge.
 inline constexpr int kMinimumColumn = 48;
 std::vector<ColumnPlace> placeColumns(const std::vector<ColumnSpec>& specs, int left, int width,
                                       int spacing);

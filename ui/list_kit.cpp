@@ -493,6 +493,9 @@ void fillList(kit::Handle list, const JsonDocument& reply) {
         reply.children("data", items);
     }
     for (const JsonDocument& item : items) {
+        if (item.typeAt() != JsonType::object) {
+            continue;  // a null, number, text or array is no row: never a blank one
+        }
         const int row = kit::listAddRow(list);
         for (std::size_t j = 0; j < columns.size(); ++j) {
             kit::listSetCell(list, row, static_cast<int>(j), item.getText(columns[j]));

@@ -43,7 +43,8 @@ std::string listHeaderLayout(const std::string& templatePath, std::string_view n
 int columnIndex(kit::Handle list, std::string_view name);
 std::vector<std::string> listColumnNames(kit::Handle list);
 
-// Replaces the rows with the reply's "data" items (missing keys: empty cells); unticks all.
+// Replaces the rows with the reply's "data" items that are objects (missing keys: empty
+// cells); unticks all.
 void fillList(kit::Handle list, const JsonDocument& reply);
 void clearList(kit::Handle list);
 // The text of a column in the row holding `elementInRow` ("" when not in a row).

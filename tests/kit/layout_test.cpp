@@ -189,6 +189,11 @@ TEST(KitLayout, EditsAndShapeText) {
     kit::setText(note, "line1\nline2");
     kit::insertText(note, "x");
     EXPECT_EQ(kit::caretRow(note), 0);  // setText leaves the caret at the start
+    // A read-only edit shows the start of a text longer than itself.
+    kit::setReadOnly(user, true);
+    kit::setText(user, std::string(500, '7'));
+    EXPECT_EQ(kit::caretColumn(user), 0);
+    kit::setReadOnly(user, false);
     kit::setReadOnly(note, false);
     EXPECT_FALSE(kit::isReadOnly(note));
     kit::setPassword(user, true);

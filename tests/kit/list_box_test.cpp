@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kit/kit.h"
+#include "kit/list_columns.h"
 
 namespace kit = kd::kit;
 
@@ -189,4 +190,42 @@ TEST_F(KitList, MissingTemplateBuildsNothingButKeepsTheTable) {
     EXPECT_EQ(kit::listRowCount(m_list), 3);
     EXPECT_EQ(kit::listTemplateObject(m_list, 0, 1), 0);
     EXPECT_EQ(kit::listCell(m_list, 2, 0), "2");
+}
+
+// Column places in a list of `width` from its template: columns never overlap, and the last one
+// ends at the list's edge however many columns the template has.
+TEST(KitListColumns, EveryColumnLiesInsideTheListAtAnyWidth) {
+    using kd::kit::detail::ColumnSpec;
+    const auto fixed = [](int px) { return ColumnSpec{ColumnSpec::Fixed, px, 1, 0}; };
+    const ColumnSpec buttons{ColumnSpec::Fill, 0, 1, 90};
+    std::vector<ColumnSpec> few = {fixed(40), fixed(120), fixed(80), buttons};
+    // A card-key list: fifteen columns, far more than 760 px hold at their floors.
+    std::vector<ColumnSpec> many(14, fixed(90));
+    many.push_back(fixed(100));
+    std::vector<ColumnSpec> manyWithButtons(14, fixed(90));
+    manyWithButtons.push_back(buttons);
+    struct Case {
+        const char* what;
+        const std::vector<ColumnSpec>& specs;
+        int width;
+    };
+    for (const Case& c : {Case{"few, wide", few, 1200}, Case{"few, narrow", few, 300},
+                          Case{"many, wide", many, 1600}, Case{"many, narrow", many, 760},
+                          Case{"many with buttons, narrow", manyWithButtons, 760}}) {
+        const int left = 5;
+        const int spacing = 4;
+        const std::vector<kd::kit::detail::ColumnPlace> places =
+            kd::kit::detail::placeColumns(c.specs, left, c.width, spacing);
+        ASSERT_EQ(places.size(), c.specs.size()) << c.what;
+        int x = left;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            EXPECT_GE(places[i].x, x) << c.what << " column " << i;
+            EXPECT_GT(places[i].width, 0) << c.what << " column " << i;
+            x = places[i].x + places[i].width + spacing;
+        }
+        EXPECT_EQ(places.back().x + places.back().width, left + c.width) << c.what;
+        if (c.specs.back().mode == ColumnSpec::Fill) {
+            EXPECT_GE(places.back().width, 90) << c.what << ": the buttons keep their room";
+        }
+    }
 }

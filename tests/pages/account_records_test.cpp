@@ -1,6 +1,7 @@
 // The account record pages against the stand-in: paging, page size, search, pay and cancel. What
 // every list page does (failures, 1001, late replies) is the list conformance suite's.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "tests/pages/console_fixture.h"
 #include "ui/layers.h"
 #include "ui/list_kit.h"
+#include "ui/toasts.h"
 
 namespace kd::testing {
 namespace {
@@ -178,6 +180,76 @@ TEST_F(AccountRecordsTest, TheOtherTwoPagesListTheirColumns) {
     EXPECT_EQ(matters.rowCount(), 2);
     EXPECT_EQ(matters.cell(1, "type"), "短信");
     EXPECT_EQ(matters.cell(1, "price"), "0.20");
+}
+
+// Replies no service should send: what can be shown is shown at a readable size, the rest is
+// refused, and the page stays usable (the next click sends its request).
+TEST_F(AccountRecordsTest, HostileRepliesLeaveTheListReadableAndUsable) {
+    const std::string mega(1 << 20, 'x');
+    json megaRow = chargeRows(1, 1, 1)[0];
+    megaRow["remarks"] = mega;
+    megaRow["type"] = mega;
+    json mixedRows = json::array({nullptr, 5, "x", json::array(), chargeRows(1, 1, 1)[0]});
+    struct Case {
+        const char* what;
+        json reply;
+        int rows;
+        std::string total;  // the pager's total
+        std::string toast;  // "" for none; a text over 300 characters is not shown whole
+    };
+    const std::string cutToast = std::string(300, 'x') + "…";
+    const std::vector<Case> cases = {
+        {"a megabyte message", {{"status", 500}, {"msg", mega}}, 0, "0", cutToast},
+        {"megabyte cells",
+         {{"status", 200}, {"count", 1}, {"limit", 10}, {"curr", 1}, {"data", {megaRow}}},
+         1,
+         "1",
+         ""},
+        {"a count no pager can hold",
+         {{"status", 200},
+          {"count", INT64_MAX},
+          {"limit", 10},
+          {"curr", 1},
+          {"data", chargeRows(1, 10, 10)}},
+         10,
+         "2147483647",
+         ""},
+        {"rows that are not objects",
+         {{"status", 200}, {"count", 5}, {"limit", 10}, {"curr", 1}, {"data", mixedRows}},
+         1,
+         "5",
+         ""},
+        {"rows that are a megabyte text",
+         {{"status", 200}, {"count", 1}, {"limit", 10}, {"curr", 1}, {"data", mega}},
+         0,
+         "1",
+         ""},
+    };
+    json current;
+    service().replyWith("getChargeLog",
+                        [&current](const standin::RecordedRequest&) { return jsonReply(current); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        current = c.reply;
+        showTips("");
+        charge.show("personal/charge");
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(charge.rowCount(), c.rows);
+        EXPECT_EQ(kit::text(chargeLogPage().pager().totalText()), c.total);
+        EXPECT_EQ(currentToast(), c.toast);
+        if (c.rows > 0) {
+            EXPECT_EQ(charge.cell(0, "id"), "NO1");
+        }
+        // Still answering: a search sends its request from page one.
+        current = {{"status", 200}, {"count", 0}, {"data", json::array()}};
+        EXPECT_EQ(charge.sent([&] { charge.clickToolbar("search"); })["curr"], 1);
+        ASSERT_TRUE(waitIdle());
+    }
+    // A megabyte cell keeps its whole text for a copy, and shows a short one.
+    current = cases[1].reply;
+    charge.show("personal/charge");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(charge.cell(0, "remarks"), mega);
 }
 
 }  // namespace

@@ -267,6 +267,27 @@ TEST_F(FamilyFormTest, ASaveReplyAfterTheFormClosedIsDropped) {
     EXPECT_EQ(currentToast(), "");
 }
 
+TEST_F(FamilyFormTest, EnterInAFieldSavesAndEscClosesAsTheirButtonsDo) {
+    constexpr int enter = 13;
+    constexpr int esc = 27;
+    ASSERT_TRUE(patternForm().open("add"));
+    ASSERT_TRUE(waitReady(patternForm()));
+    setEditText(formElement(patternForm(), "name"), "新条目");
+    service().reply("addPattern", jsonReply({{"status", 200}, {"msg", "添加成功"}}));
+    nextRequest("addPattern", [] {
+        kit::sendInput(formElement(patternForm(), "name"), kit::Event::KeyDown, enter);
+    });
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(savedCount(), 1);
+    EXPECT_FALSE(patternForm().isOpen());
+
+    ASSERT_TRUE(patternForm().open("add"));
+    ASSERT_TRUE(waitReady(patternForm()));
+    kit::sendInput(formElement(patternForm(), "name"), kit::Event::KeyDown, esc);
+    EXPECT_FALSE(patternForm().isOpen());
+    EXPECT_EQ(countOf("addPattern"), 1u);
+}
+
 TEST_F(FamilyFormTest, AFormMayLoadAFileOfItsOwnAndPutMembersBeforeUser) {
     ASSERT_TRUE(twinFileForm().open("add"));
     EXPECT_EQ(kit::text(formElement(twinFileForm(), "title")), "另一份");
