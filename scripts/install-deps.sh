@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libgl-dev
     libcurl4-openssl-dev libssl-dev libboost-regex-dev
     libcpp-httplib-dev nlohmann-json3-dev rapidjson-dev
-    libqrencode-dev libzxing-dev qtkeychain-qt6-dev
+    libqrencode-dev libzxing-dev libjpeg-dev qtkeychain-qt6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     fonts-noto-cjk libfontconfig-dev
