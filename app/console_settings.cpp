@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 #include "platform/ini_file.h"
+#include "platform/shell.h"
 #include "service/app_settings.h"
 #include "service/log.h"
+#include "service/qr_intake_settings.h"
 
 namespace kd {
 namespace {
@@ -23,6 +26,42 @@ constexpr const char* kSection = "service";
 
 std::string problem(const std::string& file, const char* key, const char* what) {
     return "配置文件 " + file + " 的 [" + kSection + "] " + key + " " + what;
+}
+
+// The payment-code intake's optional settings. A value that cannot be used (an address that is
+// not a web address, a control character that would break a header line) is left out with a
+// line on the terminal: the intake then works without it, as when it is not set.
+void readQrIntakeSettings(const std::string& file) {
+    constexpr const char* kQrSection = "qrIntake";
+    QrIntakeSettings settings;
+    struct Key {
+        const char* name;
+        std::string QrIntakeSettings::*field;
+        bool address;
+    };
+    const Key keys[] = {
+        {"manualDecodePageUrl", &QrIntakeSettings::manualDecodePageUrl, true},
+        {"alipayCodeMarker", &QrIntakeSettings::alipayCodeMarker, false},
+        {"uploadServiceUploadUrl", &QrIntakeSettings::uploadServiceUploadUrl, true},
+        {"uploadServiceStoreUrl", &QrIntakeSettings::uploadServiceStoreUrl, false},
+        {"uploadServiceDecodeUrl", &QrIntakeSettings::uploadServiceDecodeUrl, true},
+        {"tokenServicePageUrl", &QrIntakeSettings::tokenServicePageUrl, true},
+        {"tokenServiceUploadUrl", &QrIntakeSettings::tokenServiceUploadUrl, true},
+        {"browserUserAgent", &QrIntakeSettings::browserUserAgent, false},
+    };
+    for (const Key& key : keys) {
+        const std::optional<std::string> value = platform::iniFind(file, kQrSection, key.name);
+        if (!value || value->empty()) {
+            continue;
+        }
+        if (hasControlCharacter(*value) || (key.address && !platform::isWebAddress(*value))) {
+            std::cerr << "配置文件 " << file << " 的 [" << kQrSection << "] " << key.name
+                      << " 不可用, 已忽略.\n";
+            continue;
+        }
+        settings.*key.field = *value;
+    }
+    qrIntakeSettings() = std::move(settings);
 }
 
 }  // namespace
@@ -103,6 +142,7 @@ std::optional<std::string> initAppSettings(const std::string& programDir) {
     if (std::optional<std::string> words = find("forbiddenAppWords"); words && !words->empty()) {
         forbiddenAppWords() = std::move(*words);
     }
+    readQrIntakeSettings(file);
     return std::nullopt;
 }
 

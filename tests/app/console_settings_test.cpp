@@ -10,6 +10,7 @@
 #include "service/app_settings.h"
 #include "service/codecs.h"
 #include "service/request_envelope.h"
+#include "service/qr_intake_settings.h"
 
 namespace kd {
 namespace {
@@ -29,6 +30,7 @@ protected:
         appSettings() = AppSettings{};
         signingSecret().clear();
         forbiddenAppWords() = kDefaultForbiddenAppWords;
+        qrIntakeSettings() = QrIntakeSettings{};
     }
     void writeConfig(const std::string& text) {
         std::ofstream(dir / "config.ini", std::ios::binary) << text;
@@ -121,6 +123,53 @@ TEST_F(ConsoleSettingsTest, BothEncodingsGiveTheSameSettingsAndSign) {
     // Read once: a later change of the file is not seen by the running console.
     writeConfig(config + "[service]\naboutPageUrl=https://other.example/\n");
     EXPECT_EQ(appSettings().aboutPageUrl, "https://maker.example/");
+}
+
+TEST_F(ConsoleSettingsTest, PaymentCodeIntakeSettingsAreOptionalAndChecked) {
+    const std::string service = "[service]\napiBaseUrl=https://a/\nsigningSecret=s\n";
+    writeConfig(service);
+    ASSERT_EQ(initAppSettings(dir.string()), std::nullopt);
+    const QrIntakeSettings defaults;
+    EXPECT_FALSE(qrIntakeSettings().uploadServiceConfigured());
+    EXPECT_FALSE(qrIntakeSettings().tokenServiceConfigured());
+    EXPECT_EQ(qrIntakeSettings().manualDecodePageUrl, "");
+    EXPECT_EQ(qrIntakeSettings().alipayCodeMarker, "qr.alipay.com");
+    EXPECT_EQ(qrIntakeSettings().browserUserAgent, defaults.browserUserAgent);
+
+    writeConfig(service +
+                "[qrIntake]\nmanualDecodePageUrl=https://decode.example/\n"
+                "uploadServiceUploadUrl=https://up.example/upload?client=7\n"
+                "uploadServiceStoreUrl=https%3A%2F%2Fimg.example%2Ffree%2F\n"
+                "uploadServiceDecodeUrl=https://up.example/decode\n"
+                "tokenServicePageUrl=https://tk.example/\n"
+                "tokenServiceUploadUrl=https://tk.example/upload?token=\n"
+                "alipayCodeMarker=qr.alipay.example\nbrowserUserAgent=Mozilla/5.0 Test\n");
+    ASSERT_EQ(initAppSettings(dir.string()), std::nullopt);
+    const QrIntakeSettings& s = qrIntakeSettings();
+    EXPECT_EQ(s.manualDecodePageUrl, "https://decode.example/");
+    EXPECT_EQ(s.uploadServiceUploadUrl, "https://up.example/upload?client=7");
+    EXPECT_EQ(s.uploadServiceStoreUrl, "https%3A%2F%2Fimg.example%2Ffree%2F");
+    EXPECT_EQ(s.uploadServiceDecodeUrl, "https://up.example/decode");
+    EXPECT_EQ(s.tokenServicePageUrl, "https://tk.example/");
+    EXPECT_EQ(s.tokenServiceUploadUrl, "https://tk.example/upload?token=");
+    EXPECT_EQ(s.alipayCodeMarker, "qr.alipay.example");
+    EXPECT_EQ(s.browserUserAgent, "Mozilla/5.0 Test");
+    EXPECT_TRUE(s.uploadServiceConfigured());
+    EXPECT_TRUE(s.tokenServiceConfigured());
+
+    // Addresses that are no web addresses, and a value that would break a header line, are
+    // left out: the service they belong to is then not asked.
+    writeConfig(service +
+                "[qrIntake]\nuploadServiceUploadUrl=file:///etc/passwd\n"
+                "uploadServiceStoreUrl=x\nuploadServiceDecodeUrl=https://up.example/decode\n"
+                "tokenServicePageUrl=https://tk.example/\n"
+                "tokenServiceUploadUrl=up.example/upload?token=\n"
+                "browserUserAgent=Mozilla\x01Evil\n");
+    ASSERT_EQ(initAppSettings(dir.string()), std::nullopt);
+    EXPECT_EQ(qrIntakeSettings().uploadServiceUploadUrl, "");
+    EXPECT_FALSE(qrIntakeSettings().uploadServiceConfigured());
+    EXPECT_FALSE(qrIntakeSettings().tokenServiceConfigured());
+    EXPECT_EQ(qrIntakeSettings().browserUserAgent, defaults.browserUserAgent);
 }
 
 }  // namespace
