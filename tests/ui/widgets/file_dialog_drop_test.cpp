@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
 
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_dialog_answer.h"
 #include "ui/element_basics.h"
 #include "ui/file_drop_target.h"
 #include "ui/open_file_dialog.h"
