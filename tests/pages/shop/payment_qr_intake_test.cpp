@@ -1,0 +1,201 @@
+// The payment-code intake: which decoder gives the text (the online services only when
+// configured, then this machine's reader), the pictures it refuses, and the intake as the
+// forms run it: the dialog, the loading layer, a window that keeps answering, the code field.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pages/shop/payment_qr_intake.h"
+#include "service/api_call.h"
+#include "service/qr_intake_settings.h"
+#include "tests/standin/standin_service.h"
+#include "tests/support/file_dialog_answer.h"
+#include "tests/support/qr_pictures.h"
+#include "tests/support/test_support.h"
+#include "ui/element_basics.h"
+#include "ui/layers.h"
+
+namespace kd {
+namespace {
+
+using standin::Reply;
+using namespace std::chrono_literals;
+
+constexpr const char* kAlipay = "https://qr.alipay.com/fkx17237kcwdbjj3tpyjf6a";
+constexpr const char* kWechat = "wxp://f2f0Xa9bQ2lSxKjZ4";
+
+class PaymentQrIntake : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(m_service.start(), 0);
+        ASSERT_NE(testing::openMainWindow(), 0);
+        m_form = kit::loadLayoutFromText(
+            R"(<layout name="intakeForm"><vbox><edit name="code" text="旧的收款码"/></vbox></layout>)",
+            kit::byName("@main:body"));
+        ASSERT_NE(m_form, 0);
+        m_code = kit::byName("@intakeForm:code");
+    }
+    void TearDown() override {
+        testing::waitFor([] { return waitForServiceWorkers(0ms); }, 20s);
+        closeLoading();
+        qrIntakeSettings() = QrIntakeSettings{};
+        kit::destroy(mainWindow());
+        setMainWindow(0);
+        kit::processEvents();
+    }
+
+    std::string picture(const std::vector<std::string>& texts, const std::string& name) const {
+        const std::string path = m_dir.filePath(QString::fromStdString(name)).toStdString();
+        EXPECT_TRUE(testing::qrPicture(texts).save(QString::fromStdString(path)));
+        return path;
+    }
+    QrIntakeSettings online() const {
+        QrIntakeSettings s;
+        s.uploadServiceUploadUrl = m_service.baseUrl() + "echo/upload";
+        s.uploadServiceStoreUrl = "https%3A%2F%2Fimg.example%2Ffree%2F";
+        s.uploadServiceDecodeUrl = m_service.baseUrl() + "echo/decode";
+        return s;
+    }
+    void onlineDecodes(const std::string& dataArray) {
+        m_service.reply("echo/upload",
+                        Reply::text(R"({"url":"https:\/\/img.example\/free\/1.png"})"));
+        m_service.reply("echo/decode",
+                        Reply::text(R"({"status":1,"info":{"data":)" + dataArray + "}}"));
+    }
+    // Runs the intake with the dialog answered; waits until it has ended.
+    void intake(const std::string& chosen) {
+        testing::answerNextFileDialog(chosen);
+        runPaymentQrIntake(m_code);
+        ASSERT_TRUE(testing::waitFor([] { return !isLoading(); }, 20s));
+        ASSERT_TRUE(testing::waitFor([] { return waitForServiceWorkers(0ms); }, 20s));
+        kit::processEvents();
+    }
+
+    standin::StandinService m_service{"intake-secret"};
+    QTemporaryDir m_dir;
+    kit::Handle m_form = 0;
+    kit::Handle m_code = 0;
+};
+
+TEST_F(PaymentQrIntake, LocalReaderWithoutServices) {
+    const QImage photo = testing::qrPhoto(kAlipay, 1600, 1200, -17.0);
+    const std::string photoPath = m_dir.filePath("photo.jpg").toStdString();
+    ASSERT_TRUE(photo.save(QString::fromStdString(photoPath), nullptr, 85));
+    struct Case {
+        const char* what;
+        std::string path;
+        bool decoded;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"one code", picture({kWechat}, "one.png"), true, kWechat},
+        {"turned photo", photoPath, true, kAlipay},
+        {"no code", picture({}, "none.png"), false, ""},
+        {"two codes", picture({kAlipay, kWechat}, "two.png"), false, ""},
+        {"missing file", m_dir.filePath("gone.png").toStdString(), false, ""},
+    };
+    for (const Case& c : cases) {
+        const PaymentPictureDecode r = decodePaymentPicture(c.path, QrIntakeSettings{});
+        EXPECT_EQ(r.decoded, c.decoded) << c.what;
+        EXPECT_EQ(r.text, c.text) << c.what;
+    }
+    EXPECT_TRUE(m_service.requests().empty());
+}
+
+TEST_F(PaymentQrIntake, OnlineServicesFirstWhenConfigured) {
+    const std::string blank = picture({}, "blank.png");
+    const std::string one = picture({kWechat}, "one.png");
+
+    onlineDecodes(R"(["wxp://online"])");
+    EXPECT_EQ(decodePaymentPicture(blank, online()).text, "wxp://online");
+
+    // The services fail: the local reader still reads the picture.
+    m_service.reply("echo/decode", Reply::text(R"({"status":0})"));
+    EXPECT_EQ(decodePaymentPicture(one, online()).text, kWechat);
+
+    // The services see two codes: refused, whatever the local reader would say.
+    onlineDecodes(R"(["wxp://a","wxp://b"])");
+    EXPECT_FALSE(decodePaymentPicture(one, online()).decoded);
+
+    // A file that cannot be read is never sent anywhere.
+    m_service.clearRequests();
+    EXPECT_FALSE(decodePaymentPicture(m_dir.filePath("gone.png").toStdString(), online()).decoded);
+    EXPECT_TRUE(m_service.requests().empty());
+}
+
+TEST_F(PaymentQrIntake, ChosenPictureFillsTheCodeField) {
+    intake(picture({kAlipay}, "alipay.png"));
+    EXPECT_EQ(getEditText(m_code), kAlipay);
+    EXPECT_EQ(testing::shownToast().text, "");
+
+    // A failure keeps the field and says so once.
+    intake(picture({kAlipay, kWechat}, "two.png"));
+    EXPECT_EQ(getEditText(m_code), kAlipay);
+    EXPECT_EQ(testing::shownToast().text, kQrDecodeFailedText);
+}
+
+TEST_F(PaymentQrIntake, CancelledDialogAndBusyLayerDoNothing) {
+    intake("");
+    EXPECT_EQ(getEditText(m_code), "旧的收款码");
+    EXPECT_EQ(testing::shownToast().text, "");
+    EXPECT_FALSE(isLoading());
+
+    qrIntakeSettings() = online();
+    onlineDecodes(R"(["wxp://online"])");
+    ASSERT_FALSE(showLoading());  // another request under way
+    bool dialogShown = false;
+    testing::whenDialogShows([&](QFileDialog* d) {
+        dialogShown = true;
+        d->selectFile(QString::fromStdString(picture({kAlipay}, "a.png")));
+        static_cast<QDialog*>(d)->accept();
+    });
+    runPaymentQrIntake(m_code);
+    testing::settle(100ms);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(isLoading());  // still the other request's layer
+    EXPECT_EQ(getEditText(m_code), "旧的收款码");
+    EXPECT_TRUE(m_service.requests().empty());
+}
+
+TEST_F(PaymentQrIntake, WindowKeepsAnsweringWhileTheServicesTakeTheirTime) {
+    qrIntakeSettings() = online();
+    m_service.reply("echo/upload", Reply::text(R"({"url":"https:\/\/img.example\/free\/1.png"})"));
+    m_service.reply("echo/decode",
+                    Reply::text(R"({"status":1,"info":{"data":["wxp://slow"]}})").after(600ms));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+
+    testing::answerNextFileDialog(picture({}, "blank.png"));
+    runPaymentQrIntake(m_code);
+    EXPECT_TRUE(isLoading());
+    ASSERT_TRUE(testing::waitFor([&] { return m_service.requests().size() == 2; }));
+    const int before = ticks;
+    ASSERT_TRUE(testing::waitFor([] { return !isLoading(); }, 10s));
+    EXPECT_GT(ticks, before + 5);  // the UI thread ran while the decode request was out
+    EXPECT_EQ(getEditText(m_code), "wxp://slow");
+}
+
+TEST_F(PaymentQrIntake, FormClosedMeanwhileIsLeftAlone) {
+    qrIntakeSettings() = online();
+    m_service.reply("echo/upload", Reply::text(R"({"url":"https:\/\/img.example\/free\/1.png"})"));
+    m_service.reply("echo/decode",
+                    Reply::text(R"({"status":1,"info":{"data":["wxp://late"]}})").after(300ms));
+    testing::answerNextFileDialog(picture({}, "blank.png"));
+    runPaymentQrIntake(m_code);
+    ASSERT_TRUE(isLoading());
+    kit::destroy(m_form);
+    ASSERT_TRUE(testing::waitFor([] { return !isLoading(); }, 10s));
+    EXPECT_FALSE(kit::isLive(m_code));
+    EXPECT_EQ(testing::shownToast().text, "");
+}
+
+}  // namespace
+}  // namespace kd
