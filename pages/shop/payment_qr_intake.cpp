@@ -1,6 +1,6 @@
 #include "pages/shop/payment_qr_intake.h"
 
-#include <memory>
+#include <optional>
 
 #include "platform/qr_decode.h"
 #include "platform/system_info.h"
@@ -14,8 +14,9 @@
 namespace kd {
 namespace {
 
-void finishIntake(kit::Handle codeEdit, const PaymentPictureDecode& result) {
-    closeLoading();
+void finishIntake(const LoadingTicket& loading, kit::Handle codeEdit,
+                  const PaymentPictureDecode& result) {
+    closeLoading(loading);
     if (!result.decoded) {
         showTips(kQrDecodeFailedText);
     } else if (kit::isLive(codeEdit)) {
@@ -48,19 +49,24 @@ PaymentPictureDecode decodePaymentPicture(const std::string& path,
 void runPaymentQrIntake(kit::Handle codeEdit) {
     const std::string path = openFileDialog(mainWindow(), platform::desktopFolder(),
                                             "选择没有金额的收款码", "图片文件|*.jpg;*.png;*.bmp");
-    if (path.empty() || showLoading()) {
+    if (path.empty()) {
+        return;
+    }
+    const std::optional<LoadingTicket> loading = openLoading();
+    if (!loading) {
         return;
     }
     // The services may take their time-outs: the window keeps answering meanwhile.
-    const bool started = startServiceWorker([path, codeEdit, settings = qrIntakeSettings()] {
-        const PaymentPictureDecode result = decodePaymentPicture(path, settings);
-        kit::callOnUiThread([&] {
-            finishIntake(codeEdit, result);
-            return std::intptr_t{0};
+    const bool started =
+        startServiceWorker([path, codeEdit, loading = *loading, settings = qrIntakeSettings()] {
+            const PaymentPictureDecode result = decodePaymentPicture(path, settings);
+            kit::callOnUiThread([&] {
+                finishIntake(loading, codeEdit, result);
+                return std::intptr_t{0};
+            });
         });
-    });
     if (!started) {
-        finishIntake(codeEdit, {});
+        finishIntake(*loading, codeEdit, {});
     }
 }
 

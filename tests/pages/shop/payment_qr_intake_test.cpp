@@ -183,7 +183,7 @@ TEST_F(PaymentQrIntake, WindowKeepsAnsweringWhileTheServicesTakeTheirTime) {
     EXPECT_EQ(getEditText(m_code), "wxp://slow");
 }
 
-TEST_F(PaymentQrIntake, FormClosedMeanwhileIsLeftAlone) {
+TEST_F(PaymentQrIntake, FormAndLayerGoneMeanwhileAreLeftAlone) {
     qrIntakeSettings() = online();
     m_service.reply("echo/upload", Reply::text(R"({"url":"https:\/\/img.example\/free\/1.png"})"));
     m_service.reply("echo/decode",
@@ -192,9 +192,17 @@ TEST_F(PaymentQrIntake, FormClosedMeanwhileIsLeftAlone) {
     runPaymentQrIntake(m_code);
     ASSERT_TRUE(isLoading());
     kit::destroy(m_form);
-    ASSERT_TRUE(testing::waitFor([] { return !isLoading(); }, 10s));
+    // Meanwhile the session ends (every layer goes) and another request opens its own layer:
+    // the intake's end must leave that one alone.
+    closeLoading();
+    const std::optional<LoadingTicket> other = openLoading();
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(testing::waitFor([] { return waitForServiceWorkers(0ms); }, 10s));
+    kit::processEvents();
+    EXPECT_TRUE(isLoading());
     EXPECT_FALSE(kit::isLive(m_code));
     EXPECT_EQ(testing::shownToast().text, "");
+    closeLoading(*other);
 }
 
 }  // namespace
