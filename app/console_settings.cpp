@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/ini_file.h"
 #include "platform/shell.h"
@@ -28,11 +30,27 @@ std::string problem(const std::string& file, const char* key, const char* what) 
     return "配置文件 " + file + " 的 [" + kSection + "] " + key + " " + what;
 }
 
+using IniEntries = std::vector<std::pair<std::string, std::string>>;
+
+// The value of a key of a section (letter case does not count); nothing when it is missing.
+std::optional<std::string> valueOf(const IniEntries& entries, std::string_view key) {
+    for (const auto& [name, value] : entries) {
+        if (std::equal(name.begin(), name.end(), key.begin(), key.end(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            })) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
 // The payment-code intake's optional settings. A value that cannot be used (an address that is
 // not a web address, a control character that would break a header line) is left out with a
 // line on the terminal: the intake then works without it, as when it is not set.
 void readQrIntakeSettings(const std::string& file) {
     constexpr const char* kQrSection = "qrIntake";
+    const IniEntries entries = platform::iniSection(file, kQrSection);
     QrIntakeSettings settings;
     struct Key {
         const char* name;
@@ -50,7 +68,7 @@ void readQrIntakeSettings(const std::string& file) {
         {"browserUserAgent", &QrIntakeSettings::browserUserAgent, false},
     };
     for (const Key& key : keys) {
-        const std::optional<std::string> value = platform::iniFind(file, kQrSection, key.name);
+        const std::optional<std::string> value = valueOf(entries, key.name);
         if (!value || value->empty()) {
             continue;
         }
@@ -100,18 +118,8 @@ std::optional<std::string> initAppSettings(const std::string& programDir) {
     settings.viewsDir = programDir + "/views/";
 
     const std::string& file = settings.configPath;
-    const auto entries = platform::iniSection(file, kSection);
-    const auto find = [&entries](std::string_view key) -> std::optional<std::string> {
-        for (const auto& [name, value] : entries) {
-            if (std::equal(name.begin(), name.end(), key.begin(), key.end(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) ==
-                           std::tolower(static_cast<unsigned char>(b));
-                })) {
-                return value;
-            }
-        }
-        return std::nullopt;
-    };
+    const IniEntries entries = platform::iniSection(file, kSection);
+    const auto find = [&entries](std::string_view key) { return valueOf(entries, key); };
     const std::optional<std::string> url = find("apiBaseUrl");
     if (!url || url->empty()) {
         return problem(file, "apiBaseUrl", "未设置.");
