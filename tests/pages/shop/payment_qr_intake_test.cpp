@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "pages/shop/payment_qr_intake.h"
+#include "platform/system_info.h"
 #include "service/api_call.h"
 #include "service/qr_intake_settings.h"
 #include "tests/standin/standin_service.h"
-#include "tests/support/file_dialog_answer.h"
 #include "tests/support/qr_pictures.h"
 #include "tests/support/test_support.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
+#include "ui/open_file_dialog.h"
 
 namespace kd {
 namespace {
@@ -44,6 +45,7 @@ protected:
     void TearDown() override {
         testing::waitFor([] { return waitForServiceWorkers(0ms); }, 20s);
         closeLoading();
+        setOpenFileDialogHook({});
         qrIntakeSettings() = QrIntakeSettings{};
         kit::destroy(mainWindow());
         setMainWindow(0);
@@ -68,9 +70,17 @@ protected:
         m_service.reply("echo/decode",
                         Reply::text(R"({"status":1,"info":{"data":)" + dataArray + "}}"));
     }
+    // The dialog's answer: the chosen path ("" cancels); what it was asked is kept.
+    void answerDialog(const std::string& chosen) {
+        setOpenFileDialogHook([this, chosen](const std::string& folder, std::string_view title,
+                                             std::string_view filter) {
+            m_asked = folder + "|" + std::string(title) + "|" + std::string(filter);
+            return chosen;
+        });
+    }
     // Runs the intake with the dialog answered; waits until it has ended.
     void intake(const std::string& chosen) {
-        testing::answerNextFileDialog(chosen);
+        answerDialog(chosen);
         runPaymentQrIntake(m_code);
         ASSERT_TRUE(testing::waitFor([] { return !isLoading(); }, 20s));
         ASSERT_TRUE(testing::waitFor([] { return waitForServiceWorkers(0ms); }, 20s));
@@ -81,6 +91,7 @@ protected:
     QTemporaryDir m_dir;
     kit::Handle m_form = 0;
     kit::Handle m_code = 0;
+    std::string m_asked;  // the dialog's start folder, title and filter
 };
 
 TEST_F(PaymentQrIntake, LocalReaderWithoutServices) {
@@ -132,6 +143,8 @@ TEST_F(PaymentQrIntake, OnlineServicesFirstWhenConfigured) {
 TEST_F(PaymentQrIntake, ChosenPictureFillsTheCodeField) {
     intake(picture({kAlipay}, "alipay.png"));
     EXPECT_EQ(getEditText(m_code), kAlipay);
+    EXPECT_EQ(m_asked,
+              platform::desktopFolder() + "|选择没有金额的收款码|图片文件|*.jpg;*.png;*.bmp");
     EXPECT_EQ(testing::shownToast().text, "");
 
     // A failure keeps the field and says so once.
@@ -149,16 +162,12 @@ TEST_F(PaymentQrIntake, CancelledDialogAndBusyLayerDoNothing) {
     qrIntakeSettings() = online();
     onlineDecodes(R"(["wxp://online"])");
     ASSERT_FALSE(showLoading());  // another request under way
-    bool dialogShown = false;
-    testing::whenDialogShows([&](QFileDialog* d) {
-        dialogShown = true;
-        d->selectFile(QString::fromStdString(picture({kAlipay}, "a.png")));
-        static_cast<QDialog*>(d)->accept();
-    });
+    m_asked.clear();
+    answerDialog(picture({kAlipay}, "a.png"));
     runPaymentQrIntake(m_code);
     testing::settle(100ms);
-    EXPECT_TRUE(dialogShown);
-    EXPECT_TRUE(isLoading());  // still the other request's layer
+    EXPECT_FALSE(m_asked.empty());  // the dialog still opens
+    EXPECT_TRUE(isLoading());       // still the other request's layer
     EXPECT_EQ(getEditText(m_code), "旧的收款码");
     EXPECT_TRUE(m_service.requests().empty());
 }
@@ -173,7 +182,7 @@ TEST_F(PaymentQrIntake, WindowKeepsAnsweringWhileTheServicesTakeTheirTime) {
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(20);
 
-    testing::answerNextFileDialog(picture({}, "blank.png"));
+    answerDialog(picture({}, "blank.png"));
     runPaymentQrIntake(m_code);
     EXPECT_TRUE(isLoading());
     ASSERT_TRUE(testing::waitFor([&] { return m_service.requests().size() == 2; }));
@@ -188,7 +197,7 @@ TEST_F(PaymentQrIntake, FormAndLayerGoneMeanwhileAreLeftAlone) {
     m_service.reply("echo/upload", Reply::text(R"({"url":"https:\/\/img.example\/free\/1.png"})"));
     m_service.reply("echo/decode",
                     Reply::text(R"({"status":1,"info":{"data":["wxp://late"]}})").after(300ms));
-    testing::answerNextFileDialog(picture({}, "blank.png"));
+    answerDialog(picture({}, "blank.png"));
     runPaymentQrIntake(m_code);
     ASSERT_TRUE(isLoading());
     kit::destroy(m_form);

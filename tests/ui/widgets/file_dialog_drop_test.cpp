@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/file_dialog_answer.h"
 #include "ui/element_basics.h"
 #include "ui/file_drop_target.h"
 #include "ui/open_file_dialog.h"
