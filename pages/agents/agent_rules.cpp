@@ -26,14 +26,6 @@ bool outside(double value, double low, double high) {
     return value - low < -kSlack || value - high > kSlack;
 }
 
-// An optional sign and one or more digits, nothing else: the service's own code.
-bool isIntegerText(std::string_view text) {
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        text.remove_prefix(1);
-    }
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 }  // namespace
 
 CheckMessage checkAgentForm(const JsonDocument& request, AgentForm form) {
@@ -134,32 +126,6 @@ std::optional<std::int64_t> agentIdOfContext(std::string_view contextJson) {
         return std::nullopt;
     }
     return id;
-}
-
-AgentStateCell readAgentStateCell(std::string_view cell) {
-    AgentStateCell state;
-    state.caption = std::string(cell);
-    if (isIntegerText(cell)) {
-        state.code = readInt64Text(cell);
-    }
-    return state;
-}
-
-void putAgentState(JsonDocument& doc, std::string_view path, const AgentStateCell& state) {
-    if (state.code) {
-        doc.setInt64(path, *state.code);
-    } else {
-        doc.setText(path, state.caption);
-    }
-}
-
-AgentStateCell agentStateAt(const JsonDocument& doc, std::string_view path) {
-    AgentStateCell state;
-    state.caption = doc.getText(path);
-    if (doc.typeAt(path) == JsonType::integer) {
-        state.code = doc.getInt64(path);
-    }
-    return state;
 }
 
 std::optional<AgentPowerSet> readAgentPower(std::string_view powerText) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "pages/family/kept_value.h"
 #include "service/json/json_document.h"
 #include "ui/date_layer.h"
 
@@ -58,15 +59,18 @@ inline constexpr std::string_view kBadAgentIdText = "错误的代理id.";
 // The state as the list row gave it. A cell holding a number is the service's own code; any
 // other text is only a caption, and no code is made up from it: the edit window sends it back
 // unchanged unless the developer picks a state himself.
-struct AgentStateCell {
-    std::optional<std::int64_t> code;
-    std::string caption;  // the cell as it came
-};
-AgentStateCell readAgentStateCell(std::string_view cell);
+using AgentStateCell = KeptValue;
+inline AgentStateCell readAgentStateCell(std::string_view cell) {
+    return readKeptCell(cell);
+}
 // Puts the state as it came under `path`: the code as an integer, else the caption as text.
-void putAgentState(JsonDocument& doc, std::string_view path, const AgentStateCell& state);
+inline void putAgentState(JsonDocument& doc, std::string_view path, const AgentStateCell& state) {
+    putKept(doc, path, state);
+}
 // Reads back what putAgentState wrote (an integer member is a code, a text member a caption).
-AgentStateCell agentStateAt(const JsonDocument& doc, std::string_view path);
+inline AgentStateCell agentStateAt(const JsonDocument& doc, std::string_view path) {
+    return keptAt(doc, path);
+}
 
 // The ten permission switches, in the order the request sends them.
 inline constexpr std::array<std::string_view, 10> kAgentPowerKeys = {
