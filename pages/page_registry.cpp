@@ -20,6 +20,7 @@
 #include "pages/family/list_view.h"
 #include "pages/software/app_list_page.h"
 #include "pages/software/version_window.h"
+#include "pages/shop/shop_pages.h"
 #include "pages/users/account_lists.h"
 #include "pages/users/account_log_windows.h"
 #include "pages/users/group_power_window.h"
@@ -85,11 +86,11 @@ constexpr PageRow kPages[] = {
     {"back", "卡密添加记录", "card/cardRecord", pageOf<cardRecordPage>},
     {"back", "卡密批量操作", "card/cardSlistBatch", pageOf<cardBatchPage>},
     {"back", "商城管理", "", nullptr},
-    {"back", "分类列表", "store/class", nullptr},
-    {"back", "订单列表", "store/order", nullptr},
+    {"back", "分类列表", "store/class", pageOf<shopCategoryPage>},
+    {"back", "订单列表", "store/order", pageOf<shopOrderPage>},
     {"back", "支付管理", "", nullptr},
-    {"back", "收款配置", "pay/config", nullptr},
-    {"back", "转账记录", "pay/record", nullptr},
+    {"back", "收款配置", "pay/config", pageOf<collectionAccountPage>},
+    {"back", "转账记录", "pay/record", pageOf<transferRecordPage>},
     {"back", "接口管理", "", nullptr},
     {"back", "调用接口", "system/inlet/api", nullptr},
     {"back", "接口算法", "system/inlet/algoApi", nullptr},
@@ -113,6 +114,8 @@ constexpr WindowRow kListWindows[] = {
     {groupPowerWindow, R"({"groupId":3,"appId":1,"name":"会员组"})"},
     {userLogWindow, R"({"userId":12,"appId":7,"name":"user12","userType":1})"},
     {versionWindow, R"({"appId":7,"name":"示例软件"})"},
+    {shopGoodsWindow, R"({"classId":5,"name":"工具激活码"})"},
+    {fixedCodeWindow, R"({"mentId":31,"name":"支付宝主账户","type":"支付宝"})"},
 };
 
 }  // namespace

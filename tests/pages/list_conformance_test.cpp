@@ -64,6 +64,13 @@ const std::map<std::string_view, std::string_view> kFirstRequests = {
         "token":"tok-1","appid":0,"curr":1,"limit":10})"},
     {"soft/appList", R"({"user":"demo","token":"tok-1","name":"","curr":1,"limit":10})"},
     {"softAppVersion", R"({"user":"demo","token":"tok-1","appid":7,"curr":1,"limit":10})"},
+    {"store/class", R"({"user":"demo","token":"tok-1","name":"","curr":1,"limit":10})"},
+    {"classSlistGoods", R"({"user":"demo","token":"tok-1","classid":5,"curr":1,"limit":10})"},
+    {"store/order",
+     R"({"user":"demo","token":"tok-1","mentid":0,"type":0,"state":-1,"name":"","curr":1,"limit":10})"},
+    {"pay/config", R"({"user":"demo","token":"tok-1","name":"","curr":1,"limit":10})"},
+    {"makeSlistFixed", R"({"user":"demo","token":"tok-1","mentid":31,"curr":1,"limit":10})"},
+    {"pay/record", R"({"user":"demo","token":"tok-1","type":0,"name":"","curr":1,"limit":10})"},
 };
 
 std::vector<std::string> words(const std::string& text) {

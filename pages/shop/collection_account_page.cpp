@@ -1,0 +1,157 @@
+// The collection accounts page and its add and edit forms; the code of an account comes from
+// a picture of its payment code.
+#include <string>
+
+#include "pages/family/form_window.h"
+#include "pages/family/kept_value.h"
+#include "pages/shop/payment_qr_intake.h"
+#include "pages/shop/shop_pages.h"
+#include "pages/shop/shop_rules.h"
+#include "service/qr_intake_settings.h"
+#include "ui/element_basics.h"
+#include "ui/link_hand_over.h"
+
+namespace kd {
+namespace {
+
+FormWindow& accountAddForm();
+FormWindow& accountEditForm();
+
+const RowAction kDeleteAccounts{.api = "delPayMentList", .fieldSpec = "id"};
+
+std::string editOpening(ListView& list, kit::Handle button) {
+    JsonDocument opening;
+    opening.newDocument();
+    opening.setInt64("mentId", list.cellInt(button, "id"));
+    opening.setText("name", list.cell(button, "name"));
+    putKept(opening, "type", readKeptCell(list.cell(button, "type")));
+    putKept(opening, "state", readKeptCell(list.cell(button, "state")));
+    opening.setInt64("count", list.cellInt(button, "count"));
+    opening.setText("price", list.cell(button, "price"));
+    opening.setText("code", list.cell(button, "code"));
+    opening.setText("remarks", list.cell(button, "remarks"));
+    return opening.toJson();
+}
+
+// The fixed-amount codes of an account are checked against its pay type: the window gets it.
+std::string fixedCodesOpening(ListView& list, kit::Handle button) {
+    JsonDocument opening;
+    opening.newDocument();
+    opening.setInt64("mentId", list.cellInt(button, "id"));
+    opening.setText("name", list.cell(button, "name"));
+    putKept(opening, "type", readKeptCell(list.cell(button, "type")));
+    return opening.toJson();
+}
+
+ListSpec accountListSpec() {
+    ListSpec spec;
+    spec.layout = "makeSlist";
+    spec.api = "getPayMentList";
+    spec.infoColumns = "id name type state count price code remarks createdTime fix edit dele";
+    spec.copyColumns = "2 3 4 5 6 7 8 9 10";
+    spec.eventColumns = "101-edit 102-dele 103-fix";
+    spec.fields = [](ListView& list, JsonDocument& request) {
+        request.setText("name", getEditText(list.view().element("name")));
+    };
+    spec.reloadButtons = {"search", "new"};
+    spec.toolbar = {
+        {"add", [](ListView&, kit::Handle) { accountAddForm().open("add"); }},
+        {"delSet", [](ListView& list, kit::Handle) { list.runRowAction(kDeleteAccounts, 0); }}};
+    spec.rowButtons = {
+        {"固码配置",
+         [](ListView& list, kit::Handle button) {
+             fixedCodeWindow().open(fixedCodesOpening(list, button));
+         }},
+        {"编辑",
+         [](ListView& list, kit::Handle button) {
+             accountEditForm().open("edit", editOpening(list, button));
+         }},
+        {"删除",
+         [](ListView& list, kit::Handle button) { list.runRowAction(kDeleteAccounts, button); }},
+    };
+    return spec;
+}
+
+// The code against the account's pay type, as the form's type combo has it now.
+FieldCheck accountCodeCheck() {
+    return [](const JsonDocument& request, std::string_view path) {
+        return paymentCodeProblem(request.getText(path), payKindAt(request, "data.type"),
+                                  qrIntakeSettings().alipayCodeMarker);
+    };
+}
+
+FormSpec accountFormSpec() {
+    FormSpec spec;
+    spec.layout = "makeSlistForm";
+    spec.fields = {
+        {.path = "data.id", .kind = FieldKind::held, .from = "mentId", .modes = {"edit"}},
+        {.element = "name",
+         .path = "data.name",
+         .from = "name",
+         .check = bytesBetween(1, 20, "请输入小于20位的账号名称.")},
+        {.element = "type", .path = "data.type", .kind = FieldKind::comboId},
+        {.element = "state", .path = "data.state", .kind = FieldKind::comboId},
+        {.element = "count",
+         .path = "data.count",
+         .kind = FieldKind::integer,
+         .from = "count",
+         .check = numberBetween(0, 99999, std::string(kAccountCountText))},
+        {.element = "price",
+         .path = "data.price",
+         .kind = FieldKind::real,
+         .from = "price",
+         .check = numberBetween(0, kAccountHighestPrice, std::string(kAccountPriceText))},
+        {.element = "code", .path = "data.code", .from = "code", .check = accountCodeCheck()},
+        {.element = "remarks",
+         .path = "data.remarks",
+         .kind = FieldKind::multiLine,
+         .from = "remarks",
+         .check = bytesBetween(0, 400, std::string(kRemarksText))},
+    };
+    spec.prepare = keptCombos({"type", "state"});
+    spec.modes = {
+        {.name = "add", .api = "addPayMentList"},
+        {.name = "edit", .title = "编辑收款码", .operCaption = "编辑", .api = "setPayMentList"}};
+    spec.onOpened = [](FormWindow& f) {
+        showKeptCombo(f, "type", "type");
+        showKeptCombo(f, "state", "state");
+        const ViewSlot& view = f.view();
+        view.onClick({"add", "link"}, [&view](kit::Handle clicked) {
+            if (view.is(clicked, "add")) {
+                runPaymentQrIntake(view.element("code"));
+            } else {
+                handOverManualDecodePage();
+            }
+        });
+    };
+    spec.onSaved = [](FormWindow&, ViewReply&) { collectionAccountPage().reloadWhenIdle(); };
+    return spec;
+}
+
+FormWindow& accountAddForm() {
+    static FormWindow form(accountFormSpec());
+    return form;
+}
+
+FormWindow& accountEditForm() {
+    static FormWindow form(accountFormSpec());
+    return form;
+}
+
+}  // namespace
+
+ListPage& collectionAccountPage() {
+    static ListPage page(accountListSpec());
+    return page;
+}
+
+void handOverManualDecodePage() {
+    const std::string& url = qrIntakeSettings().manualDecodePageUrl;
+    // An installation without the page has nothing to hand over.
+    if (!url.empty()) {
+        handOverLink(url,
+                     "已为您自动将二维码解析网址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.");
+    }
+}
+
+}  // namespace kd

@@ -1,0 +1,140 @@
+// The fixed-amount codes of a collection account and their add and edit forms; a code's text
+// comes from a picture of it and must fit the account's pay type.
+#include <string>
+
+#include "pages/family/form_window.h"
+#include "pages/family/kept_value.h"
+#include "pages/shop/payment_qr_intake.h"
+#include "pages/shop/shop_pages.h"
+#include "pages/shop/shop_rules.h"
+#include "service/qr_intake_settings.h"
+
+namespace kd {
+namespace {
+
+FormWindow& fixedAddForm();
+FormWindow& fixedEditForm();
+
+const RowAction kDeleteFixedCodes{
+    .api = "delPayCodeList",
+    .fieldSpec = "id",
+    .fields =
+        [](ListView& list, JsonDocument& request) {
+            request.setInt64("mentid", list.context().getInt64("mentId"));
+        },
+};
+
+// What every form of the window holds of its account: its id and its pay type as it came.
+JsonDocument accountOpening(const ListView& list) {
+    JsonDocument opening;
+    opening.newDocument();
+    opening.setInt64("mentId", list.context().getInt64("mentId"));
+    putKept(opening, "type", keptAt(list.context(), "type"));
+    return opening;
+}
+
+std::string editOpening(ListView& list, kit::Handle button) {
+    JsonDocument opening = accountOpening(list);
+    opening.setInt64("codeId", list.cellInt(button, "id"));
+    opening.setText("money", list.cell(button, "money"));
+    putKept(opening, "state", readKeptCell(list.cell(button, "state")));
+    opening.setText("code", list.cell(button, "code"));
+    opening.setText("remarks", list.cell(button, "remarks"));
+    return opening.toJson();
+}
+
+ListSpec fixedCodeListSpec() {
+    ListSpec spec;
+    spec.placement = ListPlacement::window;
+    spec.layout = "makeSlistFixed";
+    spec.api = "getPayCodeList";
+    spec.infoColumns = "id money state code remarks createdTime edit dele";
+    spec.copyColumns = "2 3 4 5 6 7";
+    spec.eventColumns = "101-edit 102-dele";
+    spec.title = [](const JsonDocument& context) {
+        return "固码配置 - " + context.getText("name");
+    };
+    spec.fields = [](ListView& list, JsonDocument& request) {
+        request.setInt64("mentid", list.context().getInt64("mentId"));
+    };
+    spec.reloadButtons = {"new"};
+    spec.toolbar = {
+        {"add", [](ListView& list,
+                   kit::Handle) { fixedAddForm().open("add", accountOpening(list).toJson()); }},
+        {"delSet", [](ListView& list, kit::Handle) { list.runRowAction(kDeleteFixedCodes, 0); }}};
+    spec.rowButtons = {
+        {"编辑",
+         [](ListView& list, kit::Handle button) {
+             fixedEditForm().open("edit", editOpening(list, button));
+         }},
+        {"删除",
+         [](ListView& list, kit::Handle button) { list.runRowAction(kDeleteFixedCodes, button); }},
+    };
+    return spec;
+}
+
+// A fixed-amount code belongs to its account: it must be a code of the account's pay type,
+// which the form's opening data holds.
+FieldCheck fixedCodeCheck(FormWindow& (*form)()) {
+    return [form](const JsonDocument& request, std::string_view path) {
+        return paymentCodeProblem(request.getText(path), payKindAt(form().opening(), "type"),
+                                  qrIntakeSettings().alipayCodeMarker);
+    };
+}
+
+FormSpec fixedFormSpec(FormWindow& (*form)()) {
+    FormSpec spec;
+    spec.layout = "makeSlistFixedForm";
+    spec.fields = {
+        {.path = "data.mentid", .kind = FieldKind::held, .from = "mentId"},
+        {.path = "data.codeid", .kind = FieldKind::held, .from = "codeId", .modes = {"edit"}},
+        {.element = "state", .path = "data.state", .kind = FieldKind::comboId},
+        {.element = "money",
+         .path = "data.money",
+         .kind = FieldKind::real,
+         .from = "money",
+         .check = aboveZeroAtMost(kFixedHighestMoney, std::string(kFixedMoneyText))},
+        {.element = "code", .path = "data.code", .from = "code", .check = fixedCodeCheck(form)},
+        {.element = "remarks",
+         .path = "data.remarks",
+         .kind = FieldKind::multiLine,
+         .from = "remarks",
+         .check = bytesBetween(0, 400, std::string(kRemarksText))},
+    };
+    spec.prepare = keptCombos({"state"});
+    spec.modes = {
+        {.name = "add", .api = "addPayCodeList"},
+        {.name = "edit", .title = "编辑固码", .operCaption = "编辑", .api = "setPayCodeList"}};
+    spec.onOpened = [](FormWindow& f) {
+        showKeptCombo(f, "state", "state");
+        const ViewSlot& view = f.view();
+        view.onClick({"add", "link"}, [&view](kit::Handle clicked) {
+            if (view.is(clicked, "add")) {
+                runPaymentQrIntake(view.element("code"));
+            } else {
+                handOverManualDecodePage();
+            }
+        });
+    };
+    spec.onSaved = [](FormWindow&, ViewReply&) { fixedCodeWindow().reloadWhenIdle(); };
+    return spec;
+}
+
+FormWindow& fixedAddForm() {
+    static FormWindow form(fixedFormSpec(&fixedAddForm));
+    return form;
+}
+
+FormWindow& fixedEditForm() {
+    static FormWindow form(fixedFormSpec(&fixedEditForm));
+    return form;
+}
+
+}  // namespace
+
+ListWindow& fixedCodeWindow() {
+    static ListWindow window(fixedCodeListSpec());
+    return window;
+}
+
+}  // namespace kd

@@ -1,0 +1,25 @@
+#pragma once
+// The shop and payment pages: shop categories ("store/class") with the goods window of a
+// category, shop orders ("store/order"), collection accounts ("pay/config") with the
+// fixed-amount code window of an account, and transfer records ("pay/record"). UI thread only.
+
+#include <string_view>
+
+#include "pages/family/list_view.h"
+
+namespace kd {
+
+ListPage& shopCategoryPage();
+ListPage& shopOrderPage();
+ListPage& collectionAccountPage();
+ListPage& transferRecordPage();
+
+// Opened with {"classId", "name"} of a category.
+ListWindow& shopGoodsWindow();
+// Opened with {"mentId", "name", "type"} of a collection account ("type" as the row gave it).
+ListWindow& fixedCodeWindow();
+
+// The payment-code forms' "link" button: the page for decoding a picture by hand.
+void handOverManualDecodePage();
+
+}  // namespace kd

@@ -1,0 +1,51 @@
+#pragma once
+// What the shop and payment forms decide without a window: their bounds and messages (each
+// bound and its message name one value), and whether a payment code fits its account's pay
+// type. Lengths are code page 936 bytes; reals are compared with a slack of 1e-7.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pages/family/form_window.h"
+#include "service/json/json_document.h"
+
+namespace kd {
+
+// Goods: the message names the range 0.01-9999.99, and so does the check.
+inline constexpr double kGoodsLowestPrice = 0.01;
+inline constexpr double kGoodsHighestPrice = 9999.99;
+inline constexpr std::string_view kGoodsPriceText = "请输入范围值在0.01-9999.99之间的销售价格.";
+inline constexpr std::string_view kGoodsCountText = "请输入范围值在0-9999之间的销售数量.";
+inline constexpr std::string_view kSortText = "请输入范围值小于100的排序.";
+inline constexpr std::string_view kRemarksText = "请输入长度小于400的备注.";
+// Collection accounts: a count of 0 to 99999 and an amount limit of 0 to 99999.99.
+inline constexpr std::string_view kAccountCountText = "请输入范围在99999以内的次数.";
+inline constexpr double kAccountHighestPrice = 99999.99;
+inline constexpr std::string_view kAccountPriceText = "请输入范围在99999.99以内的额度.";
+// Fixed-amount codes: above 0, at most 99999.99.
+inline constexpr double kFixedHighestMoney = 99999.99;
+inline constexpr std::string_view kFixedMoneyText = "请输入正确的二维码金额.";
+inline constexpr std::string_view kNoCodeText = "请上传没有设置金额的收款码.";
+inline constexpr std::string_view kNotAlipayText = "请上传正确的支付宝收款码.";
+inline constexpr std::string_view kNotWechatText = "请上传正确的微信收款码.";
+// What every WeChat collection code holds.
+inline constexpr std::string_view kWechatCodeMarker = "wxp";
+
+// An id picked in a combo: 0 (the first, "choose" item, or none) gives the message.
+FieldCheck chosen(std::string message);
+// Integers of a form no larger than `high`, with no lower bound (the sort order).
+FieldCheck atMost(double high, std::string message);
+// A real above 0 by more than 1e-7 and at most `high` (the amount of a fixed-amount code).
+FieldCheck aboveZeroAtMost(double high, std::string message);
+
+// A collection account's pay type, read from its code or its caption as it came.
+enum class PayKind { alipay, wechat, unknown };
+PayKind payKindAt(const JsonDocument& doc, std::string_view path);
+
+// The payment code against the pay type: empty, or without the type's marker
+// (case-sensitive); an unknown type checks only that there is a code.
+std::optional<std::string> paymentCodeProblem(std::string_view code, PayKind kind,
+                                              std::string_view alipayMarker);
+
+}  // namespace kd
