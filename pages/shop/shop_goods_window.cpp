@@ -8,6 +8,7 @@
 #include "pages/shop/shop_pages.h"
 #include "pages/shop/shop_rules.h"
 #include "platform/clipboard.h"
+#include "ui/combo_helpers.h"
 #include "ui/toasts.h"
 
 namespace kd {
@@ -171,6 +172,8 @@ FormWindow& goodsAddForm() {
             ReferenceCombo& software = goodsSoftware(false);
             software.bind(f.view());
             f.fillCombo(software);
+            // No software yet: the card types wait for one.
+            comboAddItem(f.view().element("cards"), "请选择卡类", 0);
         };
         return spec;
     }());

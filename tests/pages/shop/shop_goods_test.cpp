@@ -80,6 +80,7 @@ TEST_F(ShopGoodsTest, APickedSoftwareBringsItsCardTypes) {
     click("@classSlistGoods:add");
     ASSERT_TRUE(formReady());
     EXPECT_EQ(comboText("@classSlistGoodsForm:software"), "请选择软件");
+    EXPECT_EQ(comboText("@classSlistGoodsForm:cards"), "请选择卡类");
     expectNothingSent("addMallGoodsList", [&] { save("classSlistGoodsForm"); });
     EXPECT_EQ(currentToast(), "请选择软件.");
     pick("@classSlistGoodsForm:software", 2);
