@@ -115,14 +115,7 @@ FormSpec accountFormSpec() {
     spec.onOpened = [](FormWindow& f) {
         showKeptCombo(f, "type", "type");
         showKeptCombo(f, "state", "state");
-        const ViewSlot& view = f.view();
-        view.onClick({"add", "link"}, [&view](kit::Handle clicked) {
-            if (view.is(clicked, "add")) {
-                runPaymentQrIntake(view.element("code"));
-            } else {
-                handOverManualDecodePage();
-            }
-        });
+        bindPaymentCodeButtons(f.view());
     };
     spec.onSaved = [](FormWindow&, ViewReply&) { collectionAccountPage().reloadWhenIdle(); };
     return spec;
@@ -143,6 +136,16 @@ FormWindow& accountEditForm() {
 ListPage& collectionAccountPage() {
     static ListPage page(accountListSpec());
     return page;
+}
+
+void bindPaymentCodeButtons(const ViewSlot& form) {
+    form.onClick({"add", "link"}, [&form](kit::Handle clicked) {
+        if (form.is(clicked, "add")) {
+            runPaymentQrIntake(form.element("code"));
+        } else {
+            handOverManualDecodePage();
+        }
+    });
 }
 
 void handOverManualDecodePage() {

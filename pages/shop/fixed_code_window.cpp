@@ -4,7 +4,6 @@
 
 #include "pages/family/form_window.h"
 #include "pages/family/kept_value.h"
-#include "pages/shop/payment_qr_intake.h"
 #include "pages/shop/shop_pages.h"
 #include "pages/shop/shop_rules.h"
 #include "service/qr_intake_settings.h"
@@ -107,14 +106,7 @@ FormSpec fixedFormSpec(FormWindow& (*form)()) {
         {.name = "edit", .title = "编辑固码", .operCaption = "编辑", .api = "setPayCodeList"}};
     spec.onOpened = [](FormWindow& f) {
         showKeptCombo(f, "state", "state");
-        const ViewSlot& view = f.view();
-        view.onClick({"add", "link"}, [&view](kit::Handle clicked) {
-            if (view.is(clicked, "add")) {
-                runPaymentQrIntake(view.element("code"));
-            } else {
-                handOverManualDecodePage();
-            }
-        });
+        bindPaymentCodeButtons(f.view());
     };
     spec.onSaved = [](FormWindow&, ViewReply&) { fixedCodeWindow().reloadWhenIdle(); };
     return spec;

@@ -19,7 +19,9 @@ ListWindow& shopGoodsWindow();
 // Opened with {"mentId", "name", "type"} of a collection account ("type" as the row gave it).
 ListWindow& fixedCodeWindow();
 
-// The payment-code forms' "link" button: the page for decoding a picture by hand.
+// The payment-code forms' buttons: "add" fills "code" from a picture of the payment code,
+// "link" hands over the page for decoding a picture by hand. The form outlives its openings.
+void bindPaymentCodeButtons(const ViewSlot& form);
 void handOverManualDecodePage();
 
 }  // namespace kd
