@@ -26,14 +26,33 @@ std::vector<ColumnPlace> placeColumns(const std::vector<ColumnSpec>& specs, int 
     }
     std::vector<int> widths(specs.size(), 0);
     if (fixedSum + fillMinimum <= room && weights > 0) {
-        // Fixed columns keep their width; fill columns share the rest by weight.
-        const long free = room - fixedSum;
+        // Fixed columns keep their width; fill columns share the rest by weight. A fill column
+        // whose share is below its minimum keeps the minimum, and the others share what is left
+        // (a column of row buttons never pushes the columns after it past the edge).
+        long free = room - fixedSum;
+        std::vector<bool> pinned(specs.size(), false);
+        for (bool again = true; again;) {
+            again = false;
+            for (std::size_t i = 0; i < specs.size(); ++i) {
+                const ColumnSpec& s = specs[i];
+                if (s.mode == ColumnSpec::Fill && !pinned[i] &&
+                    free * std::max(1, s.weight) / weights < s.minimum) {
+                    pinned[i] = true;
+                    free -= s.minimum;
+                    weights -= std::max(1, s.weight);
+                    again = true;
+                }
+            }
+        }
         for (std::size_t i = 0; i < specs.size(); ++i) {
             const ColumnSpec& s = specs[i];
-            widths[i] =
-                s.mode == ColumnSpec::Fixed
-                    ? std::max(s.px, s.minimum)
-                    : std::max(s.minimum, static_cast<int>(free * std::max(1, s.weight) / weights));
+            if (s.mode == ColumnSpec::Fixed) {
+                widths[i] = std::max(s.px, s.minimum);
+            } else if (pinned[i]) {
+                widths[i] = s.minimum;
+            } else {
+                widths[i] = static_cast<int>(free * std::max(1, s.weight) / weights);
+            }
         }
     } else if (fixedSum + fillMinimum <= room) {
         // Only fixed columns: all grow in proportion up to the edge.
