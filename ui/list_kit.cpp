@@ -414,6 +414,12 @@ void setupList(kit::Handle list, const std::string& templatePath, int rowHeight,
     }
 }
 
+void bindCopyCell(kit::Handle cell) {
+    if (live(cell)) {
+        kit::onEvent(cell, kit::Event::ElementMessage, onCopyCellMessage);
+    }
+}
+
 std::string listHeaderLayout(const std::string& templatePath, std::string_view nameTable) {
     const std::vector<TemplateCell> cells = templateCells(templatePath);
     ptree headerRow;

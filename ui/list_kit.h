@@ -52,4 +52,9 @@ std::string rowCellText(kit::Handle list, kit::Handle elementInRow, int column);
 
 bool isRowTicked(kit::Handle list, int row);
 
+// Gives a button outside a list the copy cells' gesture: a double click marks it, a click or
+// the loss of the focus unmarks it; a right click copies a marked cell's text (the mark stays),
+// Ctrl+C copies it and unmarks it. Nothing is copied or shown for an empty text.
+void bindCopyCell(kit::Handle cell);
+
 }  // namespace kd

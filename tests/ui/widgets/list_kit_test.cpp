@@ -112,7 +112,6 @@ TEST_F(ListKitTest, HeaderIsBuiltFromTheTemplateWithTheSelectAllBox) {
     EXPECT_LT(box, id);
     EXPECT_LT(id, user);
     EXPECT_LT(last, lastCaption);
-
 }
 
 TEST_F(ListKitTest, HeaderKeepsWidthsThatAreNotNumbersAndSurvivesAMissingTemplate) {
@@ -255,6 +254,39 @@ TEST_F(ListKitTest, CopyGestureMarksCopiesAndUnmarks) {
     kit::sendInput(user, kit::Event::RightButtonUp);
     kit::sendInput(user, kit::Event::KeyDown, 'C', 1);
     EXPECT_EQ(clipboardText(), "before");
+}
+
+TEST_F(ListKitTest, AButtonOutsideAListTakesTheSameCopyGesture) {
+    const kit::Handle root = kit::loadLayoutFromText(
+        R"(<layout name="copyPath"><hbox><button name="path" class="cell" text="/api/login"/>)"
+        R"(<button name="empty" class="cell"/></hbox></layout>)",
+        body());
+    ASSERT_NE(root, 0);
+    const kit::Handle path = kit::byName("@copyPath:path");
+    bindCopyCell(path);
+    setClipboard("before");
+    kit::sendInput(path, kit::Event::KeyDown, 'C', 1);
+    EXPECT_EQ(clipboardText(), "before");  // not marked yet
+
+    kit::sendInput(path, kit::Event::LeftDoubleClick);
+    kit::sendInput(path, kit::Event::RightButtonUp);
+    EXPECT_EQ(clipboardText(), "/api/login");
+    EXPECT_TRUE(kit::isChecked(path));
+    setClipboard("before");
+    kit::sendInput(path, kit::Event::KeyDown, 'C', 1);
+    EXPECT_EQ(clipboardText(), "/api/login");
+    EXPECT_FALSE(kit::isChecked(path));
+    kit::sendInput(path, kit::Event::LeftDoubleClick);
+    kit::sendInput(path, kit::Event::FocusLost);
+    EXPECT_FALSE(kit::isChecked(path));
+
+    const kit::Handle empty = kit::byName("@copyPath:empty");
+    bindCopyCell(empty);
+    setClipboard("before");
+    kit::sendInput(empty, kit::Event::LeftDoubleClick);
+    kit::sendInput(empty, kit::Event::KeyDown, 'C', 1);
+    EXPECT_EQ(clipboardText(), "before");
+    EXPECT_TRUE(kit::isChecked(empty));  // an empty cell keeps its mark: nothing was copied
 }
 
 TEST_F(ListKitTest, TicksAndSelectAll) {
