@@ -18,7 +18,13 @@
 #include "pages/cards/card_record_page.h"
 #include "pages/cards/card_type_pages.h"
 #include "pages/family/list_view.h"
+#include "pages/software/algorithm_binding_page.h"
+#include "pages/software/api_doc_page.h"
 #include "pages/software/app_list_page.h"
+#include "pages/software/blacklist_page.h"
+#include "pages/software/message_list_page.h"
+#include "pages/software/referral_list_page.h"
+#include "pages/software/variable_list_page.h"
 #include "pages/software/version_window.h"
 #include "pages/shop/shop_pages.h"
 #include "pages/users/account_lists.h"
@@ -67,10 +73,10 @@ constexpr PageRow kPages[] = {
     {"back", "其他消费", "personal/matters", pageOf<mattersLogPage>},
     {"back", "项目管理", "", nullptr},
     {"back", "软件列表", "soft/appList", pageOf<appListPage>},
-    {"back", "变量列表", "soft/appVarList", nullptr},
-    {"back", "推荐列表", "soft/appReferral", nullptr},
-    {"back", "留言列表", "soft/Message", nullptr},
-    {"back", "黑名单列表", "soft/Black", nullptr},
+    {"back", "变量列表", "soft/appVarList", pageOf<variableListPage>},
+    {"back", "推荐列表", "soft/appReferral", pageOf<referralListPage>},
+    {"back", "留言列表", "soft/Message", pageOf<messageListPage>},
+    {"back", "黑名单列表", "soft/Black", pageOf<blacklistPage>},
     {"back", "代理管理", "", nullptr},
     {"back", "代理商列表", "agentList", pageOf<agentListPage>},
     {"back", "代理商充值卡", "agentCardList", pageOf<agentCardListPage>},
@@ -92,8 +98,8 @@ constexpr PageRow kPages[] = {
     {"back", "收款配置", "pay/config", pageOf<collectionAccountPage>},
     {"back", "转账记录", "pay/record", pageOf<transferRecordPage>},
     {"back", "接口管理", "", nullptr},
-    {"back", "调用接口", "system/inlet/api", nullptr},
-    {"back", "接口算法", "system/inlet/algoApi", nullptr},
+    {"back", "调用接口", "system/inlet/api", pageOf<apiDocPage>},
+    {"back", "接口算法", "system/inlet/algoApi", pageOf<algorithmBindingPage>},
 };
 static_assert(std::size(kPages) == 38);
 

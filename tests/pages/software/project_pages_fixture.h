@@ -1,0 +1,94 @@
+#pragma once
+// The project pages of part 3 against the stand-in: variables, referral rewards, messages,
+// blacklist, interface documents and algorithm bindings registered under their routes, the
+// sample rows of the stand-in's fixtures, and the questions the confirmation layer asked.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pages/software/algorithm_binding_page.h"
+#include "pages/software/api_doc_page.h"
+#include "pages/software/blacklist_page.h"
+#include "pages/software/message_list_page.h"
+#include "pages/software/referral_list_page.h"
+#include "pages/software/variable_list_page.h"
+#include "tests/pages/console_fixture.h"
+#include "ui/combo_helpers.h"
+#include "ui/layers.h"
+
+namespace kd::testing {
+
+using nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+class ProjectPagesTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        setConfirmWaitHook([this] { m_asked.push_back(textOf("@layerSure:msg")); });
+    }
+    void TearDown() override {
+        setConfirmWaitHook({});
+        ConsoleTest::TearDown();
+    }
+    void addTestPages() override {
+        addPage("back", "变量列表", "soft/appVarList", variableListPage());
+        addPage("back", "推荐列表", "soft/appReferral", referralListPage());
+        addPage("back", "留言列表", "soft/Message", messageListPage());
+        addPage("back", "黑名单列表", "soft/Black", blacklistPage());
+        addPage("back", "调用接口", "system/inlet/api", apiDocPage());
+        addPage("back", "接口算法", "system/inlet/algoApi", algorithmBindingPage());
+    }
+
+    // The questions asked since the last call.
+    std::vector<std::string> asked() { return std::exchange(m_asked, {}); }
+
+    // The request `action` sends to `api`, its reply handled.
+    ojson sentBy(const std::string& api, const std::function<void()>& action) {
+        const ojson data = nextRequest(api, action);
+        EXPECT_TRUE(waitIdle());
+        return data;
+    }
+    // Nothing reaches `api` while `action` runs and its replies settle.
+    void expectNothingSent(const std::string& api, const std::function<void()>& action) {
+        const std::size_t before = countOf(api);
+        action();
+        settle(std::chrono::milliseconds(100));
+        EXPECT_EQ(countOf(api), before) << api;
+    }
+    // Waits until the form's save is on (its lists are in).
+    static bool waitReady(const FormWindow& form) {
+        return waitFor([&] { return form.isReady(); });
+    }
+    // The form's element of that name.
+    static kit::Handle in(const FormWindow& form, std::string_view name) {
+        return form.view().element(name);
+    }
+    // The captions of a combo, in order.
+    static std::vector<std::string> captions(kit::Handle combo) {
+        std::vector<std::string> items;
+        for (int i = 0; i < kit::comboCount(combo); ++i) {
+            items.push_back(kit::comboItemText(combo, i));
+        }
+        return items;
+    }
+    // Picks the item with that id as a user does (its selection routine runs).
+    static void pick(kit::Handle combo, std::int64_t id) {
+        for (int i = 0; i < kit::comboCount(combo); ++i) {
+            if (comboIdAt(combo, i) == id) {
+                kit::sendInput(combo, kit::Event::ComboSelected, i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item with id " << id;
+    }
+    static json fixture(const std::string& api) {
+        return json::parse(fileText(sourceDir() + "/tests/standin/fixtures/" + api + ".json"));
+    }
+
+private:
+    std::vector<std::string> m_asked;
+};
+
+}  // namespace kd::testing
