@@ -1,5 +1,5 @@
 #include "pages/cards/card_batch_page.h"
-#include "pages/cards/card_software_combos.h"
+#include "pages/software/software_combos.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #include "pages/cards/card_record_page.h"
-#include "pages/cards/card_software_combos.h"
+#include "pages/software/software_combos.h"
 
 #include "pages/family/reference_combo.h"
 #include "ui/card_keys_viewer.h"

@@ -75,7 +75,7 @@ ListSpec algorithmBindingSpec() {
         {"删除",
          [](ListView& list, kit::Handle button) { list.runRowAction(kDeleteBindings, button); }},
     };
-    spec.onBuilt = [](ListView& list) { softwareFilterCombo().fill(list.view()); };
+    spec.onBuilt = [](ListView& list) { allSoftwareKept().fill(list.view()); };
     return spec;
 }
 

@@ -43,7 +43,7 @@ ListSpec blacklistSpec() {
         {"删除",
          [](ListView& list, kit::Handle button) { list.runRowAction(kDeleteEntries, button); }},
     };
-    spec.onBuilt = [](ListView& list) { softwareFilterCombo().fill(list.view()); };
+    spec.onBuilt = [](ListView& list) { allSoftwareKept().fill(list.view()); };
     return spec;
 }
 
@@ -78,7 +78,7 @@ FormSpec blacklistFormSpec() {
         comboClear(type);
         comboAddItem(type, "机器码", kMachineCode);
         comboAddItem(type, "ip地址", kIpAddress);
-        ReferenceCombo& software = softwareChoiceCombo(FailureToast::shown);
+        ReferenceCombo& software = chosenSoftware();
         if (form.mode() == "edit") {
             kit::enable(view.element("software"), false);
             comboSelectById(type,

@@ -32,7 +32,7 @@ ListSpec messageListSpec() {
         {"删除",
          [](ListView& list, kit::Handle button) { list.runRowAction(kDeleteMessages, button); }},
     };
-    spec.onBuilt = [](ListView& list) { softwareFilterCombo().fill(list.view()); };
+    spec.onBuilt = [](ListView& list) { allSoftwareKept().fill(list.view()); };
     return spec;
 }
 

@@ -53,7 +53,7 @@ ListSpec referralListSpec() {
         {"删除",
          [](ListView& list, kit::Handle button) { list.runRowAction(kDeleteReferrals, button); }},
     };
-    spec.onBuilt = [](ListView& list) { softwareFilterCombo().fill(list.view()); };
+    spec.onBuilt = [](ListView& list) { allSoftwareKept().fill(list.view()); };
     return spec;
 }
 

@@ -5,26 +5,37 @@
 #include "ui/combo_helpers.h"
 
 namespace kd {
+namespace {
 
-ReferenceCombo& softwareFilterCombo() {
-    static ReferenceCombo combo({.element = "software",
-                                 .list = ReferenceList::software,
-                                 .fixedItems = {{"全部软件", 0}},
-                                 .storeFresh = true,
-                                 .failure = FailureToast::shown});
+ReferenceComboSpec softwareCombo(const char* first, bool keep,
+                                 FailureToast failure = FailureToast::shown) {
+    return {.element = "software",
+            .list = ReferenceList::software,
+            .fixedItems = {{first, 0}},
+            .storeFresh = keep,
+            .failure = failure};
+}
+
+}  // namespace
+
+ReferenceCombo& allSoftwareKept() {
+    static ReferenceCombo combo(softwareCombo("全部软件", true));
     return combo;
 }
 
-ReferenceCombo& softwareChoiceCombo(FailureToast failure) {
-    auto make = [](FailureToast f) {
-        return ReferenceCombo({.element = "software",
-                               .list = ReferenceList::software,
-                               .fixedItems = {{"请选择软件", 0}},
-                               .failure = f});
-    };
-    static ReferenceCombo told = make(FailureToast::shown);
-    static ReferenceCombo quiet = make(FailureToast::none);
-    return failure == FailureToast::none ? quiet : told;
+ReferenceCombo& allSoftware() {
+    static ReferenceCombo combo(softwareCombo("全部软件", false));
+    return combo;
+}
+
+ReferenceCombo& chosenSoftware() {
+    static ReferenceCombo combo(softwareCombo("请选择软件", false));
+    return combo;
+}
+
+ReferenceCombo& chosenSoftwareQuiet() {
+    static ReferenceCombo combo(softwareCombo("请选择软件", false, FailureToast::none));
+    return combo;
 }
 
 FieldCheck idChosen(std::string message) {

@@ -44,7 +44,7 @@ ListSpec variableListSpec() {
         {"删除",
          [](ListView& list, kit::Handle button) { list.runRowAction(kDeleteVariables, button); }},
     };
-    spec.onBuilt = [](ListView& list) { softwareFilterCombo().fill(list.view()); };
+    spec.onBuilt = [](ListView& list) { allSoftwareKept().fill(list.view()); };
     return spec;
 }
 
@@ -76,7 +76,7 @@ FormSpec variableFormSpec() {
         {.name = "add", .api = "addAppVariableList"},
         {.name = "edit", .title = "编辑变量", .operCaption = "编辑", .api = "setAppVariableList"}};
     spec.onOpened = [](FormWindow& form) {
-        ReferenceCombo& software = softwareChoiceCombo(FailureToast::none);
+        ReferenceCombo& software = chosenSoftwareQuiet();
         if (form.mode() == "edit") {
             // A variable stays with its software.
             kit::enable(form.view().element("software"), false);
