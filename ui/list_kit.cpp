@@ -504,7 +504,10 @@ void fillList(kit::Handle list, const JsonDocument& reply) {
         }
         const int row = kit::listAddRow(list);
         for (std::size_t j = 0; j < columns.size(); ++j) {
-            kit::listSetCell(list, row, static_cast<int>(j), item.getText(columns[j]));
+            // A null is no data: an empty cell, whose row button hides like any empty one.
+            const bool null = item.typeAt(columns[j]) == JsonType::null;
+            kit::listSetCell(list, row, static_cast<int>(j),
+                             null ? std::string() : item.getText(columns[j]));
         }
     }
     uncheckSelectAll(list);

@@ -47,19 +47,22 @@ bool resolveSpec(kit::Handle list, std::string_view spec, std::vector<ResolvedFi
     return true;
 }
 
-void appendRow(kit::Handle list, int row, const std::vector<ResolvedField>& fields,
-               JsonDocument& request) {
-    JsonDocument object;
+// The row's object; false when a number word's cell holds no number.
+bool rowObject(kit::Handle list, int row, const std::vector<ResolvedField>& fields,
+               JsonDocument& object) {
     object.newDocument();
     for (const ResolvedField& f : fields) {
         const std::string text = kit::listCell(list, row, f.column);
+        std::int64_t value = 0;
         if (f.asText) {
             object.setText(f.path, text);
+        } else if (readLeadingInt64(text, value)) {
+            object.setInt64(f.path, value);
         } else {
-            object.setInt64(f.path, leadingInt64(text));
+            return false;
         }
     }
-    request.appendAll("data", object);
+    return true;
 }
 
 bool isList(kit::Handle list) {
@@ -85,6 +88,12 @@ std::vector<FieldSpecEntry> parseFieldSpec(std::string_view spec) {
 }
 
 std::int64_t leadingInt64(std::string_view text) {
+    std::int64_t value = 0;
+    readLeadingInt64(text, value);
+    return value;
+}
+
+bool readLeadingInt64(std::string_view text, std::int64_t& result) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') {
         ++i;
@@ -97,6 +106,7 @@ std::int64_t leadingInt64(std::string_view text) {
     constexpr std::uint64_t limit = std::numeric_limits<std::int64_t>::max();
     const std::uint64_t cap = negative ? limit + 1 : limit;
     std::uint64_t value = 0;
+    const std::size_t firstDigit = i;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         const auto digit = static_cast<std::uint64_t>(text[i] - '0');
         if (value > (cap - digit) / 10) {
@@ -106,10 +116,12 @@ std::int64_t leadingInt64(std::string_view text) {
         value = value * 10 + digit;
     }
     if (negative) {
-        return value == limit + 1 ? std::numeric_limits<std::int64_t>::min()
-                                  : -static_cast<std::int64_t>(value);
+        result = value == limit + 1 ? std::numeric_limits<std::int64_t>::min()
+                                    : -static_cast<std::int64_t>(value);
+    } else {
+        result = static_cast<std::int64_t>(value);
     }
-    return static_cast<std::int64_t>(value);
+    return i > firstDigit;
 }
 
 int addRowToData(kit::Handle list, kit::Handle elementInRow, std::string_view fieldSpec,
@@ -122,7 +134,11 @@ int addRowToData(kit::Handle list, kit::Handle elementInRow, std::string_view fi
     if (row < 0 || !resolveSpec(list, fieldSpec, fields)) {
         return 0;
     }
-    appendRow(list, row, fields, request);
+    JsonDocument object;
+    if (!rowObject(list, row, fields, object)) {
+        return kRowDataUnreadable;
+    }
+    request.appendAll("data", object);
     return request.count("data");
 }
 
@@ -135,10 +151,17 @@ int addCheckedRowsToData(kit::Handle list, std::string_view fieldSpec, JsonDocum
         return 0;
     }
     const int rows = kit::listRowCount(list);
+    std::vector<JsonDocument> objects;
     for (int row = 0; row < rows; ++row) {
-        if (kit::listRowData(list, row) == 1) {
-            appendRow(list, row, fields, request);
+        if (kit::listRowData(list, row) != 1) {
+            continue;
         }
+        if (!rowObject(list, row, fields, objects.emplace_back())) {
+            return kRowDataUnreadable;
+        }
+    }
+    for (const JsonDocument& object : objects) {
+        request.appendAll("data", object);
     }
     return request.count("data");
 }

@@ -24,16 +24,25 @@ std::vector<FieldSpecEntry> parseFieldSpec(std::string_view spec);
 // Leading spaces, one optional sign, then the decimal digits up to the first other character;
 // 0 when there are none. Values beyond 64 bits stop at the limit.
 std::int64_t leadingInt64(std::string_view text);
+// The same, false when the text holds no digit where the number should start (an empty or
+// null cell, "abc"): such a text is no id.
+bool readLeadingInt64(std::string_view text, std::int64_t& value);
+
+// addRowToData / addCheckedRowsToData: a chosen row whose number column holds no number (a
+// null or unreadable id). Nothing is appended: an action must not go out for id 0.
+inline constexpr int kRowDataUnreadable = -1;
 
 // Appends the object of the row holding `elementInRow` to request "data". Returns the size of
 // "data" afterwards; 0 and nothing changed when the list is not a live list with columns, or
-// when the spec names a column the list lacks (a programming error: asserts in debug builds).
+// when the spec names a column the list lacks (a programming error: asserts in debug builds);
+// kRowDataUnreadable and nothing changed when a number word's cell holds no number.
 // Send the request only when the result is above 0.
 int addRowToData(kit::Handle list, kit::Handle elementInRow, std::string_view fieldSpec,
                  JsonDocument& request);
 
-// Appends one object per ticked row, in row order. Same result rules as addRowToData; with
-// nothing ticked the result is the size "data" already had (0 on a fresh request).
+// Appends one object per ticked row, in row order. Same result rules as addRowToData (one
+// unreadable row leaves out all of them); with nothing ticked the result is the size "data"
+// already had (0 on a fresh request).
 int addCheckedRowsToData(kit::Handle list, std::string_view fieldSpec, JsonDocument& request);
 
 }  // namespace kd

@@ -298,6 +298,10 @@ void ListView::runRowAction(const RowAction& action, kit::Handle rowElement) {
     const int rows = rowElement != 0
                          ? addRowToData(listElement, rowElement, action.fieldSpec, request)
                          : addCheckedRowsToData(listElement, action.fieldSpec, request);
+    if (rows == kRowDataUnreadable) {
+        showTips(kUnreadableRowText);
+        return;
+    }
     if (rows == 0) {
         showTips("请选择数据.");
         return;

@@ -35,9 +35,13 @@ inline constexpr Questions kNoQuestions{};
 // (an ended session during the wait has taken it down).
 bool askQuestions(const Questions& questions, const ViewSlot& view);
 
+// A chosen row whose id (a number word of the field spec) is null or no number.
+inline constexpr std::string_view kUnreadableRowText = "错误的数据id,请刷新后重试.";
+
 // A change sent for the clicked row (or for every ticked row): "user", the token, the action's
 // own top-level members, then "data" with one object per row built from the field spec
-// ("id appId version-"). No row: "请选择数据." and nothing asked. The questions come next; a
+// ("id appId version-"). No row: "请选择数据." and nothing asked; a row without a readable
+// id: kUnreadableRowText and nothing asked. The questions come next; a
 // success reloads page 1 (after onSuccess), and the reply's message is shown either way.
 struct RowAction {
     std::string api;

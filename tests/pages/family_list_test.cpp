@@ -233,6 +233,23 @@ TEST_F(FamilyListTest, RowActionsAskTheirQuestionsAndReloadFromPageOne) {
               json::parse(R"([{"id":5,"name":"甲"},{"id":7,"name":"丙"}])"));
 }
 
+// A row whose id is a service null or no number is no row to act on: never sent as id 0.
+TEST_F(FamilyListTest, ARowWithoutAReadableIdIsRefusedBeforeAnyQuestion) {
+    for (const json& id : {json(nullptr), json("abc")}) {
+        service().reply(
+            "getPatternList",
+            jsonReply({{"status", 200},
+                       {"count", 1},
+                       {"data",
+                        json::array(
+                            {{{"id", id}, {"name", "甲"}, {"edit", "编辑"}, {"dele", "删除"}}})}}));
+        page.show();
+        page.clickRow(0, "删除", {true, true});
+        EXPECT_EQ(currentToast(), kUnreadableRowText) << id;
+        EXPECT_TRUE(requestsOf("delPattern").empty()) << id;
+    }
+}
+
 TEST_F(FamilyListTest, AnActionCarriesItsOwnMembersAndItsSuccessHookRunsOnlyOnSuccess) {
     page.show();
     cachePut("groupid:7", "{}", 3600);

@@ -329,7 +329,7 @@ TEST_F(ListKitTest, RowsToDataKeepTypesAndOrder) {
     setUp("id appId user token", "");
     fillList(m_list, reply(R"({"data":[{"id":"15","appId":3,"user":"some name","token":""},
                                         {"id":"12a","appId":"  -4","user":"x"},
-                                        {"id":"","appId":"4294967297","user":"y"}]})"));
+                                        {"id":"9","appId":"4294967297","user":"y"}]})"));
     kit::processEvents();
 
     JsonDocument request;
@@ -346,7 +346,55 @@ TEST_F(ListKitTest, RowsToDataKeepTypesAndOrder) {
     checked.newDocument();
     EXPECT_EQ(addCheckedRowsToData(m_list, "id appId", checked), 3);
     EXPECT_EQ(checked.toJson("data"),
-              R"([{"id":15,"appId":3},{"id":12,"appId":-4},{"id":0,"appId":4294967297}])");
+              R"([{"id":15,"appId":3},{"id":12,"appId":-4},{"id":9,"appId":4294967297}])");
+}
+
+// An id that is null, empty or no number is no id: the row goes nowhere (never as id 0), and
+// one such ticked row keeps back the whole batch. Text words send what the cell holds.
+TEST_F(ListKitTest, RowsWithoutANumberWhereTheSpecWantsOneAreRefused) {
+    setUp("id appId user", "");
+    fillList(m_list, reply(R"({"data":[{"id":5,"appId":1,"user":null},
+                                        {"id":null,"appId":1},
+                                        {"id":"abc","appId":1},
+                                        {"id":"","appId":1},
+                                        {"id":" -","appId":1},
+                                        {"id":6,"appId":"x"}]})"));
+    kit::processEvents();
+    for (int row = 1; row < 6; ++row) {
+        JsonDocument request;
+        request.newDocument();
+        EXPECT_EQ(addRowToData(m_list, cell(row, 2), "id appId user-", request), kRowDataUnreadable)
+            << row;
+        EXPECT_FALSE(request.exists("data")) << row;
+    }
+    JsonDocument first;
+    first.newDocument();
+    EXPECT_EQ(addRowToData(m_list, cell(0, 2), "id user-", first), 1);
+    EXPECT_EQ(first.toJson("data"), R"([{"id":5,"user":""}])");
+
+    kit::click(cell(0, 1));
+    kit::click(cell(2, 1));
+    JsonDocument checked;
+    checked.newDocument();
+    EXPECT_EQ(addCheckedRowsToData(m_list, "id", checked), kRowDataUnreadable);
+    EXPECT_FALSE(checked.exists("data"));
+}
+
+// Service nulls are not data: an empty cell, and a row button hidden as for an empty caption.
+// A row that is not an object is no row.
+TEST_F(ListKitTest, NullCellsAreEmptyAndRowsThatAreNotObjectsAreSkipped) {
+    setUp("id user remarks pay dele");
+    fillList(m_list, reply(R"({"data":[{"id":1,"user":null,"pay":null,"dele":"删除"},
+                                        null, 7, "row", [1,2], true,
+                                        {"id":2,"user":"b","pay":"前去支付","dele":null}]})"));
+    kit::processEvents();
+    ASSERT_EQ(kit::listRowCount(m_list), 2);
+    EXPECT_EQ(kit::listCell(m_list, 0, 1), "");
+    EXPECT_EQ(kit::listCell(m_list, 1, 0), "2");
+    EXPECT_FALSE(kit::isShown(cell(0, 101)));
+    EXPECT_TRUE(kit::isShown(cell(0, 102)));
+    EXPECT_TRUE(kit::isShown(cell(1, 101)));
+    EXPECT_FALSE(kit::isShown(cell(1, 102)));
 }
 
 TEST_F(ListKitTest, RowsToDataRefuseAColumnTheListLacks) {
