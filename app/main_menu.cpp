@@ -2,10 +2,10 @@
 
 #include "app/page_table.h"
 #include "app/reply_status.h"
+#include "app/session_end.h"
 #include "service/api_call.h"
 #include "service/app_settings.h"
 #include "service/json/json_document.h"
-#include "service/reference_cache.h"
 #include "ui/element_basics.h"
 #include "ui/link_hand_over.h"
 #include "ui/more_menu.h"
@@ -56,10 +56,7 @@ void onMainMenu(kit::EventArgs& args) {
     }
     closeMoreMenu();
     if (caption == "退出登录") {
-        session().token.clear();
-        // The next developer must not see this one's cached lists.
-        cacheClear();
-        navigateTo("main", "login", true);
+        endSession();
     } else if (caption == "检测版本") {
         checkForUpdate();
     } else if (caption == "关于我们") {

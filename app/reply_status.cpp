@@ -1,20 +1,18 @@
 #include "app/reply_status.h"
 
-#include "app/page_table.h"
+#include "app/session_end.h"
 #include "service/app_settings.h"
-#include "service/json/json_document.h"
 #include "service/reply_status.h"
 #include "ui/toasts.h"
 
 namespace kd {
 
 bool checkReplyStatus(std::int32_t status) {
-    // The service side empties the token and the cache; the UI side returns to the login page.
     switch (judgeReplyStatus(status)) {
         case ReplyStatus::success:
             return true;
         case ReplyStatus::sessionInvalid:
-            navigateTo("main", "login", true);
+            endSession();
             return false;
         case ReplyStatus::failure:
         case ReplyStatus::unreadable:
@@ -23,16 +21,30 @@ bool checkReplyStatus(std::int32_t status) {
     return false;
 }
 
-bool checkReply(std::string_view replyText, JsonDocument& reply) {
-    if (!reply.parseObject(replyText)) {
-        showTips(kNetworkFailedText);
+std::string JudgedReply::message() const {
+    return doc.getText(appSettings().messageKey);
+}
+
+bool readReply(std::string_view replyText, JudgedReply& reply, bool quiet) {
+    if (!reply.doc.parseObject(replyText)) {
+        if (!quiet) {
+            showTips(kNetworkFailedText);
+        }
         return false;
     }
-    if (checkReplyStatus(reply.getInt(appSettings().statusKey))) {
-        return true;
+    reply.status = reply.doc.getInt(appSettings().statusKey);
+    reply.ok = checkReplyStatus(reply.status);
+    return true;
+}
+
+bool checkReply(std::string_view replyText, JsonDocument& reply) {
+    JudgedReply judged;
+    const bool read = readReply(replyText, judged);
+    reply = judged.doc;
+    if (read && !judged.ok) {
+        showTips(judged.message());
     }
-    showTips(reply.getText(appSettings().messageKey));
-    return false;
+    return read && judged.ok;
 }
 
 }  // namespace kd

@@ -1,25 +1,39 @@
 #pragma once
 // The console's one rule for a reply: success, an ended session (back to the login page), or a
-// failure whose message the user sees.
+// failure whose message the user sees. Every reply is judged here: the page road's and the
+// main menu's alike.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-namespace kd {
+#include "service/json/json_document.h"
 
-class JsonDocument;
+namespace kd {
 
 // No reply, or a reply that is not JSON.
 inline constexpr std::string_view kNetworkFailedText = "当前网络异常,请稍后再试.";
 
-// 200: true. The session-ended code (1001): the token and the reference cache are emptied and
-// "main" goes back to "login" (leaving the back office), then false. Anything else: false.
-// Callers show the reply's "msg" as a toast whenever this gives false.
+// 200: true. The session-ended code (1001): the session ends (endSession: token and cache
+// emptied, the session's windows closed, "main" back to "login"), then false. Anything else:
+// false. Callers show the reply's "msg" as a toast whenever this gives false.
 bool checkReplyStatus(std::int32_t status);
 
-// A reply routine's whole judgement: parses the text into `reply`; a text that is not one JSON
-// object shows "当前网络异常,请稍后再试."; a status other than 200 goes through checkReplyStatus
-// and shows the reply's "msg". True only on success.
+// A reply read and judged.
+struct JudgedReply {
+    JsonDocument doc;
+    int status = 0;
+    bool ok = false;              // success; 1001 has already ended the session when it is false
+    std::string message() const;  // the reply's "msg"
+};
+
+// Reads a reply text: false when it is not one JSON object (the network toast is shown unless
+// `quiet`); else the status goes through checkReplyStatus and `reply` holds the verdict. The
+// failure's message is the caller's to show.
+bool readReply(std::string_view replyText, JudgedReply& reply, bool quiet = false);
+
+// A reply routine's whole judgement: readReply, and a failure status's "msg" as a toast. True
+// only on success.
 bool checkReply(std::string_view replyText, JsonDocument& reply);
 
 }  // namespace kd

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/reply_status.h"
+#include "app/session_end.h"
 #include "service/api_call.h"
 #include "service/app_settings.h"
 #include "ui/element_basics.h"
@@ -20,20 +22,8 @@ JsonDocument sessionRequest() {
     return request;
 }
 
-std::string ViewReply::message() const {
-    return doc.getText(appSettings().messageKey);
-}
-
 bool readViewReply(std::string_view replyText, ViewReply& reply, FailureToast failure) {
-    if (!reply.doc.parse(replyText)) {
-        if (failure != FailureToast::none) {
-            showTips(kNetworkFailedText);
-        }
-        return false;
-    }
-    reply.status = reply.doc.getInt(appSettings().statusKey);
-    reply.ok = checkReplyStatus(reply.status);
-    return true;
+    return readReply(replyText, reply, failure == FailureToast::none);
 }
 
 ViewSlot::ViewSlot(std::string layout, std::string file)
@@ -41,12 +31,57 @@ ViewSlot::ViewSlot(std::string layout, std::string file)
       m_file(file.empty() ? m_layout : std::move(file)),
       m_opening(std::make_shared<Opening>()) {}
 
+namespace {
+
+// The views opened over "@main:body": the windows of the session (and the pages of "main",
+// which the navigation to the login page shows anew or leaves anyway).
+std::vector<std::weak_ptr<ViewSlot::Opening>>& mainBodyOpenings() {
+    static std::vector<std::weak_ptr<ViewSlot::Opening>> openings;
+    return openings;
+}
+
+void closeMainBodyOpenings() {
+    for (const std::weak_ptr<ViewSlot::Opening>& weak : mainBodyOpenings()) {
+        const std::shared_ptr<ViewSlot::Opening> opening = weak.lock();
+        if (!opening) {
+            continue;
+        }
+        const kit::Handle root = std::exchange(opening->root, 0);
+        ++opening->generation;
+        if (root != 0 && kit::isLive(root)) {
+            kit::destroy(root);
+        }
+    }
+    std::erase_if(mainBodyOpenings(), [](const auto& weak) { return weak.expired(); });
+    redrawMainWindow(true);
+}
+
+// No window of an ended session stays over the login page.
+void trackMainBodyOpening(const std::shared_ptr<ViewSlot::Opening>& opening) {
+    static const bool hooked = [] {
+        addSessionEndHook(closeMainBodyOpenings);
+        return true;
+    }();
+    (void)hooked;
+    for (const std::weak_ptr<ViewSlot::Opening>& weak : mainBodyOpenings()) {
+        if (weak.lock() == opening) {
+            return;
+        }
+    }
+    mainBodyOpenings().push_back(opening);
+}
+
+}  // namespace
+
 bool ViewSlot::open(std::string_view parentPath, Report report) {
     if (isLive()) {
         close(false);
     }
     m_opening->root = 0;
     ++m_opening->generation;
+    if (parentPath == "@main:body") {
+        trackMainBodyOpening(m_opening);
+    }
     const kit::Handle parent = kit::findByName(parentPath);
     if (report == Report::quiet) {
         if (parent == 0) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/reply_status.h"
 #include "kit/kit.h"
 #include "service/amount_text.h"
 #include "service/json/json_document.h"
@@ -22,13 +23,8 @@ namespace kd {
 // A new request holding "user" and the session token.
 JsonDocument sessionRequest();
 
-// A reply that reached its live view.
-struct ViewReply {
-    JsonDocument doc;
-    int status = 0;
-    bool ok = false;  // success; 1001 has already ended the session when it is false
-    std::string message() const;
-};
+// A reply that reached its live view, judged by the console's one judge (app/reply_status).
+using ViewReply = JudgedReply;
 using ViewReplyRoutine = std::function<void(ViewReply& reply)>;
 
 // What the road does with a reply whose status is not success.
@@ -85,11 +81,14 @@ public:
     // road, a cached reference list). A dead view drops it.
     std::function<void(std::string)> forThisOpening(std::function<void(std::string)> fn) const;
 
-private:
+    // One opening of the view, shared with the replies on their way (public for the session's
+    // end, which closes every window's opening).
     struct Opening {
         kit::Handle root = 0;
         std::uint64_t generation = 0;  // every open and close makes a new one
     };
+
+private:
     bool liveAt(std::uint64_t generation) const;
 
     std::string m_layout;

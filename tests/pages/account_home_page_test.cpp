@@ -559,5 +559,23 @@ TEST_F(AccountPlanTest, APurchaseRefreshesTheSummary) {
     EXPECT_EQ(kit::findByName("@homePack:oper"), 0);
 }
 
+// The session's windows go with it: none stays over the login page.
+TEST_F(AccountPlanTest, AnEndedSessionClosesTheWindow) {
+    scriptPlans(1);
+    service().reply("addHomepack", jsonReply({{"status", 1001}, {"msg", "登录已失效"}}));
+    openPlanWindow();
+    openRenewWindow();
+    waitForRequest("getHomePrice");
+    ASSERT_TRUE(waitIdle());
+    kit::click(el("checkClause"));
+    kit::click(el("oper"));
+    waitForRequest("addHomepack");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast(), "登录已失效");
+    EXPECT_EQ(session().token, "");
+    EXPECT_EQ(kit::findByName("@homePack:oper"), 0);
+    EXPECT_EQ(kit::findByName("@homeRenew:oper"), 0);
+}
+
 }  // namespace
 }  // namespace kd::testing

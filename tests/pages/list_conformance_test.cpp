@@ -184,12 +184,9 @@ TEST_P(ListConformanceTest, TheEndedSessionShowsItsMessageAndLeavesNoListBehind)
     showList();
     EXPECT_EQ(currentToast(), "请重新登录");
     EXPECT_EQ(session().token, "");
-    if (GetParam().window) {
-        EXPECT_EQ(driver.rowCount(), 0);
-    } else {
-        EXPECT_FALSE(list().isShown());
-        EXPECT_EQ(kit::findByName("@" + list().spec().layout + ":list"), 0);
-    }
+    // Pages and windows alike: nothing of the session stays over the login page.
+    EXPECT_FALSE(list().isShown());
+    EXPECT_EQ(kit::findByName("@" + list().spec().layout + ":list"), 0);
 }
 
 TEST_P(ListConformanceTest, AReplyAfterLeavingIsDropped) {

@@ -1,0 +1,40 @@
+#include "app/session_end.h"
+
+#include <utility>
+#include <vector>
+
+#include "app/page_table.h"
+#include "service/app_settings.h"
+#include "service/reference_cache.h"
+#include "ui/more_menu.h"
+#include "ui/popup_layer.h"
+
+namespace kd {
+namespace {
+
+std::vector<std::function<void()>>& hooks() {
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+}  // namespace
+
+void endSession() {
+    session().token.clear();
+    // The next developer must not see this one's cached lists.
+    cacheClear();
+    // A copy: a hook may add another while it runs.
+    const std::vector<std::function<void()>> run = hooks();
+    for (const auto& hook : run) {
+        hook();
+    }
+    closePopupLayer();
+    closeMoreMenu();
+    navigateTo("main", "login", true);
+}
+
+void addSessionEndHook(std::function<void()> hook) {
+    hooks().push_back(std::move(hook));
+}
+
+}  // namespace kd
