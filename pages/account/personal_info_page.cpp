@@ -1,16 +1,17 @@
 #include "pages/account/personal_info_page.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "kit/kit.h"
 #include "pages/family/view_slot.h"
 #include "platform/clipboard.h"
-#include "platform/guid.h"
 #include "platform/qr_encode.h"
 #include "platform/shell.h"
 #include "service/app_settings.h"
 #include "service/json/json_number.h"
+#include "service/request_envelope.h"
 #include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
@@ -27,8 +28,15 @@ ViewSlot& personalView() {
     return view;
 }
 
-// The id of the account shown, kept to rebuild the binding data once a new key is saved.
-int g_userId = 0;
+// The id of the account shown, kept to rebuild the binding data once a new key is saved;
+// none while the reply gave no readable id.
+std::optional<std::int64_t> g_userId;
+
+// A question answered yes while the page is still shown (an ended session during the wait
+// takes the page down: then nothing is done).
+bool confirmed(std::string_view question) {
+    return confirmLayer(question) && personalView().isLive();
+}
 
 std::string orDashes(std::string text) {
     return text.empty() ? std::string("--/--") : text;
@@ -47,9 +55,20 @@ void showMonitorQr(const std::string& text) {
     }
 }
 
-void setBindingData(int userId, std::string_view key) {
-    const std::string data = monitorBindingData(userId, key);
-    setEditText(personalView().element("posData"), data);
+// The binding data and its QR code; an account without a readable id binds nothing (a code
+// for user 0 would bind the monitor to no one).
+void setBindingData(std::string_view key) {
+    const ViewSlot& view = personalView();
+    if (!g_userId) {
+        setEditText(view.element("posData"), "");
+        if (view.isLive()) {
+            kit::setQrImage(view.element("posQr"), {});
+        }
+        showTips(kUnreadableUserIdText);
+        return;
+    }
+    const std::string data = monitorBindingData(*g_userId, key);
+    setEditText(view.element("posData"), data);
     showMonitorQr(data);
 }
 
@@ -69,9 +88,7 @@ void onPersonalInfoReply(ViewReply& reply) {
     edit("basePhone", doc.getText("data.phone"));
     edit("baseQQ", doc.getText("data.qq"));
     edit("posState", monitorStateText(activeTime, std::time(nullptr)));
-    g_userId = doc.getInt("data.userid");
-    const std::string binding = monitorBindingData(g_userId, doc.getText("data.userkey"));
-    edit("posData", binding);
+    g_userId = readId(doc, "data.userid");
     edit("posActive", orDashes(activeTime));
     edit("posMake", orDashes(doc.getText("data.paymentTime")));
     edit("posFee", twoDecimals(doc.getNumber("data.agentFee")));
@@ -82,7 +99,7 @@ void onPersonalInfoReply(ViewReply& reply) {
     comboSelectById(view.element("storeType"), doc.getInt("data.type"));
     kit::setChecked(view.element("storeAlipay"), doc.getInt("data.alipay") != 0);
     kit::setChecked(view.element("storeWxpay"), doc.getInt("data.wxpay") != 0);
-    showMonitorQr(binding);
+    setBindingData(doc.getText("data.userkey"));
 }
 
 // Every save shows the service's message, whatever the status (a failure's through the road).
@@ -102,13 +119,21 @@ void savePersonalInfo() {
         onPersonalSaveReply(reply);
         if (reply.ok) {
             // The monitor app must scan the key the service now holds.
-            setBindingData(g_userId, key);
+            setBindingData(key);
         }
     });
 }
 
 void savePersonalPassword() {
     const ViewSlot& view = personalView();
+    // Two new passwords that differ are a typing slip: nothing to ask or send.
+    if (getEditText(view.element("pwdNew")) != getEditText(view.element("pwdNews"))) {
+        showTips(kNewPasswordsDifferText, TipsKind::Warning, true);
+        return;
+    }
+    if (!confirmed("是否修改用户密码?")) {
+        return;
+    }
     JsonDocument request = sessionRequest();
     request.setText("data.pwd", getEditText(view.element("pwdOld")));
     request.setText("data.pwdn", getEditText(view.element("pwdNew")));
@@ -157,24 +182,22 @@ void onPersonalCommand(kit::Handle element) {
         }
     }
     if (is("baseOper")) {
-        if (confirmLayer("是否修改用户资料?")) {
+        if (confirmed("是否修改用户资料?")) {
             savePersonalInfo();
         }
     } else if (is("baseKeys")) {
         copyField("baseKey", "用户秘钥已复制到剪辑板");
     } else if (is("baseKeyh")) {
-        if (confirmLayer(
-                "更换秘钥后会导致app监控端通知异常,您和代理商都需要重新扫码配置,是否继续!") &&
-            confirmLayer("请再次确认,更换后不可恢复!")) {
-            // Only the edit changes: the key is sent by the base save.
-            setEditText(view.element("baseKey"), platform::newGuid());
+        if (confirmed("更换秘钥后会导致app监控端通知异常,您和代理商都需要重新扫码配置,是否继续!") &&
+            confirmed("请再次确认,更换后不可恢复!")) {
+            // Only the edit changes: the key is sent by the base save. The key has the
+            // request envelope's GUID form.
+            setEditText(view.element("baseKey"), newGuidText());
         }
     } else if (is("pwdOper")) {
-        if (confirmLayer("是否修改用户密码?")) {
-            savePersonalPassword();
-        }
+        savePersonalPassword();
     } else if (is("posOper")) {
-        if (confirmLayer("是否修改监控配置?")) {
+        if (confirmed("是否修改监控配置?")) {
             saveMonitorConfig();
         }
     } else if (is("posDatas")) {
@@ -191,7 +214,7 @@ void onPersonalCommand(kit::Handle element) {
     } else if (is("storeUrls")) {
         copyField("storeUrl", "店铺地址已复制到剪辑板");
     } else if (is("storeOper")) {
-        if (confirmLayer("是否修改商家配置?")) {
+        if (confirmed("是否修改商家配置?")) {
             saveStoreSettings();
         }
     } else if (is("storeAlipay") || is("storeWxpay")) {
@@ -239,10 +262,10 @@ std::string monitorStateText(std::string_view activeTime, std::time_t now) {
     return "APP监控端运行正常.";
 }
 
-std::string monitorBindingData(int userId, std::string_view userKey) {
+std::string monitorBindingData(std::int64_t userId, std::string_view userKey) {
     JsonDocument doc;
     doc.newDocument();
-    doc.setInt("userid", userId);
+    doc.setInt64("userid", userId);
     doc.setText("userkey", userKey);
     return doc.toJson();
 }

@@ -10,6 +10,7 @@
 #include "service/app_settings.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
+#include "ui/row_data.h"
 #include "ui/toasts.h"
 
 namespace kd {
@@ -20,6 +21,35 @@ JsonDocument sessionRequest() {
     request.setText("user", session().userName);
     request.setText(appSettings().tokenKey, session().token);
     return request;
+}
+
+std::optional<std::int64_t> readId(const JsonDocument& doc, std::string_view path) {
+    switch (doc.typeAt(path)) {
+        case JsonType::integer:
+            return doc.getInt64(path);
+        case JsonType::number: {
+            const double value = doc.getNumber(path);
+            // Within ±2^63, and whole.
+            if (value >= -9.2e18 && value <= 9.2e18 &&
+                value == static_cast<double>(static_cast<std::int64_t>(value))) {
+                return static_cast<std::int64_t>(value);
+            }
+            return std::nullopt;
+        }
+        case JsonType::string: {
+            const std::string text = doc.getText(path);
+            const std::size_t digits = text.find_first_not_of('-') == 1 ? 1 : 0;
+            if (text.size() <= digits || text.size() > digits + 19 ||
+                text.find_first_not_of("0123456789", digits) != std::string::npos) {
+                return std::nullopt;
+            }
+            std::int64_t value = 0;
+            readLeadingInt64(text, value);
+            return value;
+        }
+        default:
+            return std::nullopt;
+    }
 }
 
 bool readViewReply(std::string_view replyText, ViewReply& reply, FailureToast failure) {

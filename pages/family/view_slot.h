@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ namespace kd {
 
 // A new request holding "user" and the session token.
 JsonDocument sessionRequest();
+
+// An id in a reply: an integer, or a text of decimal digits with an optional sign. A null, a
+// missing member, a fraction and any other text are no id (never 0).
+std::optional<std::int64_t> readId(const JsonDocument& doc, std::string_view path);
 
 // A reply that reached its live view, judged by the console's one judge (app/reply_status).
 using ViewReply = JudgedReply;

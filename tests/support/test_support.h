@@ -71,4 +71,11 @@ inline Toast shownToast() {
     return {};
 }
 
+// Takes the toast on screen away, so that the next case sees only its own.
+inline void dismissToast() {
+    if (const kit::Handle root = kit::findByName("@layerTips:main"); root != 0) {
+        kit::destroy(root);
+    }
+}
+
 }  // namespace kd::testing
