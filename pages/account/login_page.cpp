@@ -104,15 +104,24 @@ void submitLogin() {
     if (isLoading()) {
         return;
     }
-    saveLoginAttempt(user, pwd, kit::isChecked(element("@login:check")));
+    saveLoginAttempt(user);
 
     JsonDocument request;
     request.newDocument();
     request.setText("user", user);
     request.setText("pwd", pwd);
     request.setText("code", code);
-    loginView().send("login", request, onLoginReply,
-                     SendOptions{.loadingOver = loginView().element("page")});
+    const bool remember = kit::isChecked(element("@login:check"));
+    loginView().send(
+        "login", request,
+        [pwd, remember](ViewReply& reply) {
+            // Only a password the service took is remembered.
+            if (reply.ok) {
+                saveAcceptedPassword(pwd, remember);
+            }
+            onLoginReply(reply);
+        },
+        SendOptions{.loadingOver = loginView().element("page")});
 }
 
 void onLoginReply(ViewReply& reply) {

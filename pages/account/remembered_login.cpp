@@ -164,8 +164,11 @@ void saveRememberChoice(bool remember) {
     }
 }
 
-void saveLoginAttempt(const std::string& userName, const std::string& password, bool remember) {
+void saveLoginAttempt(const std::string& userName) {
     writeRoot(kUserKey, userName);
+}
+
+void saveAcceptedPassword(const std::string& password, bool remember) {
     if (remember) {
         writeRoot(kPasswordKey, storeRememberedPassword(password));
     }

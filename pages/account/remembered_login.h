@@ -25,9 +25,11 @@ RememberedLogin loadRememberedLogin();
 // The remember box was clicked: devCheck "1" or "0". Unticking also forgets the stored
 // password (devPwd emptied and the secret removed from the store).
 void saveRememberChoice(bool remember);
-// A login attempt passed the checks and is about to be sent: devUser always, devPwd while the
-// box is ticked.
-void saveLoginAttempt(const std::string& userName, const std::string& password, bool remember);
+// A login attempt passed the checks and is about to be sent: devUser.
+void saveLoginAttempt(const std::string& userName);
+// The service accepted the login: devPwd while the box was ticked. A password the service
+// refused is never remembered (an earlier remembered one stays).
+void saveAcceptedPassword(const std::string& password, bool remember);
 
 // The text to write as devPwd for the password: the protected form, or "" when the secret
 // store did not keep it.

@@ -128,6 +128,36 @@ TEST_F(AccountLoginPageTest, ARefusedLoginBringsANewCaptchaAndKeepsTheFields) {
     EXPECT_TRUE(kit::isLive(loginPageRoot()));
 }
 
+// With the box ticked, a refused password is never remembered; the one the service last took
+// stays.
+TEST_F(AccountLoginPageTest, ARefusedPasswordIsNeverRemembered) {
+    service().reply("login", jsonReply({{"status", -1}, {"msg", "密码错误"}}));
+    showLogin();
+    click("@login:check");
+    fillLogin("kestrel", "wrong-pw1", "ab12");
+    click("@login:login");
+    waitForRecord("login");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(rootValue("devPwd"), "<missing>");
+    EXPECT_EQ(loadRememberedLogin().password, "");
+
+    service().reply("login", jsonReply({{"status", 200},
+                                        {"msg", "登录成功"},
+                                        {"data", {{"user", "kestrel"}, {"token", "tok-9"}}}}));
+    fillLogin("kestrel", "s3cret-1", "ab12");
+    click("@login:login");
+    ASSERT_TRUE(waitFor([] { return kit::isLive(backFrameRoot()); }));
+    EXPECT_EQ(loadRememberedLogin().password, "s3cret-1");
+
+    service().reply("login", jsonReply({{"status", -1}, {"msg", "密码错误"}}));
+    showLogin();
+    fillLogin("kestrel", "wrong-pw2", "ab12");
+    click("@login:login");
+    waitForRecord("login", 3);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(loadRememberedLogin().password, "s3cret-1");
+}
+
 TEST_F(AccountLoginPageTest, FailedRepliesEndInTheNetworkToastWithThePageUsable) {
     standin::Reply notJson;
     notJson.body = "<html>bad gateway</html>";

@@ -120,7 +120,8 @@ TEST_F(AccountLoginRemembered, DevCheckReadsAsAnInteger) {
 TEST_F(AccountLoginRemembered, ALoginWithTheBoxTickedKeepsThePasswordOutOfTheFile) {
     saveRememberChoice(true);
     EXPECT_EQ(rootValue("devCheck"), "1");
-    saveLoginAttempt("kestrel", "s3cret-密码", true);
+    saveLoginAttempt("kestrel");
+    saveAcceptedPassword("s3cret-密码", true);
 
     EXPECT_EQ(rootValue("devUser"), "kestrel");
     const std::string stored = rootValue("devPwd");
@@ -137,7 +138,8 @@ TEST_F(AccountLoginRemembered, ALoginWithTheBoxTickedKeepsThePasswordOutOfTheFil
 TEST_F(AccountLoginRemembered, WithoutASecretStoreOnlyTheUserNameIsRemembered) {
     platform::setSecretStore(platform::makeMemorySecretStore(false));
     saveRememberChoice(true);
-    saveLoginAttempt("kestrel", "s3cret-1", true);
+    saveLoginAttempt("kestrel");
+    saveAcceptedPassword("s3cret-1", true);
 
     EXPECT_EQ(rootValue("devUser"), "kestrel");
     EXPECT_EQ(rootValue("devPwd"), "");
@@ -150,7 +152,8 @@ TEST_F(AccountLoginRemembered, WithoutASecretStoreOnlyTheUserNameIsRemembered) {
 
 TEST_F(AccountLoginRemembered, UntickingForgetsTheStoredPassword) {
     saveRememberChoice(true);
-    saveLoginAttempt("kestrel", "s3cret-1", true);
+    saveLoginAttempt("kestrel");
+    saveAcceptedPassword("s3cret-1", true);
     const std::string stored = rootValue("devPwd");
     ASSERT_TRUE(isProtectedPasswordValue(stored));
 
@@ -167,7 +170,8 @@ TEST_F(AccountLoginRemembered, UntickingForgetsTheStoredPassword) {
 
 TEST_F(AccountLoginRemembered, ALoginWithTheBoxUntickedLeavesDevPwdAlone) {
     saveRememberChoice(false);
-    saveLoginAttempt("other", "s3cret-1", false);
+    saveLoginAttempt("other");
+    saveAcceptedPassword("s3cret-1", false);
     EXPECT_EQ(rootValue("devUser"), "other");
     EXPECT_EQ(rootValue("devPwd"), "<missing>");
 }
@@ -201,7 +205,8 @@ TEST_F(AccountLoginRemembered, LegacyValuesAreReadWithTheirTwoSettings) {
     EXPECT_EQ(loadRememberedLogin().password, "");
 
     startWith(std::string(kLegacySettings) + "[root]\ndevCheck=1\ndevPwd=" + six + "\n");
-    saveLoginAttempt("old", "abc123", true);
+    saveLoginAttempt("old");
+    saveAcceptedPassword("abc123", true);
     EXPECT_TRUE(isProtectedPasswordValue(rootValue("devPwd")));
     EXPECT_EQ(configText().find(six), std::string::npos);
     EXPECT_EQ(loadRememberedLogin().password, "abc123");
