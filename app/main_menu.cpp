@@ -6,6 +6,7 @@
 #include "service/api_call.h"
 #include "service/app_settings.h"
 #include "service/json/json_document.h"
+#include "service/version_order.h"
 #include "ui/element_basics.h"
 #include "ui/link_hand_over.h"
 #include "ui/more_menu.h"
@@ -83,7 +84,7 @@ void onCheckForUpdateReply(const std::string& replyText) {
     if (version.empty()) {
         return;
     }
-    if (version != appSettings().clientVersion) {
+    if (isNewerVersion(version, appSettings().clientVersion)) {
         showUpdatePanel(reply.getText("data.data"));
     } else {
         showTips("当前为最新版本,无需更新");
@@ -97,7 +98,7 @@ void onSilentUpdateReply(kit::Handle loginPageRoot, const std::string& replyText
     JsonDocument reply;
     reply.parse(replyText);
     const std::string version = reply.getText("data.ver");
-    if (!version.empty() && version != appSettings().clientVersion) {
+    if (!version.empty() && isNewerVersion(version, appSettings().clientVersion)) {
         showUpdatePanel(reply.getText("data.data"));
     }
 }

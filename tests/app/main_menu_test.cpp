@@ -152,9 +152,12 @@ TEST_F(MainMenuTest, TheMenuCheckTellsEveryOutcome) {
         {R"({"status":200,"data":{"ver":"","data":"x"}})", "", false},
         {R"({"status":200,"data":{"ver":"2022.9.20","data":"x"}})", "当前为最新版本,无需更新",
          false},
-        // Plain text equality: a leading zero is another version, older ones too.
-        {R"({"status":200,"data":{"ver":"2022.09.20","data":"修复若干问题"}})", "", true},
-        {R"({"status":200,"data":{"ver":"2021.1.1","data":"旧版"}})", "", true},
+        // Only a newer version is offered: a leading zero is the same one, an older one none.
+        {R"({"status":200,"data":{"ver":"2022.09.20","data":"x"}})", "当前为最新版本,无需更新",
+         false},
+        {R"({"status":200,"data":{"ver":"2021.1.1","data":"旧版"}})", "当前为最新版本,无需更新",
+         false},
+        {R"({"status":200,"data":{"ver":"2022.10.1","data":"新版"}})", "", true},
     };
     for (const Case& c : cases) {
         closeUpdatePanel();
@@ -165,14 +168,16 @@ TEST_F(MainMenuTest, TheMenuCheckTellsEveryOutcome) {
         EXPECT_EQ(toastText(), c.toast) << c.reply;
         EXPECT_EQ(updatePanelRoot() != 0, c.panel) << c.reply;
     }
-    EXPECT_EQ(getEditText(kit::byName("@mainUpdate:data")), "旧版");
+    EXPECT_EQ(getEditText(kit::byName("@mainUpdate:data")), "新版");
 }
 
 TEST_F(MainMenuTest, TheSilentCheckSpeaksOnlyWithANewVersionWhileTheLoginPageIsShown) {
     kit::Handle loginRoot = 0;
     ASSERT_TRUE(loadView(body(), loginRoot, "layerLoad.xml"));
     for (const char* quiet : {"请求错误", R"({"status":500,"msg":"x"})",
-                              R"({"status":200,"data":{"ver":"2022.9.20","data":"x"}})"}) {
+                              R"({"status":200,"data":{"ver":"2022.9.20","data":"x"}})",
+                              R"({"status":200,"data":{"ver":"2022.09.20","data":"x"}})",
+                              R"({"status":200,"data":{"ver":"2021.12.31","data":"x"}})"}) {
         onSilentUpdateReply(loginRoot, quiet);
         EXPECT_EQ(updatePanelRoot(), 0) << quiet;
         EXPECT_EQ(toastText(), "") << quiet;
