@@ -45,10 +45,15 @@ kit::Handle backFrameRoot() {
     return kit::isLive(g_root) ? g_root : 0;
 }
 
-void showBackFrame() {
+BackFrame& backFrame() {
+    static BackFrame frame;
+    return frame;
+}
+
+void BackFrame::show() {
     if (kit::isLive(g_root)) {
-        kit::callOnUiThread([]() -> std::intptr_t {
-            leaveBackFrame();
+        kit::callOnUiThread([this]() -> std::intptr_t {
+            leave();
             return 0;
         });
     }
@@ -60,7 +65,7 @@ void showBackFrame() {
     redrawMainWindow(true);
 }
 
-void leaveBackFrame() {
+void BackFrame::leave() {
     if (kit::isLive(g_root)) {
         // Takes the menu and every back page inside "@back:body" with it.
         kit::destroy(g_root);

@@ -4,12 +4,18 @@
 
 #include <string_view>
 
+#include "app/page_table.h"
 #include "kit/kit.h"
 
 namespace kd {
 
-void showBackFrame();
-void leaveBackFrame();
+class BackFrame final : public PageView {
+public:
+    void show() override;
+    // Takes the menu and every back page inside "@back:body" with it.
+    void leave() override;
+};
+BackFrame& backFrame();
 kit::Handle backFrameRoot();  // 0 while the frame is not shown
 
 // Fills the menu part with one item per table entry of `container` (group headers disabled),

@@ -36,16 +36,6 @@
 namespace kd {
 namespace {
 
-// A page still built from a show and a leave routine.
-template <void (*Show)(), void (*Leave)()>
-PageView& routinePage() {
-    static struct : PageView {
-        void show() override { Show(); }
-        void leave() override { Leave(); }
-    } page;
-    return page;
-}
-
 template <auto Get>
 PageView& pageOf() {
     return Get();
@@ -62,12 +52,12 @@ struct PageRow {
 // its row is left out of the table (group headers are always in), so the menu and navigation
 // only ever offer pages that exist.
 constexpr PageRow kPages[] = {
-    {"main", "", "login", routinePage<showLoginPage, leaveLoginPage>},
-    {"main", "", "register", routinePage<showRegisterPage, leaveRegisterPage>},
-    {"main", "", "retrieve", routinePage<showRetrievePage, leaveRetrievePage>},
-    {"main", "", "back", routinePage<showBackFrame, leaveBackFrame>},
-    {"back", "主页", "home/dev", routinePage<showHomePage, leaveHomePage>},
-    {"back", "我的信息", "personal/info", routinePage<showPersonalInfoPage, leavePersonalInfoPage>},
+    {"main", "", "login", pageOf<loginPage>},
+    {"main", "", "register", pageOf<registerPage>},
+    {"main", "", "retrieve", pageOf<retrievePage>},
+    {"main", "", "back", pageOf<backFrame>},
+    {"back", "主页", "home/dev", pageOf<homePage>},
+    {"back", "我的信息", "personal/info", pageOf<personalInfoPage>},
     {"back", "充值记录", "personal/charge", pageOf<chargeLogPage>},
     {"back", "消费记录", "personal/consume", pageOf<consumeLogPage>},
     {"back", "其他消费", "personal/matters", pageOf<mattersLogPage>},

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/page_table.h"
 #include "kit/kit.h"
@@ -10,6 +11,7 @@
 #include "pages/family/view_slot.h"
 #include "service/app_settings.h"
 #include "ui/element_basics.h"
+#include "ui/layers.h"
 #include "ui/scroll_bars.h"
 #include "ui/toasts.h"
 
@@ -140,10 +142,10 @@ void onHomeInfoReply(ViewReply& reply) {
     }
     const JsonDocument& doc = reply.doc;
     const ViewSlot& view = homeView();
-    view.setText("app", std::to_string(doc.getInt("data.app")));
-    view.setText("user", std::to_string(doc.getInt("data.user")));
-    view.setText("online", std::to_string(doc.getInt("data.online")));
-    view.setText("agent", std::to_string(doc.getInt("data.agent")));
+    // Counts are 64-bit: a large account's user count must not wrap.
+    for (const char* count : {"app", "user", "online", "agent"}) {
+        view.setText(count, std::to_string(doc.getInt64(std::string("data.") + count)));
+    }
     view.setText("balance", twoDecimals(doc.getNumber("data.balance")));
     view.setText("packTime", doc.getText("data.packtime"));
     view.setText("packName", doc.getText("data.packname"));
@@ -184,16 +186,25 @@ void loadHomeList() {
         SendOptions{.loading = false});
 }
 
+// A summary request that found another request's loading layer up: asked once it has gone.
+bool g_summaryWaiting = false;
+
 }  // namespace
 
-void showHomePage() {
+HomePage& homePage() {
+    static HomePage page;
+    return page;
+}
+
+void HomePage::show() {
     ViewSlot& view = homeView();
     if (view.isLive()) {
-        kit::callOnUiThread([]() -> std::intptr_t {
-            leaveHomePage();
+        kit::callOnUiThread([this]() -> std::intptr_t {
+            leave();
             return 0;
         });
     }
+    g_summaryWaiting = false;
     if (!view.open("@back:body")) {
         return;
     }
@@ -206,12 +217,27 @@ void showHomePage() {
     redrawMainWindow(true);
 }
 
-void leaveHomePage() {
+void HomePage::leave() {
     homeView().close(false);
 }
 
 void loadHomeInfo() {
-    homeView().send("getHomeInfo", sessionRequest(), onHomeInfoReply);
+    const ViewSlot& view = homeView();
+    if (!view.isLive() || view.send("getHomeInfo", sessionRequest(), onHomeInfoReply)) {
+        g_summaryWaiting = false;
+        return;
+    }
+    if (std::exchange(g_summaryWaiting, true)) {
+        return;
+    }
+    // Shown while another request ran (a purchase, a login's layer): the summary must still
+    // come, for this opening of the page.
+    auto again = view.forThisOpening([](std::string) {
+        if (std::exchange(g_summaryWaiting, false)) {
+            loadHomeInfo();
+        }
+    });
+    whenLoadingCloses([again] { again({}); });
 }
 
 }  // namespace kd

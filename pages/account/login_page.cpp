@@ -40,10 +40,15 @@ int loginCaptchaShownCount() {
     return captcha().shownCount();
 }
 
-void showLoginPage() {
+LoginPage& loginPage() {
+    static LoginPage page;
+    return page;
+}
+
+void LoginPage::show() {
     if (loginView().isLive()) {
-        kit::callOnUiThread([]() -> std::intptr_t {
-            leaveLoginPage();
+        kit::callOnUiThread([this]() -> std::intptr_t {
+            leave();
             return 0;
         });
     }
@@ -71,7 +76,7 @@ void showLoginPage() {
     redrawMainWindow();
 }
 
-void leaveLoginPage() {
+void LoginPage::leave() {
     loginView().close(false);
 }
 

@@ -5,13 +5,18 @@
 
 #include <string>
 
+#include "app/page_table.h"
 #include "kit/kit.h"
 #include "pages/family/view_slot.h"
 
 namespace kd {
 
-void showLoginPage();
-void leaveLoginPage();
+class LoginPage final : public PageView {
+public:
+    void show() override;
+    void leave() override;
+};
+LoginPage& loginPage();
 kit::Handle loginPageRoot();  // 0 or gone while the page is not shown
 
 void onLoginCommand(kit::EventArgs& args);

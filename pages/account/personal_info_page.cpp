@@ -270,11 +270,16 @@ std::string monitorBindingData(std::int64_t userId, std::string_view userKey) {
     return doc.toJson();
 }
 
-void showPersonalInfoPage() {
+PersonalInfoPage& personalInfoPage() {
+    static PersonalInfoPage page;
+    return page;
+}
+
+void PersonalInfoPage::show() {
     ViewSlot& view = personalView();
     if (view.isLive()) {
-        kit::callOnUiThread([]() -> std::intptr_t {
-            leavePersonalInfoPage();
+        kit::callOnUiThread([this]() -> std::intptr_t {
+            leave();
             return 0;
         });
     }
@@ -297,7 +302,7 @@ void showPersonalInfoPage() {
     redrawMainWindow(false);
 }
 
-void leavePersonalInfoPage() {
+void PersonalInfoPage::leave() {
     personalView().close(false);
 }
 

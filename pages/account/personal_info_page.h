@@ -7,10 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "app/page_table.h"
+
 namespace kd {
 
-void showPersonalInfoPage();
-void leavePersonalInfoPage();
+class PersonalInfoPage final : public PageView {
+public:
+    void show() override;
+    void leave() override;
+};
+PersonalInfoPage& personalInfoPage();
 
 inline constexpr std::string_view kNewPasswordsDifferText = "两次输入的新密码不一致.";
 // The account's id in the reply is null or no number: no binding data, no QR code.

@@ -1,5 +1,6 @@
 #include "pages/account/plan_window.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,7 +26,7 @@ ViewSlot& planView() {
 }
 
 struct PlanChoice {
-    int plan = 0;
+    std::int64_t plan = 0;  // 0: no plan checked
     int term = 0;
     bool operator==(const PlanChoice&) const = default;
 };
@@ -35,9 +36,9 @@ struct PlanChoice {
 std::optional<PlanChoice> g_pricedChoice;
 
 // The plan id each plan button stands for, in the order the buttons received them.
-std::vector<std::pair<kit::Handle, int>> g_planIds;
+std::vector<std::pair<kit::Handle, std::int64_t>> g_planIds;
 
-int checkedPlanId() {
+std::int64_t checkedPlanId() {
     for (const auto& [button, id] : g_planIds) {
         if (kit::isLive(button) && kit::isChecked(button)) {
             return id;
@@ -52,6 +53,21 @@ PlanChoice currentChoice() {
 
 void loadPlanPrice();
 
+// "buy" only for the choice whose price is on show: never for an unpriced one (a failed
+// price reply, or a choice whose price has not come yet).
+bool choiceIsPriced() {
+    const PlanChoice choice = currentChoice();
+    return choice.plan != 0 && g_pricedChoice == choice;
+}
+
+void updateBuyButton() {
+    const ViewSlot& view = planView();
+    if (view.isLive()) {
+        kit::enable(view.element("oper"), choiceIsPriced());
+        kit::redraw(view.element("oper"));
+    }
+}
+
 void askPriceIfStale() {
     if (planView().isLive() && g_pricedChoice != currentChoice()) {
         loadPlanPrice();
@@ -59,9 +75,13 @@ void askPriceIfStale() {
 }
 
 void loadPlanPrice() {
+    updateBuyButton();
     const PlanChoice choice = currentChoice();
+    if (choice.plan == 0) {
+        return;  // no plan to price
+    }
     JsonDocument request = sessionRequest();
-    request.setInt("data.id", choice.plan);
+    request.setInt64("data.id", choice.plan);
     request.setInt("data.time", choice.term);
     planView().send(
         "getHomePrice", request,
@@ -75,6 +95,7 @@ void loadPlanPrice() {
             }
             if (!reply.ok) {
                 showTips(reply.message());
+                updateBuyButton();
                 return;
             }
             const ViewSlot& view = planView();
@@ -83,6 +104,7 @@ void loadPlanPrice() {
             view.setText("remarks", reply.doc.getText("remarks"));
             view.setText("show", reply.doc.getText("pack"));
             g_pricedChoice = choice;
+            updateBuyButton();
             redrawMainWindow(true);
         },
         SendOptions{.failure = FailureToast::handler});
@@ -102,24 +124,38 @@ void onPlansReply(ViewReply& reply) {
 
     const kit::Handle group = view.element("pack");
     const int plans = doc.count("data");
+    bool refused = false;
+    bool first = true;
     for (int i = 0; i < plans; ++i) {
         const std::string base = "data[" + std::to_string(i) + "].";
+        // A row that is no object is no plan; one without a readable id cannot be bought.
+        if (doc.typeAt("data[" + std::to_string(i) + "]") != JsonType::object) {
+            continue;
+        }
+        const std::optional<std::int64_t> id = readId(doc, base + "id");
+        if (!id) {
+            refused = true;
+            continue;
+        }
         const int children = kit::childCount(group);
         for (int c = 0; c < children; ++c) {
             const kit::Handle child = kit::childAt(group, c);
             if (child == 0 || kit::isShown(child)) {
                 continue;
             }
-            g_planIds.emplace_back(child, doc.getInt(base + "id"));
+            g_planIds.emplace_back(child, *id);
             kit::setText(child, doc.getText(base + "name"));
             kit::show(child, true);
-            if (c == 0) {
+            if (std::exchange(first, false)) {
                 kit::setChecked(child, true);
                 view.setText("show", doc.getText(base + "remarks"));
                 view.setText("cost", twoDecimals(doc.getNumber(base + "price")));
             }
             break;
         }
+    }
+    if (refused) {
+        showTips(kUnreadablePlanText);
     }
     redrawMainWindow(true);
     loadPlanPrice();
@@ -139,9 +175,12 @@ void onPlanPurchaseReply(ViewReply& reply) {
 }
 
 void submitPlanPurchase() {
+    if (!choiceIsPriced()) {
+        return;
+    }
     const PlanChoice choice = currentChoice();
     JsonDocument request = sessionRequest();
-    request.setInt("data.id", choice.plan);
+    request.setInt64("data.id", choice.plan);
     request.setInt("data.time", choice.term);
     planView().send("addHomepack", request, onPlanPurchaseReply);
 }
@@ -183,6 +222,7 @@ void openPlanWindow() {
     view.onClick({"out", "checkClause", "oper", "serve"}, onPlanWindowClick);
     bindRadioGroup(view.element("pack"), onPlanChoiceClick);
     bindRadioGroup(view.element("time"), onPlanChoiceClick);
+    updateBuyButton();
     JsonDocument request = sessionRequest();
     view.send("getHomePack", request, onPlansReply);
     redrawMainWindow(false);

@@ -7,12 +7,4 @@ SmsCodePage& registerPage() {
     return page;
 }
 
-void showRegisterPage() {
-    registerPage().show();
-}
-
-void leaveRegisterPage() {
-    registerPage().leave();
-}
-
 }  // namespace kd

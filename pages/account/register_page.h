@@ -5,8 +5,6 @@
 
 namespace kd {
 
-void showRegisterPage();
-void leaveRegisterPage();
 SmsCodePage& registerPage();
 
 }  // namespace kd

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/page_table.h"
 #include "kit/kit.h"
 #include "pages/account/captcha.h"
 #include "pages/account/register_page_checks.h"
@@ -16,15 +17,15 @@
 
 namespace kd {
 
-class SmsCodePage final {
+class SmsCodePage final : public PageView {
 public:
     explicit SmsCodePage(SmsPageKind kind);
     SmsCodePage(const SmsCodePage&) = delete;
     SmsCodePage& operator=(const SmsCodePage&) = delete;
 
-    void show();
+    void show() override;
     // Destroys the page, and with it its countdown; harmless when the page is not shown.
-    void leave();
+    void leave() override;
 
     kit::Handle root() const { return m_view.root(); }
     // True while the page's countdown is counting.

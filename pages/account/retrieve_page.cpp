@@ -7,12 +7,4 @@ SmsCodePage& retrievePage() {
     return page;
 }
 
-void showRetrievePage() {
-    retrievePage().show();
-}
-
-void leaveRetrievePage() {
-    retrievePage().leave();
-}
-
 }  // namespace kd

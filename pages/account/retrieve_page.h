@@ -5,8 +5,6 @@
 
 namespace kd {
 
-void showRetrievePage();
-void leaveRetrievePage();
 SmsCodePage& retrievePage();
 
 }  // namespace kd

@@ -50,14 +50,14 @@ protected:
         clearPageTable();
         addPage(
             "main", "", "login", [this] { log.push_back("show login"); }, nullptr);
-        addPage("main", "", "back", showBackFrame, leaveBackFrame);
+        addPage("main", "", "back", backFrame());
         page("主页", "home/dev");
         addPage("back", "项目管理", "", nullptr, nullptr);
         page("软件列表", "soft/appList");
         page("变量列表", "soft/appVarList");
     }
     void TearDown() override {
-        leaveBackFrame();
+        backFrame().leave();
         clearPageTable();
         ConsoleFixture::TearDown();
     }
@@ -156,7 +156,7 @@ TEST_F(BackFrameTest, LeavingTheBackOfficeTakesItsPagesWithIt) {
 
 TEST_F(BackFrameTest, WithoutAnyBackPageTheFrameShowsOnlyItsHeaders) {
     clearPageTable();
-    addPage("main", "", "back", showBackFrame, leaveBackFrame);
+    addPage("main", "", "back", backFrame());
     addPage("back", "项目管理", "", nullptr, nullptr);
     ASSERT_TRUE(navigateTo("main", "back", true));
     EXPECT_NE(backFrameRoot(), 0);

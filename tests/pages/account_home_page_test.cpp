@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ protected:
         platform::setShellOpenHook(nullptr);
     }
     void addTestPages() override {
-        addPage("back", "主页", "home/dev", showHomePage, leaveHomePage);
+        addPage("back", "主页", "home/dev", homePage());
         addPage("back", "充值记录", "personal/charge", chargeLogPage());
         addPage(
             "back", "调用接口", "system/inlet/api", [] { apiPageShown = true; }, [] {});
@@ -53,7 +54,7 @@ protected:
 
     // Shows the home page and waits for both of its replies.
     void showHome() {
-        showHomePage();
+        homePage().show();
         waitForRequest("getHomeInfo");
         waitForRequest("getHomeList");
         ASSERT_TRUE(waitIdle());
@@ -89,7 +90,7 @@ TEST_F(AccountHomeTest, SummaryAndFeedsComeFromTheReplies) {
                                               {"msg", "ok"},
                                               {"data",
                                                {{"app", 3},
-                                                {"user", 120},
+                                                {"user", 9876543210},  // past 32 bits
                                                 {"online", 7},
                                                 {"agent", 2},
                                                 {"balance", 12.5},
@@ -111,7 +112,7 @@ TEST_F(AccountHomeTest, SummaryAndFeedsComeFromTheReplies) {
     EXPECT_EQ(info["user"], "demo");
     EXPECT_EQ(info["token"], "tok-1");
     EXPECT_EQ(kit::text(el("app")), "3");
-    EXPECT_EQ(kit::text(el("user")), "120");
+    EXPECT_EQ(kit::text(el("user")), "9876543210");
     EXPECT_EQ(kit::text(el("online")), "7");
     EXPECT_EQ(kit::text(el("agent")), "2");
     EXPECT_EQ(kit::text(el("balance")), "12.50");
@@ -152,7 +153,7 @@ TEST_F(AccountHomeTest, TheSummaryShowsDashesUntilItsReplyIsIn) {
     service().reply(
         "getHomeInfo",
         jsonReply({{"status", 200}, {"data", {{"app", 3}}}}).after(std::chrono::milliseconds(300)));
-    showHomePage();
+    homePage().show();
     for (const char* name : {"app", "user", "online", "agent", "balance", "packTime"}) {
         EXPECT_EQ(kit::text(el(name)), "--") << name;
     }
@@ -270,7 +271,7 @@ TEST_F(AccountHomeTest, AButtonWhosePageDoesNotExistIsHidden) {
 
 TEST_F(AccountHomeTest, SessionEndOnTheSummaryLeavesThePage) {
     service().reply("getHomeInfo", jsonReply({{"status", 1001}, {"msg", "登录已失效"}}));
-    showHomePage();
+    homePage().show();
     ASSERT_TRUE(waitFor([] { return currentToast() == "登录已失效"; }));
     EXPECT_TRUE(waitIdle());
     EXPECT_EQ(session().token, "");
@@ -280,21 +281,41 @@ TEST_F(AccountHomeTest, SessionEndOnTheSummaryLeavesThePage) {
 TEST_F(AccountHomeTest, ASummaryAfterThePageWasLeftOnlyClosesTheLoadingLayer) {
     service().reply("getHomeInfo", jsonReply({{"status", 200}, {"data", {{"app", 9}}}},
                                              std::chrono::milliseconds(800)));
-    showHomePage();
+    homePage().show();
     waitForRequest("getHomeInfo");
     const kit::Handle oldApp = el("app");
-    leaveHomePage();
+    homePage().leave();
     EXPECT_TRUE(isLoading());
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(kit::isLive(oldApp));
     EXPECT_EQ(currentToast(), "");
 }
 
+// Shown while another request holds the loading layer, the page asks for its summary once
+// that layer has gone; a page left meanwhile asks nothing.
+TEST_F(AccountHomeTest, ASummarySkippedForAnotherRequestsLayerIsAskedAfterIt) {
+    std::optional<LoadingTicket> ticket = openLoading();
+    ASSERT_TRUE(ticket.has_value());
+    homePage().show();
+    waitForRequest("getHomeList");
+    EXPECT_EQ(countOf("getHomeInfo"), 0u);
+    closeLoading(*ticket);
+    waitForRequest("getHomeInfo");
+    ASSERT_TRUE(waitIdle());
+
+    ticket = openLoading();
+    homePage().show();
+    homePage().leave();
+    closeLoading(*ticket);
+    settle();
+    EXPECT_EQ(countOf("getHomeInfo"), 1u);
+}
+
 TEST_F(AccountHomeTest, AReplyThatIsNotJsonShowsTheNetworkToast) {
     standin::Reply broken;
     broken.body = "<html>502</html>";
     service().reply("getHomeInfo", broken);
-    showHomePage();
+    homePage().show();
     ASSERT_TRUE(waitFor([] { return currentToast() == "当前网络异常,请稍后再试."; }));
     EXPECT_TRUE(waitIdle());
 }
@@ -412,7 +433,7 @@ TEST_F(AccountRenewTest, ADroppedRenewalIsSentOnceAndShowsTheNetworkToast) {
         return ++*calls == 1 ? standin::Reply::dropped()
                              : jsonReply({{"status", 200}, {"data", "https://pay.example.cn/o/2"}});
     });
-    showHomePage();
+    homePage().show();
     ASSERT_TRUE(waitIdle());
     openRenewWindow();
     kit::click(el("oper"));
@@ -452,7 +473,7 @@ protected:
     // Prices name the plan and term they were asked for; the first plan's price comes late.
     void scriptPrices() {
         service().replyWith("getHomePrice", [](const standin::RecordedRequest& r) {
-            const int id = r.data["data"]["id"].get<int>();
+            const long long id = r.data["data"]["id"].get<long long>();
             const int term = r.data["data"]["time"].get<int>();
             return jsonReply({{"status", 200},
                               {"price", id * 100 + term},
@@ -515,6 +536,7 @@ TEST_F(AccountPlanTest, AnEarlierChoicesPriceIsDropped) {
 
 TEST_F(AccountPlanTest, PurchaseNeedsTheAgreement) {
     scriptPlans(1);
+    scriptPrices();
     openPlanWindow();
     waitForRequest("getHomePrice");
     ASSERT_TRUE(waitIdle());
@@ -530,6 +552,7 @@ TEST_F(AccountPlanTest, PurchaseNeedsTheAgreement) {
 
 TEST_F(AccountPlanTest, PurchaseAnsweredNeedsRechargeOpensTheRenewalWindow) {
     scriptPlans(2);
+    scriptPrices();
     service().reply("addHomepack", jsonReply({{"status", -301}, {"msg", "余额不足,请先充值"}}));
     openPlanWindow();
     waitForRequest("getHomePrice");
@@ -546,6 +569,7 @@ TEST_F(AccountPlanTest, PurchaseAnsweredNeedsRechargeOpensTheRenewalWindow) {
 
 TEST_F(AccountPlanTest, APurchaseRefreshesTheSummary) {
     scriptPlans(1);
+    scriptPrices();
     service().reply("addHomepack", jsonReply({{"status", 200}, {"msg", "购买成功"}}));
     showHome();
     openPlanWindow();
@@ -559,9 +583,65 @@ TEST_F(AccountPlanTest, APurchaseRefreshesTheSummary) {
     EXPECT_EQ(kit::findByName("@homePack:oper"), 0);
 }
 
+// "buy" is off until the checked plan and term have their price: a failed price buys nothing.
+TEST_F(AccountPlanTest, BuyIsOffUntilTheCheckedChoiceHasItsPrice) {
+    scriptPlans(2);
+    service().reply("getHomePrice", jsonReply({{"status", 500}, {"msg", "价格获取失败"}}));
+    hold("getHomePrice");
+    openPlanWindow();
+    ASSERT_TRUE(waitHeld("getHomePrice"));
+    EXPECT_FALSE(kit::isEnabled(el("oper"))) << "no price yet";
+    release("getHomePrice");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast(), "价格获取失败");
+    kit::click(el("checkClause"));
+    kit::click(el("oper"));
+    EXPECT_FALSE(kit::isEnabled(el("oper")));
+    settle();
+    EXPECT_EQ(countOf("addHomepack"), 0u);
+
+    scriptPrices();
+    kit::click(planChild(1));
+    waitForRequest("getHomePrice", 2);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(kit::isEnabled(el("oper")));
+    service().reply("addHomepack", jsonReply({{"status", 500}, {"msg", "购买失败"}}));
+    kit::click(el("oper"));
+    EXPECT_EQ(waitForRequest("addHomepack")["data"]["id"], 12);
+    ASSERT_TRUE(waitIdle());
+}
+
+// Rows that are no objects are no plans; a plan whose id is null or no number is not offered
+// (never priced or bought as id 0); ids are 64-bit.
+TEST_F(AccountPlanTest, OnlyObjectRowsWithAReadableIdAreOffered) {
+    const json plans = json::array({nullptr,
+                                    5,
+                                    "行",
+                                    json::array({1}),
+                                    {{"id", "abc"}, {"name", "坏"}, {"price", 1}},
+                                    {{"id", nullptr}, {"name", "空"}, {"price", 1}},
+                                    {{"id", 9876543210LL}, {"name", "大"}, {"price", 2}},
+                                    {{"id", "12"}, {"name", "文"}, {"price", 3}}});
+    service().reply("getHomePack",
+                    jsonReply({{"status", 200}, {"user", {{"id", "8"}}}, {"data", plans}}));
+    scriptPrices();
+    openPlanWindow();
+    const auto price = waitForRequest("getHomePrice");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast(), kUnreadablePlanText);
+    EXPECT_EQ(price["data"]["id"], 9876543210LL);
+    EXPECT_EQ(kit::text(planChild(0)), "大");
+    EXPECT_EQ(kit::text(planChild(1)), "文");
+    EXPECT_FALSE(kit::isShown(planChild(2)));
+    kit::click(planChild(1));
+    EXPECT_EQ(waitForRequest("getHomePrice", 2)["data"]["id"], 12);
+    ASSERT_TRUE(waitIdle());
+}
+
 // The session's windows go with it: none stays over the login page.
 TEST_F(AccountPlanTest, AnEndedSessionClosesTheWindow) {
     scriptPlans(1);
+    scriptPrices();
     service().reply("addHomepack", jsonReply({{"status", 1001}, {"msg", "登录已失效"}}));
     openPlanWindow();
     openRenewWindow();

@@ -333,7 +333,7 @@ TEST_F(AccountLoginPageTest, OnlyTheNewestPictureIsShown) {
     EXPECT_EQ(textOf("@login:code"), "cd34");
 
     // A picture for a page that has gone changes nothing.
-    leaveLoginPage();
+    loginPage().leave();
     picture.receive(root, 3, png);
     EXPECT_EQ(picture.shownCount(), 1);
 }

@@ -116,10 +116,10 @@ TEST(AccountLoginStart, FromStartToTheBackOffice) {
     options.programDir = dir.string();
     options.registerPages = [] {
         clearPageTable();
-        addPage("main", "", "login", showLoginPage, leaveLoginPage);
-        addPage("main", "", "register", showRegisterPage, leaveRegisterPage);
-        addPage("main", "", "retrieve", showRetrievePage, leaveRetrievePage);
-        addPage("main", "", "back", showBackFrame, leaveBackFrame);
+        addPage("main", "", "login", loginPage());
+        addPage("main", "", "register", registerPage());
+        addPage("main", "", "retrieve", retrievePage());
+        addPage("main", "", "back", backFrame());
     };
     setStartupMessageSink([](std::string_view, std::string_view text) {
         ADD_FAILURE() << "start-up message: " << text;

@@ -380,10 +380,10 @@ class BeforeLoginTest : public ConsoleTest {
 protected:
     bool loggedIn() const override { return false; }
     void addTestPages() override {
-        addPage("main", "", "login", showLoginPage, leaveLoginPage);
-        addPage("main", "", "register", showRegisterPage, leaveRegisterPage);
-        addPage("main", "", "retrieve", showRetrievePage, leaveRetrievePage);
-        addPage("main", "", "back", showBackFrame, leaveBackFrame);
+        addPage("main", "", "login", loginPage());
+        addPage("main", "", "register", registerPage());
+        addPage("main", "", "retrieve", retrievePage());
+        addPage("main", "", "back", backFrame());
         addPage(
             "back", "主页", "home/dev", [this] { ++m_homeShown; }, nullptr);
     }
