@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 
 #include <charconv>
 
@@ -669,9 +670,13 @@ bool setElementText(ElementRec& r, const QString& whole) {
             return true;
         }
         case Kind::MultiEdit:
-        case Kind::Editor:
-            static_cast<QPlainTextEdit*>(r.widget)->setPlainText(text);
+        case Kind::Editor: {
+            auto* e = static_cast<QPlainTextEdit*>(r.widget);
+            e->setPlainText(text);
+            e->setProperty("kdSetText", text);
+            e->document()->setModified(false);
             return true;
+        }
         case Kind::Text: {
             auto* l = static_cast<QLabel*>(r.widget);
             if (l->text() != text)
@@ -701,6 +706,7 @@ void resetFromNode(QWidget* w, Kind kind, const Node& n, const QString& baseDir)
     Silent quiet;
     w->setProperty("kdWholeText", QVariant());
     w->setProperty("kdElidedTip", QVariant());
+    w->setProperty("kdSetText", QVariant());
     const std::string text = textAttr(n);
     switch (kind) {
         case Kind::Button:

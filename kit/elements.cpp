@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 #include <deque>
@@ -569,6 +570,21 @@ void setText(Handle h, std::string_view text) {
     }
 }
 
+std::string multiLineText(Handle edit) {
+    ElementRec* r = rec(edit);
+    auto* e = r != nullptr ? qobject_cast<QPlainTextEdit*>(r->widget) : nullptr;
+    if (e == nullptr) {
+        return text(edit);
+    }
+    if (const QVariant set = e->property("kdSetText");
+        set.isValid() && !e->document()->isModified()) {
+        return ss(set.toString());
+    }
+    QString plain = e->toPlainText();
+    plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return ss(plain);
+}
+
 std::string text(Handle h) {
     ElementRec* r = rec(h);
     if (r == nullptr) {
@@ -585,8 +601,16 @@ std::string text(Handle h) {
         case Kind::Edit:
             return ss(static_cast<QLineEdit*>(r->widget)->text());
         case Kind::MultiEdit:
-        case Kind::Editor:
-            return ss(static_cast<QPlainTextEdit*>(r->widget)->toPlainText());
+        case Kind::Editor: {
+            auto* e = static_cast<QPlainTextEdit*>(r->widget);
+            // The document keeps lines, not line ends: a text set with CR LF (or a lone CR)
+            // would come back changed, so an unchanged edit gives back the text it was set to.
+            if (const QVariant set = e->property("kdSetText");
+                set.isValid() && !e->document()->isModified()) {
+                return ss(set.toString());
+            }
+            return ss(e->toPlainText());
+        }
         case Kind::Text:
             return ss(static_cast<QLabel*>(r->widget)->text());
         case Kind::Combo:

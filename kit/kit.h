@@ -174,9 +174,14 @@ void setBorderSize(Handle h, int left, int top, int right, int bottom);
 void setStyleSheet(Handle h, std::string_view qss);  // look only
 
 // Text of any element that shows one: button, edit, shape text, combo (its edit), window title,
-// code editor. Always shown as plain text, never as markup.
+// code editor. Always shown as plain text, never as markup. A multi-line edit or code editor
+// gives back the text it was set to, line ends and all, until the user changes it; then its
+// lines end in LF.
 void setText(Handle h, std::string_view text);
 std::string text(Handle h);
+// A multi-line edit's text as it goes back to the service: the text it was set to while
+// unchanged, else every line break as CR LF (as the service's own texts have them).
+std::string multiLineText(Handle edit);
 
 // --- windows -----------------------------------------------------------------------------
 void setMinimumSize(Handle window, int width, int height);

@@ -56,6 +56,29 @@ TEST(KitElements, CodeEditorKeepsPlainTextAndHighlights) {
     kit::destroy(win);
 }
 
+// A multi-line edit gives back the text it was set to, line ends and all, while untouched;
+// what the user typed goes to the service with CR LF line breaks.
+TEST(KitElements, AMultiLineEditKeepsTheLineEndsItWasGiven) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktMulti\"><window><edit name=\"notice\" multiline=\"true\"/>"
+        "</window></layout>",
+        0);
+    const kit::Handle notice = kit::byName("@ktMulti:notice");
+    for (const char* set : {"L1\r\nL2", "L1\nL2", "L1\rL2\r\n", ""}) {
+        kit::setText(notice, set);
+        EXPECT_EQ(kit::text(notice), set);
+        EXPECT_EQ(kit::multiLineText(notice), set);
+    }
+    kit::setText(notice, "L1\r\nL2");
+    kit::insertText(notice, "L0\n");
+    EXPECT_EQ(kit::text(notice), "L0\nL1\nL2");
+    EXPECT_EQ(kit::multiLineText(notice), "L0\r\nL1\r\nL2");
+    // Set again: untouched again.
+    kit::setText(notice, "A\nB");
+    EXPECT_EQ(kit::multiLineText(notice), "A\nB");
+    kit::destroy(win);
+}
+
 // The colour the editor's highlighter gave the character at `column` of `line`.
 QColor colourAt(kit::Handle editor, int line, int column) {
     auto* window = static_cast<QWidget*>(kit::nativeWidget(editor));
