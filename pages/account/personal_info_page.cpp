@@ -153,7 +153,8 @@ void saveStoreSettings() {
     JsonDocument request = sessionRequest();
     request.setText("data.name", getEditText(view.element("storeName")));
     request.setText("data.qq", getEditText(view.element("storeQq")));
-    request.setText("data.notice", getEditText(view.element("storeNotice")));
+    // Back as it came while untouched; typed line breaks as CR LF.
+    request.setText("data.notice", kit::multiLineText(view.element("storeNotice")));
     request.setInt("data.type", static_cast<int>(comboSelectedId(view.element("storeType"))));
     request.setInt("data.alipay", kit::isChecked(view.element("storeAlipay")) ? 1 : 0);
     request.setInt("data.wxpay", kit::isChecked(view.element("storeWxpay")) ? 1 : 0);

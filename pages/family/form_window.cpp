@@ -234,8 +234,11 @@ JsonDocument FormWindow::request() const {
         const kit::Handle h = field.element.empty() ? 0 : m_view.element(field.element);
         switch (field.kind) {
             case FieldKind::text:
-            case FieldKind::multiLine:
                 request.setText(field.path, getEditText(h));
+                break;
+            case FieldKind::multiLine:
+                // Back as it came while untouched; typed line breaks as CR LF.
+                request.setText(field.path, kit::multiLineText(h));
                 break;
             case FieldKind::integer:
                 request.setInt(field.path, readFoldedIntText(getEditText(h)));
