@@ -7,6 +7,7 @@
 #include "ui/element_basics.h"
 #include "ui/popup_layer.h"
 #include "ui/row_data.h"
+#include "ui/toasts.h"
 
 namespace kd {
 
@@ -180,6 +181,13 @@ void applyDateLayer(kit::Handle element) {
             setEditText(target, timeToText(currentDateTime()));
         }
     } else if (element == layerElement("oper")) {
+        // A typed text that is no date-time is never written as some other date: the edit
+        // keeps its text, the layer stays for a correction.
+        const std::string typed = getEditText(layerElement("time"));
+        if (!typed.empty() && !parseDateTime(typed)) {
+            showTips(kNotADateTimeText, TipsKind::Warning, true);
+            return;
+        }
         if (target != 0) {
             setEditText(target, timeToText(dateLayerValue()));
         }
@@ -191,7 +199,12 @@ void applyDateLayer(kit::Handle element) {
 
 void onDateTextChanged(kit::Handle edit) {
     const std::string text = getEditText(edit);
-    fillDateColumns(text.empty() ? startTime() : textToDateTime(text));
+    if (text.empty()) {
+        fillDateColumns(startTime());
+    } else if (const std::optional<DateTime> parsed = parseDateTime(text)) {
+        fillDateColumns(*parsed);
+    }
+    // Text that is no date-time (yet) leaves the columns as they are.
 }
 
 }  // namespace

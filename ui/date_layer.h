@@ -24,6 +24,9 @@ struct DateTime {
     auto operator<=>(const DateTime&) const = default;
 };
 
+// Confirming a typed text that is no date-time.
+inline constexpr std::string_view kNotADateTimeText = "请输入正确的时间格式.";
+
 int daysInMonth(int year, int month);
 bool isValidDateTime(const DateTime& t);  // 0100-01-01 00:00:00 .. 9999-12-31 23:59:59
 

@@ -149,9 +149,16 @@ TEST_F(DateLayerTest, TypedTextRefillsTheColumns) {
     EXPECT_EQ(column("h").current, "8时");
     EXPECT_EQ(column("s").current, "9秒");
 
+    // Text that is no date-time leaves the columns alone, and is never confirmed as a date.
     kit::sendInput(text, kit::Event::CharInput, 'x');
-    EXPECT_EQ(column("y").current, "100年");
-    EXPECT_EQ(column("m").current, "1月");
+    EXPECT_EQ(column("y").current, "2022年");
+    EXPECT_EQ(column("d").current, "21日");
+    const std::string before = kit::text(m_edit);
+    kit::click(element("oper"));
+    EXPECT_NE(dateLayerRoot(), 0);
+    EXPECT_EQ(kit::text(m_edit), before);
+    EXPECT_EQ(testing::shownToast().text, kNotADateTimeText);
+    EXPECT_EQ(kit::text(text), "2022/9/21 8:5:9x");
 
     // Emptying the text returns to the value the layer opened with.
     while (!kit::text(text).empty()) {
