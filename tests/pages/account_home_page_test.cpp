@@ -150,13 +150,14 @@ TEST_F(AccountHomeTest, MissingFieldsShowZeroes) {
 }
 
 TEST_F(AccountHomeTest, TheSummaryShowsDashesUntilItsReplyIsIn) {
-    service().reply(
-        "getHomeInfo",
-        jsonReply({{"status", 200}, {"data", {{"app", 3}}}}).after(std::chrono::milliseconds(300)));
+    service().reply("getHomeInfo", jsonReply({{"status", 200}, {"data", {{"app", 3}}}}));
+    hold("getHomeInfo");
     homePage().show();
+    ASSERT_TRUE(waitHeld("getHomeInfo"));
     for (const char* name : {"app", "user", "online", "agent", "balance", "packTime"}) {
         EXPECT_EQ(kit::text(el(name)), "--") << name;
     }
+    release("getHomeInfo");
     ASSERT_TRUE(waitFor([] { return kit::text(el("app")) == "3"; }));
 }
 
@@ -279,13 +280,14 @@ TEST_F(AccountHomeTest, SessionEndOnTheSummaryLeavesThePage) {
 }
 
 TEST_F(AccountHomeTest, ASummaryAfterThePageWasLeftOnlyClosesTheLoadingLayer) {
-    service().reply("getHomeInfo", jsonReply({{"status", 200}, {"data", {{"app", 9}}}},
-                                             std::chrono::milliseconds(800)));
+    service().reply("getHomeInfo", jsonReply({{"status", 200}, {"data", {{"app", 9}}}}));
+    hold("getHomeInfo");
     homePage().show();
-    waitForRequest("getHomeInfo");
+    ASSERT_TRUE(waitHeld("getHomeInfo"));
     const kit::Handle oldApp = el("app");
     homePage().leave();
     EXPECT_TRUE(isLoading());
+    release("getHomeInfo");
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(kit::isLive(oldApp));
     EXPECT_EQ(currentToast(), "");
@@ -415,13 +417,15 @@ TEST_F(AccountRenewTest, NeedsRechargeShowsTheRechargeRecords) {
 }
 
 TEST_F(AccountRenewTest, ASecondClickWhileSendingSendsNothing) {
-    service().reply("addHomeRenew",
-                    jsonReply({{"status", 500}, {"msg", "x"}}, std::chrono::milliseconds(800)));
+    service().reply("addHomeRenew", jsonReply({{"status", 500}, {"msg", "x"}}));
+    hold("addHomeRenew");
     openRenewWindow();
     kit::click(el("oper"));
+    ASSERT_TRUE(waitHeld("addHomeRenew"));
     kit::click(el("oper"));
+    release("addHomeRenew");
     ASSERT_TRUE(waitIdle());
-    settle();
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
     EXPECT_EQ(requestsOf("addHomeRenew").size(), 1u);
 }
 
@@ -470,7 +474,7 @@ protected:
                                                     {"packtime", "2027-02-01"}}},
                                                   {"data", plans}}));
     }
-    // Prices name the plan and term they were asked for; the first plan's price comes late.
+    // Prices name the plan and term they were asked for.
     void scriptPrices() {
         service().replyWith("getHomePrice", [](const standin::RecordedRequest& r) {
             const long long id = r.data["data"]["id"].get<long long>();
@@ -480,7 +484,7 @@ protected:
                               {"time", "到期" + std::to_string(id)},
                               {"remarks", "r"},
                               {"pack", "p" + std::to_string(id)}},
-                             std::chrono::milliseconds(id == 11 ? 800 : 0));
+                             std::chrono::milliseconds(0));
         });
     }
 };
@@ -519,14 +523,16 @@ TEST_F(AccountPlanTest, SurplusPlansAreNotShown) {
 TEST_F(AccountPlanTest, AnEarlierChoicesPriceIsDropped) {
     scriptPlans(3);
     scriptPrices();
+    hold("getHomePrice");
     openPlanWindow();
-    waitForRequest("getHomePrice");  // plan 11, answered late
+    ASSERT_TRUE(waitHeld("getHomePrice"));  // plan 11, held
     // While it is on its way the developer picks plan 12 and the 3-month term.
     kit::click(planChild(1));
     kit::click(kit::childById(el("time"), 3));
-    ASSERT_TRUE(waitFor([this] { return requestsOf("getHomePrice").size() >= 2; }));
+    release("getHomePrice");
+    waitForRequest("getHomePrice", 2);
     ASSERT_TRUE(waitIdle());
-    settle(std::chrono::milliseconds(900));
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
     const auto prices = requestsOf("getHomePrice");
     EXPECT_EQ(prices.back().data["data"]["id"], 12);
     EXPECT_EQ(prices.back().data["data"]["time"], 3);

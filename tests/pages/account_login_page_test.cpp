@@ -217,15 +217,16 @@ TEST_F(AccountLoginPageTest, AnEndedSessionReplyShowsTheLoginPageAgain) {
 }
 
 TEST_F(AccountLoginPageTest, ASecondClickWhileTheRequestRunsSendsNothing) {
-    service().reply(
-        "login", jsonReply({{"status", -1}, {"msg", "稍后再试"}}, std::chrono::milliseconds(400)));
+    service().reply("login", jsonReply({{"status", -1}, {"msg", "稍后再试"}}));
+    hold("login");
     showLogin();
     fillLogin("kestrel", "s3cret-1", "ab12");
     click("@login:login");
+    ASSERT_TRUE(waitHeld("login"));
     type("@login:user", "another");
     click("@login:login");
+    release("login");
     ASSERT_TRUE(waitIdle());
-    settle();
     EXPECT_EQ(requestsOf("login").size(), 1u);
     EXPECT_EQ(rootValue("devUser"), "kestrel");
 }
