@@ -138,7 +138,19 @@ TEST_F(AccountHomeTest, SummaryAndFeedsComeFromTheReplies) {
     EXPECT_EQ(kit::text(kit::childById(msgItem, 1)), "系统维护通知");
     EXPECT_EQ(kit::property(kit::childById(msgItem, 1), "link"), "https://example.cn/msg");
     EXPECT_FALSE(kit::isShown(kit::childById(msgItem, 2)));
-    EXPECT_EQ(kit::childCount(el("recommend")), 2);
+    // A recommendation shows its "name" and links to its "remarks".
+    ASSERT_EQ(kit::childCount(el("recommend")), 2);
+    const kit::Handle referral = kit::childById(kit::childAt(el("recommend"), 1), 1);
+    EXPECT_EQ(kit::text(referral), "条目2");
+    EXPECT_EQ(kit::property(referral, "link"), "https://example.cn/2");
+}
+
+TEST_F(AccountHomeTest, AFailedFeedListShowsItsMessage) {
+    service().reply("getHomeList", jsonReply({{"status", 500}, {"msg", "公告获取失败"}}));
+    homePage().show();
+    waitForRequest("getHomeList");
+    ASSERT_TRUE(waitFor([] { return currentToast() == "公告获取失败"; }));
+    EXPECT_EQ(kit::childCount(el("msg")), 0);
 }
 
 TEST_F(AccountHomeTest, MissingFieldsShowZeroes) {
@@ -207,6 +219,10 @@ TEST_F(AccountHomeTest, LinksReachTheBrowserOnlyAsWebAddresses) {
     list["matter"] = json::array({{{"name", "upper"}, {"remarks", "HTTP://example.cn/x"}},
                                   {{"name", "web"}, {"remarks", "https://example.cn/y"}},
                                   {{"name", "http-ish"}, {"remarks", "httpfoo"}}});
+    // System messages follow the feed rule, not the web-API one: a link that is no "http" one
+    // does nothing.
+    list["sysmsg"] = json::array({{{"name", "ftp://files.example.cn/m"}, {"remarks", "ftp"}},
+                                  {{"name", "https://example.cn/m"}, {"remarks", "web"}}});
     service().reply("getHomeList", jsonReply(list));
     showHome();
 
@@ -226,6 +242,8 @@ TEST_F(AccountHomeTest, LinksReachTheBrowserOnlyAsWebAddresses) {
         {matter("matter2", 0), "https://example.cn/y", true},
         {matter("matter1", 0), "", false},         // upper-case HTTP: nothing
         {matter("matter1", 1), "httpfoo", false},  // begins with http, not an address
+        {kit::childById(kit::childAt(el("msg"), 0), 1), "", false},
+        {kit::childById(kit::childAt(el("msg"), 1), 1), "https://example.cn/m", true},
         {el("qq1"), "tencent://group/?id=1", false},
         {el("qq2"), "", false},  // empty group link: nothing
     };
@@ -255,6 +273,12 @@ TEST_F(AccountHomeTest, CommandButtonsOpenTheirTargets) {
     kit::click(el("api"));
     EXPECT_TRUE(apiPageShown);
     EXPECT_EQ(kit::findByName("@homeDev:body"), 0);  // the home page was left
+
+    showHome();
+    kit::click(el("renewLog"));
+    EXPECT_TRUE(chargeLogPage().isShown());
+    EXPECT_EQ(kit::findByName("@homeDev:body"), 0);
+    ASSERT_TRUE(waitIdle());
 }
 
 TEST_F(AccountHomeTest, AButtonWhosePageDoesNotExistIsHidden) {
@@ -509,6 +533,20 @@ TEST_F(AccountPlanTest, PlansFillTheFirstChildrenAndTheFirstIsPriced) {
     kit::click(planChild(2));
     EXPECT_EQ(waitForRequest("getHomePrice", 2)["data"]["id"], 13);
     ASSERT_TRUE(waitIdle());
+}
+
+// Until its price has come, the first plan shows its own price and remarks.
+TEST_F(AccountPlanTest, TheFirstPlanShowsItsOwnPriceUntilThePriceComes) {
+    scriptPlans(2);
+    scriptPrices();
+    hold("getHomePrice");
+    openPlanWindow();
+    ASSERT_TRUE(waitHeld("getHomePrice"));
+    EXPECT_EQ(kit::text(el("cost")), "99.00");
+    EXPECT_EQ(kit::text(el("show")), "说明1");
+    release("getHomePrice");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(kit::text(el("cost")), "1101.00");
 }
 
 TEST_F(AccountPlanTest, SurplusPlansAreNotShown) {

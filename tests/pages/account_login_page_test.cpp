@@ -223,6 +223,8 @@ TEST_F(AccountLoginPageTest, ASecondClickWhileTheRequestRunsSendsNothing) {
     fillLogin("kestrel", "s3cret-1", "ab12");
     click("@login:login");
     ASSERT_TRUE(waitHeld("login"));
+    // The loading layer covers the login page itself.
+    EXPECT_NE(kit::findByNameUnder(el("@login:page"), "@layerLoad:main"), 0);
     type("@login:user", "another");
     click("@login:login");
     release("login");

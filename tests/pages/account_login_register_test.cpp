@@ -79,7 +79,8 @@ TEST_F(AccountLoginRegisterTest, TheSmsCodeRequestStartsACountdownThatLeavingEnd
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(shownToast().text, "短信验证码已发送,请注意查收.");
     EXPECT_TRUE(shownToast().withIcon);
-    ASSERT_TRUE(waitFor([] { return textOf("@register:mge") == "(59)秒后可重发"; }));
+    // The first caption is (59), shown with the reply (not a step later).
+    EXPECT_EQ(textOf("@register:mge"), "(59)秒后可重发");
     EXPECT_TRUE(registerPage().countdownRunning());
 
     // While it counts, the button sends nothing.
