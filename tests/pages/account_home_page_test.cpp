@@ -284,10 +284,10 @@ TEST_F(AccountHomeTest, CommandButtonsOpenTheirTargets) {
 TEST_F(AccountHomeTest, AButtonWhosePageDoesNotExistIsHidden) {
     showHome();
     EXPECT_TRUE(kit::isShown(el("api")));
-    leaveHomePage();
+    homePage().leave();
     // The same page in an installation whose table has no interface page yet.
     clearPageTable();
-    addPage("back", "主页", "home/dev", showHomePage, leaveHomePage);
+    addPage("back", "主页", "home/dev", homePage());
     addPage("back", "调用接口", "system/inlet/api", nullptr, nullptr);  // a menu entry only
     showHome();
     EXPECT_FALSE(kit::isShown(el("api")));
