@@ -100,6 +100,58 @@ TEST_F(AccountScreenWindowsTest, AccountFilterChecksAtTheirBounds) {
     EXPECT_EQ(currentToast(), "请输入用户过期时间范围.");
 }
 
+// Both account filters end with the same checks in the same order: with every one of them
+// failing, mending one at a time shows the next, and the last mend stores the filter.
+TEST_F(AccountScreenWindowsTest, BothAccountFiltersRunTheirSharedChecksInOrder) {
+    struct Window {
+        const char* name;
+        ListDriver* list;
+        const char* route;
+        const char* layout;
+        ScreenWindow& (*window)();
+    };
+    const Window windows[] = {
+        {"account", &users, "user/userSlist", "userSlistScreen", userScreenWindow},
+        {"code", &codes, "user/cdkeySlist", "cdkeySlistScreen", singleCodeScreenWindow},
+    };
+    struct Mend {
+        const char* edit;
+        std::string text;
+        const char* message;  // shown once the edits before have been mended
+    };
+    const Mend mends[] = {
+        {"expireTime", "2027-01-01 00:00:00", "请输入用户过期时间."},
+        {"expireTimes", "2027-02-01 00:00:00", "请输入用户过期时间范围."},
+        {"tally", "", "请输入范围值在-99999999.99 - 99999999.99之间的用户点数."},
+        {"tally", "5", "请输入用户点数."},
+        {"mac", std::string(50, 'm'), "请输入长度小于50的设备数据."},
+        {"open", "50", "请输入范围值在0 - 50之间的多开数量"},
+        {"remarks", std::string(400, 'r'), "请输入长度小于400的用户备注."},
+    };
+    for (const Window& w : windows) {
+        w.list->show(w.route);
+        w.list->clickToolbar("screen");
+        ASSERT_TRUE(waitIdle()) << w.name;
+        const std::string at = std::string("@") + w.layout + ":";
+        comboSelectById(el(at + "timeType"), 3);
+        comboSelectById(el(at + "tallyType"), 1);
+        type(at + "tally", "100000000");
+        type(at + "mac", std::string(51, 'm'));
+        type(at + "open", "51");
+        type(at + "remarks", std::string(401, 'r'));
+        for (const Mend& m : mends) {
+            click(at + "oper");
+            EXPECT_EQ(currentToast(), m.message) << w.name << " " << m.edit;
+            EXPECT_TRUE(w.window().isOpen()) << w.name << " " << m.edit;
+            type(at + m.edit, m.text);
+        }
+        const ojson sent = w.list->sent([&at] { click(at + "oper"); });
+        EXPECT_EQ(sent["expireTimes"], "2027-02-01 00:00:00") << w.name;
+        EXPECT_EQ(sent["tally"], "5") << w.name;
+        EXPECT_FALSE(w.window().isOpen()) << w.name;
+    }
+}
+
 TEST_F(AccountScreenWindowsTest, TheCodeFilterKeepsItsNineteenMembersAndShowsItsRangesAgain) {
     codes.show("user/cdkeySlist");
     singleCodeListPage().setStoredFilter(

@@ -3,8 +3,11 @@
 // record's group kept when its list lacks it, the software -> groups and card types cascade with
 // a late reply, and the default code of a new single code.
 
+#include <cstdint>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pages/users/single_code_add_window.h"
 #include "pages/users/single_code_edit_window.h"
@@ -151,6 +154,79 @@ TEST_F(AccountWindowsTest, TheCodeEditWindowSavesElevenMembersAndItsPointsAsEdit
                                   codes.cell(2, "cdkey") + R"(","state":2,
         "tally":12,"open":1,"expireTime":"2027-01-10 08:00:00","mac":"","data":"",
         "remarks":"渠道A"}})"));
+}
+
+// The exact text each edit window's save carries as "data": member names, order and types
+// (a number typed into an edit goes as a number, the rest as text), every edit changed.
+TEST_F(AccountWindowsTest, EachEditSaveSendsExactlyTheseBytes) {
+    struct Case {
+        const char* name;
+        ListDriver* list;
+        const char* route;
+        int row;
+        FormWindow& (*window)();
+        const char* layout;
+        const char* api;
+        std::vector<std::pair<const char*, const char*>> typed;  // element, text
+        std::int64_t state;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"account",
+         &users,
+         "user/userSlist",
+         1,
+         userEditWindow,
+         "userSlistForm",
+         "setAppUserInfos",
+         {{"tally", "7.25"},
+          {"open", "3"},
+          {"email", "b@example.com"},
+          {"phone", "13900139000"},
+          {"qq", "2000456"},
+          {"pwd", "secret1"},
+          {"pwds", "Secret2"},
+          {"mac", "m2"},
+          {"data", "d2"},
+          {"remarks", "渠道\"B\""}},
+         0,
+         R"({"appid":7,"userid":12,"groupid":5,"userName":"user12","state":0,"tally":7.25,)"
+         R"("open":3,"email":"b@example.com","phone":"13900139000","qq":"2000456",)"
+         R"("expireTime":"2027-01-01 23:59:59","pwd":"secret1","pwds":"Secret2","mac":"m2",)"
+         R"("data":"d2","remarks":"渠道\"B\""})"},
+        {"code",
+         &codes,
+         "user/cdkeySlist",
+         2,
+         singleCodeEditWindow,
+         "cdkeySlistForm",
+         "setAppCdkeyInfos",
+         {{"tally", "7.25"},
+          {"open", "3"},
+          {"mac", "m2"},
+          {"data", "d2"},
+          {"remarks", "渠道\"B\""}},
+         1,
+         R"({"appid":7,"cdkeyid":23,"groupid":0,"cdkey":")" + std::string(31, 'A') +
+             R"(2","state":1,"tally":7.25,"open":3,"expireTime":"2027-01-10 08:00:00",)"
+             R"("mac":"m2","data":"d2","remarks":"渠道\"B\""})"},
+    };
+    for (const Case& c : cases) {
+        c.list->show(c.route);
+        c.list->clickRow(c.row, "编辑");
+        ASSERT_TRUE(ready(c.window())) << c.name;
+        const std::string form = std::string("@") + c.layout + ":";
+        for (const auto& [element, text] : c.typed) {
+            type(form + element, text);
+        }
+        comboSelectById(el(form + "state"), c.state);
+        service().reply(c.api, jsonReply({{"status", 200}, {"msg", "修改成功"}}));
+        const std::size_t before = countOf(c.api);
+        click(form + "oper");
+        const standin::RecordedRequest saved = waitForRecord(c.api, before + 1);
+        EXPECT_EQ(saved.dataText, R"({"user":"demo","token":"tok-1","data":)" + c.expected + "}")
+            << c.name;
+    }
 }
 
 TEST_F(AccountWindowsTest, NoSaveUntilTheRecordAndItsGroupsHaveCome) {
