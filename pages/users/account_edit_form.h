@@ -1,33 +1,42 @@
 #pragma once
-// What the end-user and single-code edit windows share: the record is fetched once the window
-// is open, then the user groups of its software; the save stays off until both have come (a
-// failed or skipped load never saves empty fields, 0 points or group 0 over the record), the
-// record's group stays selectable when the list lacks it, and points keep the service's own
-// text until they are edited.
+// What the end-user and single-code edit windows share: one field list in one order, the record
+// fetched once the window is open, then the user groups of its software; the save stays off
+// until both have come (a failed or skipped load never saves empty fields, 0 points or group 0
+// over the record), the record's group stays selectable when the list lacks it, and points keep
+// the service's own text until they are edited. Each window says only what is its own.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pages/family/form_window.h"
+#include "pages/family/list_view.h"
 #include "pages/family/reference_combo.h"
 
 namespace kd {
 
-struct StateItem {
-    const char* caption;
-    std::int64_t id;
+struct AccountEditKind {
+    std::string layout;       // "userSlistForm"
+    std::string idMember;     // the save's member for the record's id ("userid")
+    std::string nameElement;  // the record's name, shown read-only ("user")
+    std::string nameMember;   // the save's member for it ("userName")
+    // The kind's own rows, in request order: after "open" (an account's e-mail, phone, QQ) and
+    // after "expireTime" (an account's passwords).
+    std::vector<FormField> afterOpen;
+    std::vector<FormField> afterExpiry;
+    std::vector<ComboItem> states;       // the state combo: caption, the service's code
+    std::string saveApi;                 // "setAppUserInfos"
+    std::string infoApi;                 // the record: "getAppUserInfo"
+    std::string infoIdKey;               // the record request's id member ("userId")
+    std::vector<std::string> shownOnly;  // the record's details shown read-only, never saved
+    // The kind's checks on the save's request, in its own order (user_form_checks.h).
+    std::function<std::optional<std::string>(const JsonDocument& request)> problem;
+    std::function<ListView&()> list;  // reloaded after a save
 };
 
-// The window once built: the time and points layers on their edits, the scroll bars, the state
-// items and the group combo's fixed item.
-void prepareAccountEditForm(FormWindow& form, const std::vector<StateItem>& states);
-
-// The record has come: its fields, the read-only details shown, the expiry as a date edit, then
-// the user groups of its software with the record's own group held.
-void fillAccountEditForm(FormWindow& form, ViewReply& reply, ReferenceCombo& groups,
-                         const std::vector<std::string>& shownOnly);
-
-// The group combo of both windows ("groupid:<software>" kept an hour, shared by both).
-ReferenceCombo& accountEditGroups();
+// The edit window of one kind; it opens in mode "edit" from the list's row JSON ("userId" the
+// record's id, "appId", "name", "groupName").
+FormSpec accountEditSpec(AccountEditKind kind);
 
 }  // namespace kd

@@ -9,53 +9,26 @@ namespace kd {
 namespace {
 
 FormSpec userEditSpec() {
-    FormSpec spec;
-    spec.layout = "userSlistForm";
-    // The sixteen members of the save, in order.
-    spec.fields = {
-        {.path = "data.appid", .kind = FieldKind::held, .from = "appId"},
-        {.path = "data.userid", .kind = FieldKind::held, .from = "userId"},
-        {.element = "group", .path = "data.groupid", .kind = FieldKind::comboId},
-        {.element = "user", .path = "data.userName", .from = "name", .readOnly = true},
-        {.element = "state", .path = "data.state", .kind = FieldKind::comboId, .from = "state"},
-        {.element = "tally", .path = "data.tally", .kind = FieldKind::real, .from = "tally"},
-        {.element = "open", .path = "data.open", .kind = FieldKind::integer, .from = "open"},
-        {.element = "email", .path = "data.email", .from = "email"},
-        {.element = "phone", .path = "data.phone", .from = "phone"},
-        {.element = "qq", .path = "data.qq", .from = "qq"},
-        {.element = "expireTime", .path = "data.expireTime", .from = "expireTime"},
-        {.element = "pwd", .path = "data.pwd"},
-        {.element = "pwds", .path = "data.pwds"},
-        {.element = "mac", .path = "data.mac", .from = "mac"},
-        {.element = "data", .path = "data.data", .kind = FieldKind::multiLine, .from = "data"},
-        {.element = "remarks",
-         .path = "data.remarks",
-         .kind = FieldKind::multiLine,
-         .from = "remarks"},
-    };
-    spec.modes = {{
-        .name = "edit",
-        .api = "setAppUserInfos",
-        .loads = {{.api = "getAppUserInfo",
-                   .fields =
-                       [](FormWindow& form, JsonDocument& request) {
-                           request.setInt64("appId", form.opening().getInt64("appId"));
-                           request.setInt64("userId", form.opening().getInt64("userId"));
-                           request.setInt("type", 4);
-                       },
-                   .onLoaded =
-                       [](FormWindow& form, ViewReply& reply) {
-                           fillAccountEditForm(form, reply, accountEditGroups(),
-                                               {"invite", "createdTime", "createdSite", "createdIp",
-                                                "loginTime", "loginSite", "loginIp"});
-                       }}},
-    }};
-    spec.onOpened = [](FormWindow& form) {
-        prepareAccountEditForm(form, {{"正常", 0}, {"锁定", 1}});
-    };
-    spec.prepare = [](FormWindow&, JsonDocument& request) { return userEditProblem(request); };
-    spec.onSaved = [](FormWindow&, ViewReply&) { userListPage().reloadWhenIdle(); };
-    return spec;
+    return accountEditSpec({
+        .layout = "userSlistForm",
+        .idMember = "userid",
+        .nameElement = "user",
+        .nameMember = "userName",
+        .afterOpen = {{.element = "email", .path = "data.email", .from = "email"},
+                      {.element = "phone", .path = "data.phone", .from = "phone"},
+                      {.element = "qq", .path = "data.qq", .from = "qq"}},
+        // Empty passwords keep the account's own.
+        .afterExpiry = {{.element = "pwd", .path = "data.pwd"},
+                        {.element = "pwds", .path = "data.pwds"}},
+        .states = {{"正常", 0}, {"锁定", 1}},
+        .saveApi = "setAppUserInfos",
+        .infoApi = "getAppUserInfo",
+        .infoIdKey = "userId",
+        .shownOnly = {"invite", "createdTime", "createdSite", "createdIp", "loginTime", "loginSite",
+                      "loginIp"},
+        .problem = userEditProblem,
+        .list = userListPage,
+    });
 }
 
 }  // namespace
