@@ -432,7 +432,10 @@ void applyCommon(QWidget* w, Kind kind, const Node& n, const QString& baseDir) {
     w->setProperty("kdKind", QString::fromLatin1(kindName(kind)));
     if (const auto* c = n.find("class"))
         w->setProperty("class", qs(*c));
-    if (boolAttr(n, "elide", false) && (kind == Kind::Button || kind == Kind::Text)) {
+    // A list cell is one line cut to its column, like any eliding element.
+    const bool cell = kind == Kind::Button && n.find("class") != nullptr &&
+                      qs(*n.find("class")).split(QLatin1Char(' ')).contains(QLatin1String("cell"));
+    if (cell || (boolAttr(n, "elide", false) && (kind == Kind::Button || kind == Kind::Text))) {
         w->setProperty("kdElide", true);
         // Narrower than its text when the box has less room (a button's own policy would
         // hold it at its full text).

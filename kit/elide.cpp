@@ -41,11 +41,18 @@ QString wholeText(const QWidget* w) {
     return whole.isValid() ? whole.toString() : shown(w);
 }
 
-// What is measured and cut: a long text's first characters (the rest never shows).
+// What is measured and cut: a long text's first characters (the rest never shows), on one
+// line (a line break would draw its second line over the next row).
 QString measured(const QWidget* w) {
     constexpr int kMeasured = 1000;
     const QString whole = wholeText(w);
-    return whole.size() > kMeasured ? whole.left(kMeasured) : whole;
+    QString line = whole.size() > kMeasured ? whole.left(kMeasured) : whole;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar& c : line) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return line;
 }
 
 void applyElide(QWidget* w) {
@@ -65,11 +72,15 @@ void applyElide(QWidget* w) {
     const QString cut = w->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(0, room));
     setShown(w, cut);
     const bool elided = cut != wholeText(w);
+    const bool wasElided = w->property("kdElidedTip").toBool();
     if (elided) {
+        if (!wasElided) {
+            w->setProperty("kdOwnTip", w->toolTip());  // the layout's own tip comes back later
+        }
         const QString all = wholeText(w);
         w->setToolTip(all.size() > kTipLimit ? all.left(kTipLimit) + QStringLiteral("…") : all);
-    } else if (w->property("kdElidedTip").toBool()) {
-        w->setToolTip(QString());
+    } else if (wasElided) {
+        w->setToolTip(w->property("kdOwnTip").toString());
     }
     w->setProperty("kdElidedTip", elided);
 }

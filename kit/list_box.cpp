@@ -8,14 +8,16 @@
 
 #include <algorithm>
 
+#include "kit/elide.h"
+
 namespace kd::kit::detail {
 namespace {
 
-// A cell whose text does not fit shows it ending in "…" (the cell paints it so) and carries the
-// whole text as its tooltip.
+// A button in a cell's place that does not elide itself (cells do, see applyElide) carries its
+// whole text as its tooltip when it does not fit.
 void markElided(QWidget* cell) {
     auto* button = qobject_cast<QAbstractButton*>(cell);
-    if (button == nullptr || button->text().isEmpty()) {
+    if (button == nullptr || button->text().isEmpty() || isElided(cell)) {
         return;
     }
     const bool ours = cell->property("kdElidedTip").toBool();

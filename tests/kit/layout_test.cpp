@@ -316,3 +316,29 @@ TEST(KitLayout, AnElidedTextCutToNothingComesBackWhenThereIsRoom) {
         }
     }
 }
+
+// A cell (every list cell elides) shows its whole text as tip only while cut; once the text fits
+// again, the layout's own tip is back.
+TEST(KitLayout, ACellCutShowsItsWholeTextAsTipAndThenItsOwnTipAgain) {
+    Window win;
+    kit::showWindow(win.h);
+    kit::loadLayoutFromText(
+        R"(<layout name="ktCell"><vbox><hbox name="row" width="400">
+             <button name="path" class="cell" width="fill" tooltip="双击选中"/>
+           </hbox></vbox></layout>)",
+        kit::byName("@ktWin:body"));
+    const kit::Handle path = kit::byName("@ktCell:path");
+    const std::string whole = "https://example.invalid/api/" + std::string(40, 'p');
+    kit::setText(path, whole);
+    struct Step {
+        int width;
+        std::string tip;
+    };
+    for (const Step& s : {Step{60, whole}, Step{900, "双击选中"}, Step{60, whole}}) {
+        kit::setSize(kit::byName("@ktCell:row"), s.width, -1);
+        kit::adjustLayout(win.h);
+        kit::processEvents();
+        EXPECT_EQ(kit::toolTip(path), s.tip) << "at " << s.width;
+        EXPECT_EQ(kit::text(path), whole);
+    }
+}

@@ -3,7 +3,12 @@
 // text that does not fit is elided with the whole text kept.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QFontMetrics>
+
 #include <string>
+
+#include "kit/registry.h"
 
 #include "service/json/json_document.h"
 #include "ui/list_kit.h"
@@ -66,6 +71,16 @@ protected:
         return cells;
     }
 
+    // What a cell shows on screen and the room its text has (the cell less its 5 px margins).
+    static QString shownText(kit::Handle cell) {
+        const auto* b = qobject_cast<const QAbstractButton*>(kit::detail::reg().widget(cell));
+        return b != nullptr ? b->text() : QString();
+    }
+    static bool fitsItsCell(kit::Handle cell) {
+        const QWidget* w = kit::detail::reg().widget(cell);
+        return w->fontMetrics().horizontalAdvance(shownText(cell)) <= w->width() - 10;
+    }
+
     kit::Handle m_list = 0;
     std::string m_longRemark = std::string(300, 'r');
 };
@@ -106,6 +121,24 @@ TEST_F(ListGeometryTest, ACellTooLongIsElidedWithTheWholeTextKept) {
     EXPECT_EQ(kit::toolTip(remark), m_longRemark);
     EXPECT_EQ(kit::text(remark), m_longRemark) << "a copy takes the whole text";
     EXPECT_EQ(kit::toolTip(kit::listTemplateObject(m_list, 0, 2)), "") << "a text that fits";
+    // On screen the cell ends in "…" inside its cell; a text that fits shows whole.
+    EXPECT_TRUE(shownText(remark).endsWith(QStringLiteral("…"))) << shownText(remark).toStdString();
+    EXPECT_TRUE(fitsItsCell(remark));
+    EXPECT_EQ(shownText(kit::listTemplateObject(m_list, 0, 2)), QStringLiteral("R20261214001"));
+
+    // A short text in the same cell shows whole, without the long one's tooltip.
+    kit::listSetCell(m_list, 2, 5, "短备注");
+    kit::listRefresh(m_list);
+    kit::processEvents();
+    EXPECT_EQ(shownText(kit::listTemplateObject(m_list, 2, 7)), QStringLiteral("短备注"));
+    EXPECT_EQ(kit::toolTip(kit::listTemplateObject(m_list, 2, 7)), "");
+
+    // A text with line breaks stays on its one line (the breaks show as spaces).
+    kit::listSetCell(m_list, 2, 5, "第一行\r\n第二行");
+    kit::listRefresh(m_list);
+    kit::processEvents();
+    EXPECT_EQ(shownText(kit::listTemplateObject(m_list, 2, 7)), QStringLiteral("第一行 第二行"));
+    EXPECT_EQ(kit::text(kit::listTemplateObject(m_list, 2, 7)), "第一行\r\n第二行");
 
     // A megabyte: shown cut, kept whole for copies, the tooltip cut too.
     const std::string huge(1'000'000, 'm');
@@ -115,6 +148,8 @@ TEST_F(ListGeometryTest, ACellTooLongIsElidedWithTheWholeTextKept) {
     const kit::Handle cell = kit::listTemplateObject(m_list, 2, 7);
     EXPECT_EQ(kit::text(cell), huge);
     EXPECT_LE(kit::toolTip(cell).size(), 1010u);
+    EXPECT_TRUE(shownText(cell).endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(fitsItsCell(cell));
 }
 
 }  // namespace
