@@ -1,5 +1,7 @@
 #include "kit/elide.h"
 
+#include "kit/kit_button.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 
@@ -60,14 +62,8 @@ void applyElide(QWidget* w) {
     // A button keeps its style's padding around the text (what its size hint adds to the
     // shown text); a text keeps its contents margins.
     int room = w->contentsRect().width();
-    if (qobject_cast<QAbstractButton*>(w) != nullptr) {
-        // A push button without text measures "XXXX" for its size hint: a text cut to nothing
-        // while the button was narrow must not count that as padding and stay cut.
-        const QString text = shown(w);
-        const int padding =
-            w->sizeHint().width() - elidedExtraWidth(w) -
-            w->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral("XXXX") : text);
-        room = w->width() - std::max(0, padding);
+    if (const auto* button = dynamic_cast<const KitButton*>(w)) {
+        room = button->textRoom();
     }
     const QString cut = w->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(0, room));
     setShown(w, cut);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -20,6 +21,12 @@ QSize KitButton::sizeHint() const {
 QSize KitButton::minimumSizeHint() const {
     const QSize s = QPushButton::minimumSizeHint();
     return isElided(this) ? QSize(std::min(s.width(), 24), s.height()) : s;
+}
+
+int KitButton::textRoom() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
 }
 
 void KitButton::resizeEvent(QResizeEvent* e) {

@@ -14,6 +14,8 @@ public:
     void setLightPaint(int mode) { m_light = mode; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The width the button's text has: inside its border and padding.
+    int textRoom() const;
 
 protected:
     void nextCheckState() override {}
