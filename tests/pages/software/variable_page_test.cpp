@@ -18,6 +18,8 @@ TEST_F(VariablePageTest, FiltersReloadPageOneAndTheDeleteSendsTheRows) {
     service().reply("getAppVariableList", jsonReply(rows));
     vars.show("soft/appVarList");
     ASSERT_EQ(vars.rowCount(), 3);
+    // The software list has its own request, which may answer after the list's.
+    waitFor([] { return captions(el("@softAppVariable:software")).size() == 3; });
     EXPECT_EQ(captions(el("@softAppVariable:software")),
               (std::vector<std::string>{"全部软件", "示例软件", "演示工具"}));
 
