@@ -106,16 +106,14 @@ ScreenSpec cardKeyScreenSpec() {
         {.element = "createdTimes", .kind = ScreenKind::date},
         screenComparison("tallyType", {"指定"}),
         {.element = "tally"},
-        {.element = "remarks", .kind = ScreenKind::multiLine},
+        screenRemarks(),
     };
     spec.checks = {
         screenLongerThan("cdkey", 36, "请输入小于36位的卡密信息."),
         screenEmptyWhenCompared("createdTime", "timeType", "请输入卡密创建时间."),
         screenEmptyForRange("createdTimes", "timeType", 4, "请输入卡密创建时间范围."),
-        screenEmptyWhenCompared("tally", "tallyType", "请输入用户点数."),
-        screenNumberOutside("tally", "tallyType", -99999999.99, 99999999.99,
-                            "请输入范围值在-99999999.99 - 99999999.99之间的用户点数."),
-        screenLongerThan("remarks", 400, "请输入长度小于400的用户备注."),
+        screenPointsCheck(),
+        screenRemarksCheck(),
     };
     spec.list = cardKeyPage;
     return spec;

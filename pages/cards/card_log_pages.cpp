@@ -61,14 +61,14 @@ ScreenSpec cardLogScreenSpec() {
         screenComparison("lifeType", {"指定", "范围"}, "lifeTimes"),
         {.element = "lifeTime", .kind = ScreenKind::date},
         {.element = "lifeTimes", .kind = ScreenKind::date},
-        {.element = "remarks", .kind = ScreenKind::multiLine},
+        screenRemarks(),
     };
     spec.checks = {
         screenLongerThan("cdkey", 36, "请输入小于36位的卡密信息."),
         screenLongerThan("userName", 16, "请输入小于16位的用户使用者."),
         screenEmptyWhenCompared("lifeTime", "lifeType", "请输入卡密使用时间."),
         screenEmptyForRange("lifeTimes", "lifeType", 4, "请输入卡密使用时间范围."),
-        screenLongerThan("remarks", 400, "请输入长度小于400的用户备注."),
+        screenRemarksCheck(),
     };
     spec.list = cardLogPage;
     return spec;

@@ -71,6 +71,25 @@ ScreenField screenComparison(std::string element, std::vector<std::string> more,
     return field;
 }
 
+ScreenCheck screenPointsCheck() {
+    const ScreenCheck wanted = screenEmptyWhenCompared("tally", "tallyType", "请输入用户点数.");
+    const ScreenCheck within =
+        screenNumberOutside("tally", "tallyType", -99999999.99, 99999999.99,
+                            "请输入范围值在-99999999.99 - 99999999.99之间的用户点数.");
+    return [wanted, within](const JsonDocument& filter) {
+        std::optional<std::string> failure = wanted(filter);
+        return failure ? failure : within(filter);
+    };
+}
+
+ScreenField screenRemarks() {
+    return {.element = "remarks", .kind = ScreenKind::multiLine};
+}
+
+ScreenCheck screenRemarksCheck() {
+    return screenLongerThan("remarks", 400, "请输入长度小于400的用户备注.");
+}
+
 ScreenWindow::ScreenWindow(ScreenSpec spec) : m_spec(std::move(spec)), m_view(m_spec.layout) {
     for (const ScreenField& field : m_spec.fields) {
         if (!field.list) {

@@ -55,6 +55,12 @@ ScreenField screenCardTypes();   // "cards" -> "cardsid": "不限" (-1), card ty
 ScreenField screenComparison(std::string element, std::vector<std::string> more,
                              std::string rangeEnd = {});
 
+// The points and the remarks mean the same in every filter window that has them.
+// "tally" compared by "tallyType": wanted while compared, then a number within ±99999999.99.
+ScreenCheck screenPointsCheck();
+ScreenField screenRemarks();       // "remarks", an edit of several lines
+ScreenCheck screenRemarksCheck();  // at most 400 bytes
+
 struct ScreenSpec {
     std::string layout;               // "cardSlistScreen": its "main" is laid out again
     std::vector<ScreenField> fields;  // in the order the filter keeps them
