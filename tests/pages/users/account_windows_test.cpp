@@ -222,7 +222,8 @@ TEST_F(AccountWindowsTest, EachEditSaveSendsExactlyTheseBytes) {
         comboSelectById(el(form + "state"), c.state);
         service().reply(c.api, jsonReply({{"status", 200}, {"msg", "修改成功"}}));
         const std::size_t before = countOf(c.api);
-        click(form + "oper");
+        // The save, then the list's reload once it has succeeded: the next case starts idle.
+        c.list->sent([&form] { click(form + "oper"); });
         const standin::RecordedRequest saved = waitForRecord(c.api, before + 1);
         EXPECT_EQ(saved.dataText, R"({"user":"demo","token":"tok-1","data":)" + c.expected + "}")
             << c.name;
