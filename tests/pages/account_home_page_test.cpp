@@ -15,6 +15,7 @@
 #include "platform/shell.h"
 #include "tests/pages/console_fixture.h"
 #include "ui/layers.h"
+#include "ui/toasts.h"
 
 namespace kd::testing {
 namespace {
@@ -699,6 +700,108 @@ TEST_F(AccountPlanTest, AnEndedSessionClosesTheWindow) {
     EXPECT_EQ(session().token, "");
     EXPECT_EQ(kit::findByName("@homePack:oper"), 0);
     EXPECT_EQ(kit::findByName("@homeRenew:oper"), 0);
+}
+
+// Replies no service should send: texts of a megabyte (ASCII without a break, and Chinese), an
+// amount of 1e308, megabyte messages. The window keeps inside a 1024x768 main window with its
+// buy button in reach, the texts are kept whole behind their cut, no price is asked for plan 0,
+// and the window answers the next click.
+TEST_F(AccountPlanTest, HostileRepliesLeaveTheWindowInsideTheMainWindowAndUsable) {
+    kit::setSize(mainWindow(), 1024, 768);
+    const std::string mega(1'000'000, 'w');
+    std::string megaCjk;
+    for (int i = 0; i < 333'334; ++i) {
+        megaCjk += "长";
+    }
+    auto plans = [](const std::string& text) {
+        json rows = json::array();
+        for (int i = 1; i <= 6; ++i) {
+            rows.push_back({{"id", 10 + i}, {"name", text}, {"price", 1e308}, {"remarks", text}});
+        }
+        return json({{"status", 200},
+                     {"user",
+                      {{"id", text},
+                       {"user", text},
+                       {"price", 1e308},
+                       {"packname", text},
+                       {"packtime", text}}},
+                     {"data", rows}});
+    };
+    auto price = [](const std::string& text) {
+        return json(
+            {{"status", 200}, {"price", 1e308}, {"time", text}, {"remarks", text}, {"pack", text}});
+    };
+    const json megaMessage = {{"status", 500}, {"msg", mega}};
+    const std::string cutToast = std::string(300, 'w') + "…";
+    struct Case {
+        const char* what;
+        json plans;
+        json price;
+        std::string toast;
+        std::string plan;  // the first plan's name, kept whole
+    };
+    const std::vector<Case> cases = {
+        {"megabyte texts without a break", plans(mega), price(mega), "", mega},
+        {"megabyte Chinese texts", plans(megaCjk), price(megaCjk), "", megaCjk},
+        {"a megabyte message for the price", plans("套餐"), megaMessage, cutToast, "套餐"},
+        {"a megabyte message for the plans", megaMessage, price("p"), cutToast, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        showTips("");
+        service().reply("getHomePack", jsonReply(c.plans));
+        service().reply("getHomePrice", jsonReply(c.price));
+        const std::size_t prices = countOf("getHomePrice");
+        openPlanWindow();
+        const std::size_t plansOffered = c.plan.empty() ? 0 : 1;
+        waitForRequest("getHomePack", &c - cases.data() + 1);
+        if (plansOffered > 0) {
+            waitForRequest("getHomePrice", prices + 1);
+        }
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+        settle();
+        EXPECT_EQ(currentToast(), c.toast);
+        kit::adjustLayout(mainWindow());
+        kit::processEvents();
+
+        const kit::Rect window = kit::windowClientRect(mainWindow());
+        forEachShownPart(el("box"), [&](kit::Handle part) {
+            const kit::Rect r = kit::windowClientRect(part);
+            EXPECT_LE(r.right, window.right) << kit::name(part) << " " << kit::text(part).size();
+            EXPECT_LE(r.bottom, window.bottom) << kit::name(part) << " " << kit::text(part).size();
+            EXPECT_GE(r.left, window.left) << kit::name(part);
+            EXPECT_GE(r.top, window.top) << kit::name(part);
+        });
+        if (plansOffered > 0) {
+            EXPECT_EQ(kit::text(planChild(0)), c.plan);
+        }
+        if (c.plan.size() > 1000) {
+            // Cut with "…" to their room, the start of the whole text behind the cut.
+            for (kit::Handle part :
+                 {el("id"), el("user"), el("packName"), el("packTime"), el("price"), el("cost"),
+                  el("outTime"), el("show"), el("remarks")}) {
+                EXPECT_FALSE(kit::toolTip(part).empty())
+                    << kit::name(part) << " " << kit::text(part).size();
+            }
+            EXPECT_EQ(kit::text(el("packName")), c.plan);
+            // A description wraps: a few lines of it are shown, not a megabyte.
+            EXPECT_LT(kit::text(el("show")).size(), 1000u);
+            EXPECT_LT(kit::text(el("remarks")).size(), 1000u);
+        }
+        if (plansOffered > 0) {
+            // Still answering: another plan is priced by its own id.
+            kit::click(planChild(5));
+            EXPECT_EQ(waitForRequest("getHomePrice", prices + 2)["data"]["id"], 16);
+            ASSERT_TRUE(waitIdle());
+        }
+        for (const auto& request : requestsOf("getHomePrice")) {
+            EXPECT_NE(request.data["data"]["id"], 0);
+        }
+        kit::click(el("out"));
+        EXPECT_EQ(kit::findByName("@homePack:oper"), 0);
+        dismissToast();
+    }
 }
 
 }  // namespace

@@ -64,6 +64,18 @@ inline void click(const std::string& path) {
     kit::click(el(path));
 }
 
+// Every shown element inside `box`, the box itself included (a part of a page must never reach
+// past its window).
+inline void forEachShownPart(kit::Handle box, const std::function<void(kit::Handle)>& fn) {
+    if (box == 0 || !kit::isShown(box)) {
+        return;
+    }
+    fn(box);
+    for (int i = 0; i < kit::childCount(box); ++i) {
+        forEachShownPart(kit::childAt(box, i), fn);
+    }
+}
+
 inline std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
