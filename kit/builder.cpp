@@ -665,6 +665,10 @@ bool setElementText(ElementRec& r, const QString& whole) {
         case Kind::Edit: {
             auto* e = static_cast<QLineEdit*>(r.widget);
             e->setText(text);
+            // Cut at the edit's maximum length (32,767 unless the layout sets one): the whole
+            // text is what goes back while the user leaves it be.
+            e->setProperty("kdSetText",
+                           e->text().size() < text.size() ? QVariant(text) : QVariant());
             // A read-only edit (a key, configuration data) shows its start, not its tail: no
             // one types at its end.
             if (e->isReadOnly()) {

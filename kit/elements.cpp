@@ -598,8 +598,15 @@ std::string text(Handle h) {
         case Kind::Check:
         case Kind::Radio:
             return ss(static_cast<QAbstractButton*>(r->widget)->text());
-        case Kind::Edit:
-            return ss(static_cast<QLineEdit*>(r->widget)->text());
+        case Kind::Edit: {
+            auto* e = static_cast<QLineEdit*>(r->widget);
+            if (const QVariant set = e->property("kdSetText");
+                set.isValid() && !e->isModified() &&
+                e->text() == set.toString().left(e->maxLength())) {
+                return ss(set.toString());
+            }
+            return ss(e->text());
+        }
         case Kind::MultiEdit:
         case Kind::Editor: {
             auto* e = static_cast<QPlainTextEdit*>(r->widget);
