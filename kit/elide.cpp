@@ -58,6 +58,10 @@ QString measured(const QWidget* w) {
 }
 
 void applyElide(QWidget* w) {
+    // A text the layout gave (not set since) is kept whole before its first cut.
+    if (!w->property("kdWholeText").isValid()) {
+        w->setProperty("kdWholeText", shown(w));
+    }
     const QString whole = measured(w);
     // A button keeps its style's padding around the text (what its size hint adds to the
     // shown text); a text keeps its contents margins.

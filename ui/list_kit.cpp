@@ -449,8 +449,10 @@ std::string listHeaderLayout(const std::string& templatePath, std::string_view n
         // Widths as the template has them; the list places the cells at its columns.
         ptree cell = headerCell(c.width, false);
         ptree caption;
-        setAttribute(caption, "layout.width", "auto");
+        // Cut with "…" to its column, as the cells below it are.
+        setAttribute(caption, "layout.width", "fill");
         setAttribute(caption, "layout.height", "fill");
+        setAttribute(caption, "elide", "true");
         setAttribute(caption, "content", c.name);
         setAttribute(caption, "font", "@ID_FONT_2");
         setAttribute(caption, "textColor", "#FF3C3C3C");

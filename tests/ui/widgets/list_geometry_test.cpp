@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QLabel>
 
 #include <string>
 
@@ -150,6 +151,48 @@ TEST_F(ListGeometryTest, ACellTooLongIsElidedWithTheWholeTextKept) {
     EXPECT_LE(kit::toolTip(cell).size(), 1010u);
     EXPECT_TRUE(shownText(cell).endsWith(QStringLiteral("…")));
     EXPECT_TRUE(fitsItsCell(cell));
+}
+
+// The usage log's sixteen columns at the smallest window: a caption that does not fit its
+// column ends in "…" inside it and shows the whole caption as its tooltip.
+class ListHeaderTest : public testing::WidgetsFixture {};
+
+TEST_F(ListHeaderTest, CaptionsThatDoNotFitEndInAnEllipsisInsideTheirColumn) {
+    const std::string views = testing::sourceDir() + "/views/";
+    ASSERT_NE(kit::loadLayout(views + "back.xml", body()), 0);
+    ASSERT_NE(kit::loadLayout(views + "cardSlistEmploy.xml", kit::byName("@back:body")), 0);
+    const kit::Handle list = kit::byName("@cardSlistEmploy:list");
+    kit::setProperty(list, "映射表", "cardSlistEmploy");
+    setupList(list, views + "cardSlistEmployTemp.xml", 0,
+              [](kit::Handle, kit::Handle, int, const std::string&) {});
+    kit::setSize(mainWindow(), 1024, 768);
+    kit::adjustLayout(mainWindow());
+    kit::processEvents();
+    kit::listRefresh(list);
+    kit::processEvents();
+
+    const kit::Handle row =
+        kit::childAt(kit::childAt(kit::byName("@cardSlistEmploy:listTop"), 0), 0);
+    int cut = 0;
+    for (int i = 1; i < kit::childCount(row); ++i) {  // the first column is the tick box
+        const kit::Handle column = kit::childAt(row, i);
+        const kit::Handle caption = kit::childAt(column, 0);
+        if (caption == 0 || kit::text(caption).empty()) {
+            continue;
+        }
+        SCOPED_TRACE(kit::text(caption));
+        const QWidget* w = kit::detail::reg().widget(caption);
+        const auto* label = qobject_cast<const QLabel*>(w);
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(kit::windowClientRect(caption).right, kit::windowClientRect(column).right);
+        EXPECT_LE(w->fontMetrics().horizontalAdvance(label->text()), w->contentsRect().width());
+        if (label->text() != QString::fromStdString(kit::text(caption))) {
+            ++cut;
+            EXPECT_TRUE(label->text().endsWith(QStringLiteral("…")));
+            EXPECT_EQ(kit::toolTip(caption), kit::text(caption));
+        }
+    }
+    EXPECT_GT(cut, 0) << "at 1024 px some of the sixteen captions are too long for their column";
 }
 
 }  // namespace
