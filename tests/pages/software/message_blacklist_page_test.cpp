@@ -30,7 +30,7 @@ TEST_F(MessagePageTest, TheViewerShowsTheWholeMessageAndTheDeleteSendsIdsOnly) {
     click("@softAppMessageForm:cancel");
     EXPECT_FALSE(messageViewer().isLive());
 
-    comboSelectById(el("@softAppMessage:software"), 2);
+    chooseWhenListed(el("@softAppMessage:software"), 2);
     messages.tick(1);
     messages.tick(2);
     const ojson reload = messages.sent([&] { messages.clickToolbar("delSet", {true, true}); });

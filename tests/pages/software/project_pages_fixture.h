@@ -83,6 +83,20 @@ protected:
         }
         ADD_FAILURE() << "no item with id " << id;
     }
+    // Chooses the item with that id once the combo lists it: a page's software list has its own
+    // request, which may answer after the page's list.
+    static void chooseWhenListed(kit::Handle combo, std::int64_t id) {
+        const auto listed = [&] {
+            for (int i = 0; i < kit::comboCount(combo); ++i) {
+                if (comboIdAt(combo, i) == id) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(waitFor(listed)) << "no item with id " << id;
+        comboSelectById(combo, id);
+    }
     static json fixture(const std::string& api) {
         return json::parse(fileText(sourceDir() + "/tests/standin/fixtures/" + api + ".json"));
     }

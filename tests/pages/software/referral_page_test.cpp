@@ -25,7 +25,7 @@ protected:
 TEST_F(ReferralPageTest, TheListFiltersBySoftwareAndDeletesByIdOnly) {
     rules.show("soft/appReferral");
     ASSERT_EQ(rules.rowCount(), 3);
-    comboSelectById(el("@softAppReferral:software"), 1);
+    chooseWhenListed(el("@softAppReferral:software"), 1);
     EXPECT_EQ(rules.sent([] { click("@softAppReferral:search"); }),
               ojson::parse(R"({"user":"demo","token":"tok-1","appid":1,"curr":1,"limit":10})"));
 

@@ -24,7 +24,7 @@ TEST_F(VariablePageTest, FiltersReloadPageOneAndTheDeleteSendsTheRows) {
               (std::vector<std::string>{"全部软件", "示例软件", "演示工具"}));
 
     // Choosing a software sends nothing by itself; the next load carries it and the name.
-    comboSelectById(el("@softAppVariable:software"), 2);
+    chooseWhenListed(el("@softAppVariable:software"), 2);
     type("@softAppVariable:name", "max");
     const ojson searched = vars.sent([] { click("@softAppVariable:search"); });
     EXPECT_EQ(searched, ojson::parse(R"({"user":"demo","token":"tok-1","appid":2,"name":"max",
