@@ -635,6 +635,10 @@ Handle registerWidget(QWidget* w, Kind kind, Handle parent, const std::string& t
 
 bool setElementText(ElementRec& r, const QString& whole) {
     Silent quiet;
+    // A text set anew is the element's own, not a cut of a list cell (see KitListBox).
+    if (r.widget->property("kdCutCell").isValid()) {
+        r.widget->setProperty("kdCutCell", QVariant());
+    }
     // A button or shape text lays out all it is given: a long text is shown cut, and the whole
     // text is kept for kit::text (copies, texts sent back).
     QString text = whole;

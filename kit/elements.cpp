@@ -590,6 +590,9 @@ std::string text(Handle h) {
     if (r == nullptr) {
         return {};
     }
+    if (std::optional<std::string> cell = detail::KitListBox::cutCellText(r->widget)) {
+        return std::move(*cell);
+    }
     if (const QVariant whole = r->widget->property("kdWholeText"); whole.isValid()) {
         return ss(whole.toString());
     }
@@ -1133,9 +1136,9 @@ int listAddRow(Handle list) {
     auto* l = listOf(list);
     return l ? l->addRow() : -1;
 }
-void listSetCell(Handle list, int row, int column, std::string_view text) {
+void listSetCell(Handle list, int row, int column, std::string text) {
     if (auto* l = listOf(list))
-        l->setCell(row, column, text);
+        l->setCell(row, column, std::move(text));
 }
 std::string listCell(Handle list, int row, int column) {
     auto* l = listOf(list);

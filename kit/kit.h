@@ -284,7 +284,7 @@ void listSetRowSpace(Handle list, int space);
 void listSetColumns(Handle list, const std::vector<std::string>& columns);  // new, empty table
 int listColumnCount(Handle list);
 int listAddRow(Handle list);  // an empty row at the end; returns its index
-void listSetCell(Handle list, int row, int column, std::string_view text);
+void listSetCell(Handle list, int row, int column, std::string text);  // kept, not copied
 std::string listCell(Handle list, int row, int column);
 int listRowCount(Handle list);
 void listDeleteAllRows(Handle list);  // from then on an empty table shows kEmptyListText

@@ -102,12 +102,11 @@ int KitListBox::addRow() {
     return static_cast<int>(m_cells.size()) - 1;
 }
 
-void KitListBox::setCell(int row, int column, std::string_view text) {
+void KitListBox::setCell(int row, int column, std::string text) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) {
         return;
     }
-    auto& cell = m_cells[static_cast<size_t>(row)][static_cast<size_t>(column)];
-    cell.assign(text);
+    m_cells[static_cast<size_t>(row)][static_cast<size_t>(column)] = std::move(text);
     if (m_dirty) {
         return;
     }
@@ -269,22 +268,54 @@ void KitListBox::release(std::unique_ptr<RowInstance> inst) {
     m_pool.push_back(std::move(inst));
 }
 
+// A button or shape text shows at most kShownTextLimit characters: a longer cell reaches it as
+// its start only (at most 4 bytes a character, and one character more than is shown so that
+// it is seen as cut), and kit::text reads the whole text from the table.
 void KitListBox::bindTexts(RowInstance& inst, int row) {
+    constexpr std::size_t kBoundBytes = 4 * (kShownTextLimit + 2);
     for (BuiltElement& e : inst.elems) {
         const std::string* col = e.node->find("bind");
         if (col == nullptr) {
             continue;
         }
         for (size_t c = 0; c < m_columns.size(); ++c) {
-            if (m_columns[c] == *col) {
-                if (ElementRec* r = rec(e.handle)) {
-                    const QString text = qs(m_cells[static_cast<size_t>(row)][c]);
-                    setElementText(*r, text);
-                }
+            if (m_columns[c] != *col) {
+                continue;
+            }
+            ElementRec* r = rec(e.handle);
+            if (r == nullptr) {
                 break;
             }
+            const std::string& whole = m_cells[static_cast<size_t>(row)][c];
+            const bool shown = r->kind == Kind::Button || r->kind == Kind::Check ||
+                               r->kind == Kind::Radio || r->kind == Kind::Text;
+            if (!shown || whole.size() <= kBoundBytes) {
+                setElementText(*r, qs(whole));
+                break;
+            }
+            std::size_t end = kBoundBytes;
+            while (end > 0 && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80) {
+                --end;  // never inside a character
+            }
+            setElementText(*r, QString::fromUtf8(whole.data(), static_cast<qsizetype>(end)));
+            e.widget->setProperty("kdCutCell", QPoint(static_cast<int>(c), row));
+            break;
         }
     }
+}
+
+std::optional<std::string> KitListBox::cutCellText(const QWidget* element) {
+    const QVariant cell = element->property("kdCutCell");
+    if (!cell.isValid()) {
+        return std::nullopt;
+    }
+    for (const QWidget* w = element->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (const auto* list = dynamic_cast<const KitListBox*>(w)) {
+            const QPoint at = cell.toPoint();
+            return list->cell(at.y(), at.x());
+        }
+    }
+    return std::nullopt;
 }
 
 void KitListBox::bind(RowInstance& inst, int row, bool fresh) {

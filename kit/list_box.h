@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,11 @@ public:
     void setColumns(const std::vector<std::string>& columns);
     int columnCount() const { return static_cast<int>(m_columns.size()); }
     int addRow();
-    void setCell(int row, int column, std::string_view text);
+    void setCell(int row, int column, std::string text);
     std::string cell(int row, int column) const;
+    // The whole text of the table cell an element of a row shows cut (see bindTexts); none
+    // when the element shows its text whole.
+    static std::optional<std::string> cutCellText(const QWidget* element);
     int rowCount() const { return static_cast<int>(m_cells.size()); }
     void deleteAllRows();
     void setRowData(int row, std::int64_t value);

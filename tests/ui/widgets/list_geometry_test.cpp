@@ -151,6 +151,26 @@ TEST_F(ListGeometryTest, ACellTooLongIsElidedWithTheWholeTextKept) {
     EXPECT_LE(kit::toolTip(cell).size(), 1010u);
     EXPECT_TRUE(shownText(cell).endsWith(QStringLiteral("…")));
     EXPECT_TRUE(fitsItsCell(cell));
+
+    // Only the start of a long cell reaches its element, never cut inside a character; the
+    // whole text is read from the table, and a text set on the element after it is its own.
+    std::string chinese = "a";
+    for (int i = 0; i < 333'333; ++i) {
+        chinese += "长";
+    }
+    kit::listSetCell(m_list, 2, 5, chinese);
+    kit::listRefresh(m_list);
+    kit::processEvents();
+    const kit::Handle chineseCell = kit::listTemplateObject(m_list, 2, 7);
+    EXPECT_EQ(kit::text(chineseCell), chinese);
+    EXPECT_FALSE(kit::toolTip(chineseCell).empty());
+    EXPECT_EQ(QString::fromStdString(kit::toolTip(chineseCell)).indexOf(QChar(0xFFFD)), -1);
+    kit::setText(chineseCell, "改");
+    EXPECT_EQ(kit::text(chineseCell), "改");
+    kit::listSetCell(m_list, 2, 5, "短");
+    kit::listRefresh(m_list);
+    kit::processEvents();
+    EXPECT_EQ(kit::text(kit::listTemplateObject(m_list, 2, 7)), "短");
 }
 
 // The usage log's sixteen columns at the smallest window: a caption that does not fit its
