@@ -445,6 +445,12 @@ void KitListBox::setHeader(QWidget* headerRow) {
     m_header = headerRow;
     if (headerRow != nullptr) {
         delete headerRow->layout();
+        // The cells' widths no longer add up to a minimum the page must keep: the list places
+        // them at its own columns, whatever its width. Every layout above has that minimum in
+        // its cache.
+        for (QWidget* w = headerRow; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+            w->updateGeometry();
+        }
     }
     m_due = true;
     schedule();

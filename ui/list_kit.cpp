@@ -381,10 +381,15 @@ void setupList(kit::Handle list, const std::string& templatePath, int rowHeight,
     const std::string table = kit::property(list, kTableProperty);
     const kit::Handle top = table.empty() ? 0 : elementByName("@" + table + ":listTop");
     if (live(top)) {
+        // Hidden while it is built: the header's cell widths add up to a minimum only until the
+        // list takes over their placing, and a window laid out meanwhile would grow to it.
+        const bool shown = kit::isShown(top);
+        kit::show(top, false);
         const kit::Handle header =
             kit::loadLayoutFromText(listHeaderLayout(templatePath, table), top);
         // The list places the header's cells at its own column positions.
         kit::listSetHeader(list, kit::childAt(header, 0));
+        kit::show(top, shown);
     }
 
     kit::listSetRowHeight(list, rowHeight > 0 ? rowHeight : kDefaultRowHeight);

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include <QLayout>
+#include <QWidget>
+
+#include "kit/registry.h"
 #include "pages/family/list_view.h"
 #include "pages/page_registry.h"
 #include "tests/pages/console_fixture.h"
@@ -233,6 +237,44 @@ TEST_P(ListConformanceTest, ADoubleClickSendsOneRequest) {
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
     EXPECT_EQ(countOf(api()), before + 1);
+}
+
+// At the smallest main window (1024x768) the page fits and no two controls a layout places side
+// by side overlap: a toolbar wider than its room squeezes what can shrink.
+TEST_P(ListConformanceTest, NoControlsOverlapAtTheSmallestWindow) {
+    kit::setSize(mainWindow(), 1024, 768);
+    kit::adjustLayout(mainWindow());
+    showList();
+    kit::processEvents();
+    QWidget* top =
+        kit::detail::reg().widget(GetParam().window ? list().view().root() : mainWindow());
+    ASSERT_NE(top, nullptr);
+    // The page asks for no more room than the smallest window has, or Qt widens the window
+    // past the screen.
+    EXPECT_LE(top->width(), 1024);
+    EXPECT_LE(top->height(), 768);
+    const auto placed = [](const QWidget* w) {
+        const QWidget* parent = w->parentWidget();
+        return w->isVisible() && !w->size().isEmpty() && parent != nullptr &&
+               parent->layout() != nullptr && parent->layout()->indexOf(w) >= 0;
+    };
+    for (const QWidget* parent : top->findChildren<QWidget*>()) {
+        std::vector<const QWidget*> children;
+        for (const QObject* o : parent->children()) {
+            const auto* w = qobject_cast<const QWidget*>(o);
+            if (w != nullptr && placed(w)) {
+                children.push_back(w);
+            }
+        }
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            for (std::size_t j = i + 1; j < children.size(); ++j) {
+                EXPECT_FALSE(children[i]->geometry().intersects(children[j]->geometry()))
+                    << children[i]->objectName().toStdString() << " and "
+                    << children[j]->objectName().toStdString() << " in "
+                    << parent->objectName().toStdString();
+            }
+        }
+    }
 }
 
 std::string listName(const ::testing::TestParamInfo<RegisteredList>& info) {
