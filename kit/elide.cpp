@@ -43,8 +43,7 @@ QString wholeText(const QWidget* w) {
     return whole.isValid() ? whole.toString() : shown(w);
 }
 
-// What is measured and cut: a long text's first characters (the rest never shows), on one
-// line (a line break would draw its second line over the next row).
+// A line break would draw its second line over the next row.
 QString measured(const QWidget* w) {
     constexpr int kMeasured = 1000;
     const QString whole = wholeText(w);

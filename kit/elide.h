@@ -11,6 +11,8 @@ namespace kd::kit::detail {
 bool isElided(const QWidget* w);
 // The whole text of an eliding element (kit::text gives it).
 QString wholeText(const QWidget* w);
+// What of it is measured and cut: its first characters (the rest never shows), on one line.
+QString measured(const QWidget* w);
 // Shows the whole text cut to the element's width now (after a new text or a resize).
 void applyElide(QWidget* w);
 // How much wider than its shown text the element would be with the whole text.

@@ -1,6 +1,9 @@
 #include "kit/kit_text.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <cmath>
 
 #include "kit/elide.h"
 
@@ -25,8 +28,12 @@ void KitText::resizeEvent(QResizeEvent* e) {
 
 QSize KitText::sizeHint() const {
     if (isElided(this)) {
+        // The whole text's width as the cut measures it (fractions up): a text given this
+        // much shows whole (the shown cut's own hint can be narrower by a character).
+        const QMargins m = contentsMargins();
         QSize s = QLabel::sizeHint();
-        s.rwidth() += elidedExtraWidth(this);
+        const qreal text = QFontMetricsF(font()).horizontalAdvance(measured(this));
+        s.setWidth(static_cast<int>(std::ceil(text)) + m.left() + m.right() + 2 * margin());
         return s;
     }
     if (!wordWrap() || text().isEmpty()) {

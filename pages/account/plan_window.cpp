@@ -12,7 +12,6 @@
 #include "pages/family/view_slot.h"
 #include "service/app_settings.h"
 #include "ui/combo_helpers.h"
-#include "ui/display_text.h"
 #include "ui/element_basics.h"
 #include "ui/link_hand_over.h"
 #include "ui/toasts.h"
@@ -53,18 +52,6 @@ PlanChoice currentChoice() {
 }
 
 void loadPlanPrice();
-
-// A plan's description wraps in the window: a few lines' worth of it is shown (a megabyte of
-// text would push the window past the screen), the rest behind its tooltip.
-void setDescription(std::string_view name, const std::string& text) {
-    constexpr std::size_t kShownDescription = 200;
-    constexpr std::size_t kTipDescription = 1000;
-    const kit::Handle element = planView().element(name);
-    const std::string shown = clipText(text, kShownDescription);
-    kit::setText(element, shown);
-    kit::setToolTip(element,
-                    shown.size() == text.size() ? std::string() : clipText(text, kTipDescription));
-}
 
 // "buy" only for the choice whose price is on show: never for an unpriced one (a failed
 // price reply, or a choice whose price has not come yet).
@@ -114,8 +101,8 @@ void loadPlanPrice() {
             const ViewSlot& view = planView();
             view.setText("cost", twoDecimals(reply.doc.getNumber("price")));
             view.setText("outTime", reply.doc.getText("time"));
-            setDescription("remarks", reply.doc.getText("remarks"));
-            setDescription("show", reply.doc.getText("pack"));
+            view.setText("remarks", reply.doc.getText("remarks"));
+            view.setText("show", reply.doc.getText("pack"));
             g_pricedChoice = choice;
             updateBuyButton();
             redrawMainWindow(true);
@@ -161,7 +148,7 @@ void onPlansReply(ViewReply& reply) {
             kit::show(child, true);
             if (std::exchange(first, false)) {
                 kit::setChecked(child, true);
-                setDescription("show", doc.getText(base + "remarks"));
+                view.setText("show", doc.getText(base + "remarks"));
                 view.setText("cost", twoDecimals(doc.getNumber(base + "price")));
             }
             break;

@@ -704,8 +704,8 @@ TEST_F(AccountPlanTest, AnEndedSessionClosesTheWindow) {
 
 // Replies no service should send: texts of a megabyte (ASCII without a break, and Chinese), an
 // amount of 1e308, megabyte messages. The window keeps inside a 1024x768 main window with its
-// buy button in reach, the texts are kept whole behind their cut, no price is asked for plan 0,
-// and the window answers the next click.
+// buy button in reach, the texts are cut with the whole kept behind the cut (and short ones
+// shown whole), no price is asked for plan 0, and the window answers the next click.
 TEST_F(AccountPlanTest, HostileRepliesLeaveTheWindowInsideTheMainWindowAndUsable) {
     kit::setSize(mainWindow(), 1024, 768);
     const std::string mega(1'000'000, 'w');
@@ -713,23 +713,26 @@ TEST_F(AccountPlanTest, HostileRepliesLeaveTheWindowInsideTheMainWindowAndUsable
     for (int i = 0; i < 333'334; ++i) {
         megaCjk += "长";
     }
-    auto plans = [](const std::string& text) {
+    auto plans = [](const std::string& text, double amount = 1e308) {
         json rows = json::array();
         for (int i = 1; i <= 6; ++i) {
-            rows.push_back({{"id", 10 + i}, {"name", text}, {"price", 1e308}, {"remarks", text}});
+            rows.push_back({{"id", 10 + i}, {"name", text}, {"price", amount}, {"remarks", text}});
         }
         return json({{"status", 200},
                      {"user",
                       {{"id", text},
                        {"user", text},
-                       {"price", 1e308},
+                       {"price", amount},
                        {"packname", text},
                        {"packtime", text}}},
                      {"data", rows}});
     };
-    auto price = [](const std::string& text) {
-        return json(
-            {{"status", 200}, {"price", 1e308}, {"time", text}, {"remarks", text}, {"pack", text}});
+    auto price = [](const std::string& text, double amount = 1e308) {
+        return json({{"status", 200},
+                     {"price", amount},
+                     {"time", text},
+                     {"remarks", text},
+                     {"pack", text}});
     };
     const json megaMessage = {{"status", 500}, {"msg", mega}};
     const std::string cutToast = std::string(300, 'w') + "…";
@@ -745,6 +748,7 @@ TEST_F(AccountPlanTest, HostileRepliesLeaveTheWindowInsideTheMainWindowAndUsable
         {"megabyte Chinese texts", plans(megaCjk), price(megaCjk), "", megaCjk},
         {"a megabyte message for the price", plans("套餐"), megaMessage, cutToast, "套餐"},
         {"a megabyte message for the plans", megaMessage, price("p"), cutToast, ""},
+        {"short texts", plans("10086", 56.5), price("2027-06-30", 29), "", "10086"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -776,18 +780,16 @@ TEST_F(AccountPlanTest, HostileRepliesLeaveTheWindowInsideTheMainWindowAndUsable
         if (plansOffered > 0) {
             EXPECT_EQ(kit::text(planChild(0)), c.plan);
         }
-        if (c.plan.size() > 1000) {
-            // Cut with "…" to their room, the start of the whole text behind the cut.
+        if (plansOffered > 0 && c.toast.empty()) {
+            // Cut with "…" to their room, the start of the whole text behind the cut as its
+            // tooltip; a short text with room is shown whole, without one.
+            const bool cut = c.plan.size() > 1000;
             for (kit::Handle part :
                  {el("id"), el("user"), el("packName"), el("packTime"), el("price"), el("cost"),
                   el("outTime"), el("show"), el("remarks")}) {
-                EXPECT_FALSE(kit::toolTip(part).empty())
-                    << kit::name(part) << " " << kit::text(part).size();
+                EXPECT_EQ(kit::toolTip(part).empty(), !cut) << kit::name(part);
             }
             EXPECT_EQ(kit::text(el("packName")), c.plan);
-            // A description wraps: a few lines of it are shown, not a megabyte.
-            EXPECT_LT(kit::text(el("show")).size(), 1000u);
-            EXPECT_LT(kit::text(el("remarks")).size(), 1000u);
         }
         if (plansOffered > 0) {
             // Still answering: another plan is priced by its own id.
