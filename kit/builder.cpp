@@ -633,6 +633,30 @@ Handle registerWidget(QWidget* w, Kind kind, Handle parent, const std::string& t
     return h;
 }
 
+QString linesCut(const QString& text) {
+    constexpr qsizetype kLongestLine = 32767;  // a line edit's own limit
+    const auto lineEnd = [&text](qsizetype start) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        return end < 0 ? text.size() : end;
+    };
+    bool anyTooLong = false;
+    for (qsizetype start = 0; start <= text.size() && !anyTooLong; start = lineEnd(start) + 1) {
+        anyTooLong = lineEnd(start) - start > kLongestLine;
+    }
+    if (!anyTooLong) {
+        return text;  // the usual case: no copy
+    }
+    QString out;
+    for (qsizetype start = 0; start <= text.size(); start = lineEnd(start) + 1) {
+        const qsizetype end = lineEnd(start);
+        out += QStringView(text).mid(start, std::min(end - start, kLongestLine));
+        if (end < text.size()) {
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
 bool setElementText(ElementRec& r, const QString& whole) {
     Silent quiet;
     // A text set anew is the element's own, not a cut of a list cell (see KitListBox).
@@ -683,7 +707,10 @@ bool setElementText(ElementRec& r, const QString& whole) {
         case Kind::MultiEdit:
         case Kind::Editor: {
             auto* e = static_cast<QPlainTextEdit*>(r.widget);
-            e->setPlainText(text);
+            // A wrapped line of a megabyte is laid out whole at every change (most of a second
+            // each time): a multi-line edit shows its lines cut as a line edit would; the text
+            // set is what goes back while the user leaves it be.
+            e->setPlainText(r.kind == Kind::MultiEdit ? linesCut(text) : text);
             e->setProperty("kdSetText", text);
             e->document()->setModified(false);
             return true;

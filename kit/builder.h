@@ -60,5 +60,7 @@ inline constexpr int kShownTextLimit = 1000;
 std::string textAttr(const Node& n);
 QString resolvePath(const QString& path, const QString& baseDir);
 bool setElementText(ElementRec& r, const QString& text);
+// The text with every line longer than a line edit holds (32,767 characters) cut there.
+QString linesCut(const QString& text);
 
 }  // namespace kd::kit::detail

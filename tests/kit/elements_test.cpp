@@ -76,6 +76,24 @@ TEST(KitElements, AMultiLineEditKeepsTheLineEndsItWasGiven) {
     // Set again: untouched again.
     kit::setText(notice, "A\nB");
     EXPECT_EQ(kit::multiLineText(notice), "A\nB");
+
+    // A line longer than a line edit holds is shown cut there (a wrapped megabyte line is laid
+    // out whole at every change); the text set goes back whole while untouched.
+    const std::string longLine(40'000, 'x');
+    struct Case {
+        std::string set;
+        int shown;  // characters on show
+    };
+    const Case cases[] = {
+        {longLine, 32767},
+        {"a\r\n" + longLine + "\r\nb\n", 2 + 32767 + 1 + 2},      // CR LF shows as one break
+        {"a\n" + std::string(32767, 'y') + "\n", 2 + 32767 + 1},  // at the limit: whole
+    };
+    for (const Case& c : cases) {
+        kit::setText(notice, c.set);
+        EXPECT_EQ(kit::editLength(notice), c.shown);
+        EXPECT_EQ(kit::multiLineText(notice), c.set);
+    }
     kit::destroy(win);
 }
 
