@@ -210,6 +210,20 @@ TEST_F(AccountHomeTest, LongTextsNeverWidenThePage) {
     EXPECT_EQ(kit::text(el("packName")), megabyte) << "kept whole behind the cut";
 }
 
+TEST_F(AccountHomeTest, AtTheSmallestWindowAUsualPlanAndItsEndShowWhole) {
+    kit::setSize(mainWindow(), 1024, 768);
+    service().reply(
+        "getHomeInfo",
+        jsonReply({{"status", 200},
+                   {"data", {{"packname", "专业版"}, {"packtime", "2027-06-30 23:59:59"}}}}));
+    showHome();
+    kit::adjustLayout(mainWindow());
+    kit::processEvents();
+    for (const char* name : {"packName", "packTime"}) {
+        EXPECT_EQ(kit::toolTip(el(name)), "") << name << " is cut";
+    }
+}
+
 TEST_F(AccountHomeTest, LinksReachTheBrowserOnlyAsWebAddresses) {
     service().reply("getHomeInfo",
                     jsonReply({{"status", 200},
