@@ -380,9 +380,26 @@ void redraw(Handle h) {
     }
 }
 
+void fitHeightToWidth(Handle h) {
+    if (ElementRec* r = rec(h); r != nullptr && r->widget->hasHeightForWidth()) {
+        const int needed = r->widget->heightForWidth(r->widget->width());
+        if (needed > r->widget->minimumHeight()) {
+            r->widget->setMinimumHeight(std::min(needed, r->widget->maximumHeight()));
+        }
+    }
+}
+
 void adjustLayout(Handle h) {
     if (ElementRec* r = rec(h)) {
         QWidget* c = detail::containerOf(*r);
+        // Every layout below too: one laid out before a text was set (a wrapped message in a
+        // layer built hidden) keeps its old size hints in its cache, and so do the layouts above
+        // it.
+        for (QWidget* child : c->findChildren<QWidget*>()) {
+            if (child->layout() != nullptr) {
+                child->layout()->invalidate();
+            }
+        }
         if (c->layout() != nullptr) {
             c->layout()->invalidate();
             c->layout()->activate();

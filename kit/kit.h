@@ -154,7 +154,10 @@ void setFocus(Handle h);
 bool hasFocus(Handle h);
 void setTopmost(Handle h, bool topmost);  // above its siblings (a window: above other windows)
 void redraw(Handle h);
-void adjustLayout(Handle h);                    // element or window
+void adjustLayout(Handle h);  // element or window
+// Keeps an element holding wrapped texts at least as tall as they need at its present width (a
+// box centred by its layout is otherwise as tall as its texts at their natural width).
+void fitHeightToWidth(Handle h);
 void move(Handle h, int x, int y);              // position in the parent's coordinates
 Rect rect(Handle h);                            // in the parent's coordinates
 void setSize(Handle h, int width, int height);  // a negative value keeps that side

@@ -128,6 +128,11 @@ bool confirmLayer(std::string_view message, bool messageOnly) {
     }
     kit::setTopmost(root, true);
     redrawMainWindow(true);
+    // Laid out again once shown, then as tall as the wrapped message's lines at the width the
+    // box got.
+    kit::adjustLayout(root);
+    kit::fitHeightToWidth(elementByName("@layerSure:box"));
+    kit::adjustLayout(root);
 
     g_confirmResult = 0;
     g_confirmWaiting = true;

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <vector>
 
+#include <QWidget>
+
 #include "console_fixture.h"
+#include "kit/registry.h"
 #include "ui/layers.h"
 #include "ui/toasts.h"
 
@@ -131,6 +134,28 @@ TEST_F(LayersTest, DeletesAskTwiceWithAFreshLayerEachTime) {
     EXPECT_TRUE(confirmLayer("确定删除?删除后将不可恢复!!"));
     EXPECT_FALSE(confirmLayer("删除后不可恢复,请再次确认!!!"));
     EXPECT_EQ(layersSeen, 2);
+}
+
+TEST_F(LayersTest, AMessageOfSeveralLinesShowsThemAll) {
+    const std::string message =
+        "确定删除?删除代理将会收回属于该代理的用户到作者且不可还原,您确定要删除该代理吗?"
+        "所有子代理也会一并收回,余额不予退还,请谨慎操作!";
+    for (const int width : {1024, 1600}) {
+        kit::setSize(mainWindow(), width, 768);
+        kit::adjustLayout(mainWindow());
+        int shown = -1;
+        int needed = -1;
+        setConfirmWaitHook([&] {
+            kit::processEvents();
+            const QWidget* msg = kit::detail::reg().widget(kit::byName("@layerSure:msg"));
+            shown = msg->height();
+            needed = msg->heightForWidth(msg->width());
+        });
+        setNextConfirmAnswers({true});
+        confirmLayer(message);
+        EXPECT_GT(needed, 0);
+        EXPECT_GE(shown, needed) << "at " << width << " px the message is cut";
+    }
 }
 
 TEST_F(LayersTest, AShortMessageKeepsAWidthOf200) {
