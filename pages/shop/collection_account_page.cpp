@@ -102,11 +102,7 @@ FormSpec accountFormSpec() {
          .from = "price",
          .check = numberBetween(0, kAccountHighestPrice, std::string(kAccountPriceText))},
         {.element = "code", .path = "data.code", .from = "code", .check = accountCodeCheck()},
-        {.element = "remarks",
-         .path = "data.remarks",
-         .kind = FieldKind::multiLine,
-         .from = "remarks",
-         .check = bytesBetween(0, 400, std::string(kRemarksText))},
+        remarksField(),
     };
     spec.prepare = keptCombos({"type", "state"});
     spec.modes = {

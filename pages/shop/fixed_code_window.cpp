@@ -94,11 +94,7 @@ FormSpec fixedFormSpec(FormWindow& (*form)()) {
          .from = "money",
          .check = aboveZeroAtMost(kFixedHighestMoney, std::string(kFixedMoneyText))},
         {.element = "code", .path = "data.code", .from = "code", .check = fixedCodeCheck(form)},
-        {.element = "remarks",
-         .path = "data.remarks",
-         .kind = FieldKind::multiLine,
-         .from = "remarks",
-         .check = bytesBetween(0, 400, std::string(kRemarksText))},
+        remarksField(),
     };
     spec.prepare = keptCombos({"state"});
     spec.modes = {

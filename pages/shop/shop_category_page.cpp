@@ -74,16 +74,8 @@ FormSpec categoryFormSpec() {
          .from = "name",
          .check = bytesBetween(1, 20, "请输入小于20位的分类名称.")},
         {.element = "state", .path = "data.state", .kind = FieldKind::comboId},
-        {.element = "sort",
-         .path = "data.sort",
-         .kind = FieldKind::integer,
-         .from = "sort",
-         .check = atMost(100, std::string(kSortText))},
-        {.element = "remarks",
-         .path = "data.remarks",
-         .kind = FieldKind::multiLine,
-         .from = "remarks",
-         .check = bytesBetween(0, 400, std::string(kRemarksText))},
+        sortField(),
+        remarksField(),
     };
     spec.prepare = keptCombos({"state"});
     spec.modes = {

@@ -145,16 +145,8 @@ FormSpec goodsFormSpec() {
          .kind = FieldKind::integer,
          .from = "count",
          .check = numberBetween(0, 9999, std::string(kGoodsCountText))},
-        {.element = "sort",
-         .path = "data.sort",
-         .kind = FieldKind::integer,
-         .from = "sort",
-         .check = atMost(100, std::string(kSortText))},
-        {.element = "remarks",
-         .path = "data.remarks",
-         .kind = FieldKind::multiLine,
-         .from = "remarks",
-         .check = bytesBetween(0, 400, std::string(kRemarksText))},
+        sortField(),
+        remarksField(),
     };
     spec.prepare = keptCombos({"state"});
     spec.modes = {

@@ -68,4 +68,20 @@ std::optional<std::string> paymentCodeProblem(std::string_view code, PayKind kin
     return std::nullopt;
 }
 
+FormField sortField() {
+    return {.element = "sort",
+            .path = "data.sort",
+            .kind = FieldKind::integer,
+            .from = "sort",
+            .check = atMost(100, std::string(kSortText))};
+}
+
+FormField remarksField() {
+    return {.element = "remarks",
+            .path = "data.remarks",
+            .kind = FieldKind::multiLine,
+            .from = "remarks",
+            .check = bytesBetween(0, 400, std::string(kRemarksText))};
+}
+
 }  // namespace kd

@@ -39,6 +39,10 @@ FieldCheck atMost(double high, std::string message);
 // A real above 0 by more than 1e-7 and at most `high` (the amount of a fixed-amount code).
 FieldCheck aboveZeroAtMost(double high, std::string message);
 
+// The rows every shop form ends with: its sort order (goods and categories) and its remarks.
+FormField sortField();
+FormField remarksField();
+
 // A collection account's pay type, read from its code or its caption as it came.
 enum class PayKind { alipay, wechat, unknown };
 PayKind payKindAt(const JsonDocument& doc, std::string_view path);
