@@ -73,28 +73,28 @@ protected:
         }
         return items;
     }
-    // Picks the item with that id as a user does (its selection routine runs).
-    static void pick(kit::Handle combo, std::int64_t id) {
+    // The index of the combo's item with that id; -1 when it lists none.
+    static int indexOfId(kit::Handle combo, std::int64_t id) {
         for (int i = 0; i < kit::comboCount(combo); ++i) {
             if (comboIdAt(combo, i) == id) {
-                kit::sendInput(combo, kit::Event::ComboSelected, i);
-                return;
+                return i;
             }
         }
-        ADD_FAILURE() << "no item with id " << id;
+        return -1;
+    }
+    // Picks the item with that id as a user does (its selection routine runs).
+    static void pick(kit::Handle combo, std::int64_t id) {
+        const int i = indexOfId(combo, id);
+        if (i < 0) {
+            ADD_FAILURE() << "no item with id " << id;
+            return;
+        }
+        kit::sendInput(combo, kit::Event::ComboSelected, i);
     }
     // Chooses the item with that id once the combo lists it: a page's software list has its own
     // request, which may answer after the page's list.
     static void chooseWhenListed(kit::Handle combo, std::int64_t id) {
-        const auto listed = [&] {
-            for (int i = 0; i < kit::comboCount(combo); ++i) {
-                if (comboIdAt(combo, i) == id) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        EXPECT_TRUE(waitFor(listed)) << "no item with id " << id;
+        EXPECT_TRUE(waitFor([&] { return indexOfId(combo, id) >= 0; })) << "no item with id " << id;
         comboSelectById(combo, id);
     }
     static json fixture(const std::string& api) {
