@@ -48,10 +48,17 @@ function(kd_test target)
         return()
     endif()
     add_executable(${target} ${sources})
-    # The source tree, for a test program run by hand from any folder (ctest sets
-    # KD_TEST_SOURCE_DIR as well).
-    target_compile_definitions(${target} PRIVATE KD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} kd_options GTest::gmock)
+    if(NOT TARGET kd_test_source_dir)
+        # The one object that holds the source tree's path (tests/support/source_dir.cpp), so
+        # that no test object depends on where the tree was checked out.
+        add_library(kd_test_source_dir STATIC ${PROJECT_SOURCE_DIR}/tests/support/source_dir.cpp)
+        target_compile_definitions(kd_test_source_dir PRIVATE KD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+        target_include_directories(kd_test_source_dir PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(kd_test_source_dir PRIVATE kd_options)
+    endif()
+    # kd_test_source_dir: the source tree, for a test program run by hand from any folder
+    # (ctest sets KD_TEST_SOURCE_DIR as well).
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} kd_options kd_test_source_dir GTest::gmock)
     if(ARG_GUI)
         target_link_libraries(${target} PRIVATE kd_test_gui_main)
     else()

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kit/kit.h"
+#include "tests/support/source_dir.h"
 
 namespace kit = kd::kit;
 
@@ -26,7 +27,8 @@ void collect(QtMsgType, const QMessageLogContext&, const QString& msg) {
 TEST(KitViews, EveryLayoutFileLoads) {
     const char* src = std::getenv("KD_TEST_SOURCE_DIR");
     // Without the variable: the source tree the program was built from.
-    const QString root = QString::fromUtf8(src != nullptr && *src != '\0' ? src : KD_SOURCE_DIR);
+    const QString root =
+        QString::fromUtf8(src != nullptr && *src != '\0' ? src : kd::testing::builtSourceDir());
     const QDir views(root + "/views");
     const QStringList files = views.entryList({"*.xml"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << "no layouts in " << views.path().toStdString();

@@ -8,6 +8,7 @@
 
 #include "kit/kit.h"
 #include "service/app_settings.h"
+#include "tests/support/source_dir.h"
 #include "tests/support/strict_lookup.h"
 #include "ui/element_basics.h"
 
@@ -19,7 +20,7 @@ inline std::string sourceDir() {
     if (const char* dir = std::getenv("KD_TEST_SOURCE_DIR"); dir != nullptr && *dir != '\0') {
         return dir;
     }
-    return KD_SOURCE_DIR;
+    return builtSourceDir();
 }
 
 // Runs the UI thread's events until `done` or the limit; true when done.
