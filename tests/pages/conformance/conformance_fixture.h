@@ -1,0 +1,57 @@
+#pragma once
+// The whole console against the stand-in for the request conformance checks: every list page
+// registered, and every request the stand-in received during a test held against the API table
+// when the test ends (list loads and combo lists on the way included).
+
+#include <string>
+#include <vector>
+
+#include "pages/family/list_view.h"
+#include "pages/page_registry.h"
+#include "tests/pages/conformance/api_table.h"
+#include "tests/pages/console_fixture.h"
+
+namespace kd::testing {
+
+class ConformanceFixture : public ConsoleTest {
+protected:
+    void addTestPages() override {
+        for (const RegisteredList& list : registeredLists()) {
+            if (!list.window) {
+                addPage("back", "", list.name, *list.view);
+            }
+        }
+    }
+
+    void TearDown() override {
+        waitIdle();
+        waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); });
+        expectAllConform();
+        ConsoleTest::TearDown();
+    }
+
+    // Every request received so far against the table; each departure fails the test.
+    void expectAllConform() {
+        for (const standin::RecordedRequest& request : service().requests()) {
+            expectConforms(request.apiName, request.data);
+        }
+    }
+    static void expectConforms(const std::string& api, const nlohmann::ordered_json& request) {
+        for (const std::string& problem : conformanceProblems(api, request)) {
+            ADD_FAILURE() << api << ": " << problem << "\n  request: " << request.dump();
+        }
+    }
+
+    // The registered list of that route (a page) or layout (a window); null when none.
+    static const RegisteredList* registeredList(const std::string& name) {
+        static const std::vector<RegisteredList> lists = registeredLists();
+        for (const RegisteredList& list : lists) {
+            if (list.name == name) {
+                return &list;
+            }
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace kd::testing

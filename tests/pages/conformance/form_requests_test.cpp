@@ -1,0 +1,398 @@
+// Every form and row action driven as a user does, its request held against the API table: a
+// form opened from the first sample row and saved untouched (what a user does most, and where a
+// state or type the form did not read goes back wrong), and the same form, or an add form, saved
+// with typed values. A member of the wrong type, a missing or an extra one fails the case.
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/pages/conformance/conformance_fixture.h"
+#include "ui/layers.h"
+
+namespace kd::testing {
+namespace {
+
+using ojson = nlohmann::ordered_json;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+struct DriveCase {
+    const char* name;
+    const char* list;  // the route of a page, or the layout of a list window
+    // "row:<caption>", "toolbar:<element>", "ticked:<element>" (the first row ticked, then the
+    // toolbar element) or "menu:<button>/<item>"
+    const char* opener;
+    const char* form;       // the element prefix of the form whose "oper" saves; "" for an action
+    const char* api;        // what the save or the action sends
+    int answers = 0;        // questions answered "yes" (of the action, or of the save)
+    bool untouched = true;  // also saved as opened (a form opened from a row)
+    // What the typed run enters: "name" = a text typed into "@<form>:name", "#name" = the
+    // combo's item at that index picked, "*name" = the radio group's child of that id checked,
+    // "+name" = the element clicked (a check box).
+    Entries typed = {};
+};
+
+void PrintTo(const DriveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FormRequestsTest : public ConformanceFixture,
+                         public ::testing::WithParamInterface<DriveCase> {
+protected:
+    // The list shown or opened, its first load handled.
+    void showList() {
+        const RegisteredList* list = registeredList(GetParam().list);
+        ASSERT_NE(list, nullptr) << "no registered list " << GetParam().list;
+        m_driver = std::make_unique<ListDriver>(*this, *list->view);
+        if (list->window) {
+            m_driver->open(list->context);
+        } else {
+            m_driver->show(list->name);
+        }
+        settleAll();
+    }
+
+    // Opens the form (or runs the action) as the case says.
+    void runOpener() {
+        const std::string opener = GetParam().opener;
+        const bool action = std::string(GetParam().form).empty();
+        const int answers = action ? GetParam().answers : 0;
+        const auto answered = [&](const auto& step) {
+            switch (answers) {
+                case 0:
+                    step(std::initializer_list<bool>{});
+                    break;
+                case 1:
+                    step(std::initializer_list<bool>{true});
+                    break;
+                default:
+                    step(std::initializer_list<bool>{true, true});
+                    break;
+            }
+        };
+        if (opener.rfind("row:", 0) == 0) {
+            answered(
+                [&](std::initializer_list<bool> a) { m_driver->clickRow(0, opener.substr(4), a); });
+        } else if (opener.rfind("toolbar:", 0) == 0) {
+            answered([&](std::initializer_list<bool> a) {
+                m_driver->clickToolbar(opener.substr(8), a);
+            });
+        } else if (opener.rfind("ticked:", 0) == 0) {
+            m_driver->tick(0);
+            answered([&](std::initializer_list<bool> a) {
+                m_driver->clickToolbar(opener.substr(7), a);
+            });
+        } else if (opener.rfind("menu:", 0) == 0) {
+            const std::size_t slash = opener.find('/');
+            answered([&](std::initializer_list<bool> a) {
+                m_driver->chooseMenuItem(0, opener.substr(5, slash - 5), opener.substr(slash + 1),
+                                         a);
+            });
+        } else {
+            FAIL() << "unknown opener " << opener;
+        }
+        settleAll();
+    }
+
+    void enter(const Entries& entries) {
+        const std::string prefix = std::string("@") + GetParam().form + ":";
+        for (const auto& [name, value] : entries) {
+            switch (name[0]) {
+                case '#':
+                    kit::sendInput(el(prefix + name.substr(1)), kit::Event::ComboSelected,
+                                   std::stoi(value));
+                    break;
+                case '*':
+                    kit::click(kit::childById(el(prefix + name.substr(1)), std::stoi(value)));
+                    break;
+                case '+':
+                    kit::click(el(prefix + name.substr(1)));
+                    break;
+                default:
+                    type(prefix + name, value);
+                    break;
+            }
+            settleAll();
+        }
+    }
+
+    // The request the save sends, its reply handled.
+    ojson save() {
+        const std::string api = GetParam().api;
+        const std::string oper = std::string("@") + GetParam().form + ":oper";
+        const ojson request = nextRequest(api, [&] {
+            switch (GetParam().answers) {
+                case 0:
+                    setNextConfirmAnswers({});
+                    break;
+                case 1:
+                    setNextConfirmAnswers({true});
+                    break;
+                default:
+                    setNextConfirmAnswers({true, true});
+                    break;
+            }
+            click(oper);
+        });
+        settleAll();
+        return request;
+    }
+
+    // Until no loading layer is shown and no request is on its way.
+    void settleAll() {
+        EXPECT_TRUE(waitIdle());
+        EXPECT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+        kit::processEvents();
+    }
+
+    std::unique_ptr<ListDriver> m_driver;
+};
+
+TEST_P(FormRequestsTest, UntouchedAndTypedRequestsFollowTheTable) {
+    const DriveCase& c = GetParam();
+    showList();
+    const bool action = std::string(c.form).empty();
+    if (action) {
+        expectConforms(c.api, nextRequest(c.api, [&] { runOpener(); }));
+        return;
+    }
+    if (c.untouched) {
+        SCOPED_TRACE("saved untouched");
+        runOpener();
+        expectConforms(c.api, save());
+    }
+    if (!c.typed.empty()) {
+        SCOPED_TRACE("saved with typed values");
+        runOpener();
+        enter(c.typed);
+        expectConforms(c.api, save());
+    }
+}
+
+const DriveCase kCases[] = {
+    // Software and its windows.
+    {"SoftwareEdit",
+     "soft/appList",
+     "row:编辑",
+     "softAppForm",
+     "setAppInfo",
+     0,
+     true,
+     {{"name", "新的软件"}, {"notice", "公告"}, {"data", "数据"}, {"*state", "1"}}},
+    {"SoftwareDelete", "soft/appList", "ticked:delSet", "", "delAppList", 2},
+    {"SoftwareFunctions",
+     "soft/appList",
+     "menu:更多/函数配置",
+     "softAppFunc",
+     "setAppFunc",
+     0,
+     true,
+     {{"num", "12"}}},
+    {"SoftwareLogin",
+     "soft/appList",
+     "menu:更多/登录配置",
+     "softAppLogin",
+     "setAppLogin",
+     0,
+     true,
+     {{"tally", "1.5"}, {"open", "3"}}},
+    {"SoftwareRegistration",
+     "soft/appList",
+     "menu:更多/注册配置",
+     "softAppReg",
+     "setAppReg",
+     0,
+     true,
+     {{"regLimitIp", "4"}, {"regGiveTime", "60"}, {"regGiveTally", "2.25"}}},
+    {"SoftwareDeviceCheck",
+     "soft/appList",
+     "menu:更多/设备校验",
+     "softAppUnit",
+     "setAppUnit",
+     0,
+     true,
+     {{"bindCount", "5"}, {"bindDeductTally", "0.5"}}},
+    {"VersionEdit",
+     "softAppVersion",
+     "row:编辑",
+     "softAppVersionForm",
+     "setAppVersionList",
+     0,
+     true,
+     {{"md5", "0123456789abcdef0123456789abcdef"}, {"data", "说明"}, {"#state", "1"}}},
+    {"VersionUpdateSettings",
+     "softAppVersion",
+     "row:更新设置",
+     "softAppVersionForm",
+     "setAppVersionUp",
+     0,
+     true,
+     {{"target", "2.0"}, {"updateUrl", "https://example.com/u"}}},
+    {"VersionAdd",
+     "softAppVersion",
+     "toolbar:add",
+     "softAppVersionForm",
+     "addAppVersionList",
+     0,
+     false,
+     {{"version", "3.1.0"}, {"data", "说明"}}},
+    {"VersionDelete", "softAppVersion", "row:删除", "", "delAppVersionList", 2},
+    {"VariableEdit",
+     "soft/appVarList",
+     "row:编辑",
+     "softAppVariableForm",
+     "setAppVariableList",
+     0,
+     true,
+     {{"name", "var2"}, {"data", "value"}}},
+    {"VariableAdd",
+     "soft/appVarList",
+     "toolbar:add",
+     "softAppVariableForm",
+     "addAppVariableList",
+     0,
+     false,
+     {{"#software", "1"}, {"name", "var3"}, {"data", "v"}}},
+    {"VariableDelete", "soft/appVarList", "row:删除", "", "delAppVariableList", 2},
+    {"ReferralEdit",
+     "soft/appReferral",
+     "row:编辑",
+     "softAppReferralForm",
+     "setAppReferralList",
+     0,
+     true,
+     {{"refTally", "1.25"}, {"recTally", "3"}}},
+    {"ReferralDelete", "soft/appReferral", "row:删除", "", "delAppReferralList", 2},
+    {"MessageDelete", "soft/Message", "row:删除", "", "delAppMessageList", 2},
+    {"BlacklistEdit",
+     "soft/Black",
+     "row:编辑",
+     "softAppBlacklistForm",
+     "setAppBlackList",
+     0,
+     true,
+     {{"data", "AA-BB-CC"}, {"remarks", "r"}}},
+    {"BlacklistDelete", "soft/Black", "row:删除", "", "delAppBlackList", 2},
+    {"AlgorithmBindingDelete", "system/inlet/algoApi", "row:删除", "", "delAppAlgoList", 2},
+
+    // Card types and keys.
+    {"CardTypeEdit",
+     "card/cards",
+     "row:编辑",
+     "cardsSlistForm",
+     "setAppCardsList",
+     0,
+     true,
+     {{"name", "月卡"}, {"time", "43200"}, {"tally", "1.5"}, {"price", "9.9"}, {"open", "2"}}},
+    {"CardTypeDelete", "card/cards", "row:删除", "", "delAppCardsList", 2},
+    {"CardKeyLock", "card/card", "row:锁定", "", "setAppCardList"},
+    {"CardKeyDelete", "card/card", "row:删除", "", "delAppCardList", 2},
+    {"CardRecordDelete", "card/cardRecord", "row:删除", "", "delAppCardAdd", 2},
+
+    // End users, single codes, sessions and groups.
+    {"UserEdit",
+     "user/userSlist",
+     "row:编辑",
+     "userSlistForm",
+     "setAppUserInfos",
+     0,
+     true,
+     {{"tally", "12.5"}, {"open", "2"}, {"qq", "123456"}}},
+    {"SingleCodeEdit",
+     "user/cdkeySlist",
+     "row:编辑",
+     "cdkeySlistForm",
+     "setAppCdkeyInfos",
+     0,
+     true,
+     {{"tally", "3.5"}, {"open", "1"}}},
+    {"SessionOffline", "user/onlineSlist", "row:下线", "", "delAppOnlineList", 1},
+    {"UserGroupEdit",
+     "user/groupSlist",
+     "row:编辑",
+     "userGroupSlistForm",
+     "setAppUserGroupList",
+     0,
+     true,
+     {{"name", "会员组二"}, {"remarks", "r"}}},
+    {"UserGroupDelete", "user/groupSlist", "row:删除", "", "delAppUserGroupList", 2},
+    {"GroupPowerEdit",
+     "userGroupPower",
+     "row:编辑",
+     "userGroupPowerForm",
+     "setAppUserGroupPower",
+     0,
+     true,
+     {{"name", "权限二"}, {"mark", "m2"}}},
+    {"GroupPowerDelete", "userGroupPower", "row:删除", "", "delAppUserGroupPower", 2},
+
+    // Agents.
+    {"AgentAdd",
+     "agentList",
+     "toolbar:add",
+     "agentSlistForm",
+     "addAppAgentList",
+     0,
+     false,
+     {{"name", "新代理"}, {"user", "agent_new"}, {"pwd", "secret123"}, {"*state", "0"}}},
+    {"AgentBalance",
+     "agentList",
+     "menu:更多/充值余额",
+     "agentSlistPrice",
+     "setAppAgentPrice",
+     0,
+     false,
+     {{"price", "12.5"}, {"remarks", "r"}}},
+    {"AgentPermissions",
+     "agentList",
+     "menu:更多/权限配置",
+     "agentSlistPower",
+     "setAppAgentPower",
+     0,
+     true,
+     {{"+agent", ""}, {"+outCard", ""}}},
+    {"AgentPassword",
+     "agentList",
+     "menu:更多/密码修改",
+     "userSlistPwd",
+     "setAppAgentPwd",
+     0,
+     false,
+     {{"pwd", "secret123"}}},
+    {"AgentCardPrice",
+     "agentSoftPrice",
+     "row:编辑",
+     "agentSoftPriceForm",
+     "setAppAgentCardsPrice",
+     0,
+     true,
+     {{"price", "1.5"}}},
+    {"AgentCardLock", "agentCardList", "row:锁定", "", "setAgnetCardList"},
+    {"AgentCardDelete", "agentCardList", "row:删除", "", "delAgnetCardList", 2},
+
+    // Shop and payments.
+    {"CategoryAdd",
+     "store/class",
+     "toolbar:add",
+     "classSlistForm",
+     "addMallClassList",
+     0,
+     false,
+     {{"name", "另一分类"}, {"sort", "2"}}},
+    {"CategoryDelete", "store/class", "row:删除", "", "delMallClassList", 2},
+    {"GoodsDelete", "classSlistGoods", "row:删除", "", "delMallGoodsList", 2},
+    {"OrderDelete", "store/order", "row:删除", "", "delMallOrderList", 2},
+    {"AccountDelete", "pay/config", "row:删除", "", "delPayMentList", 2},
+    {"FixedCodeDelete", "makeSlistFixed", "row:删除", "", "delPayCodeList", 2},
+    {"TransferRecordDelete", "pay/record", "row:删除", "", "delPayRecordList", 2},
+};
+
+std::string caseName(const ::testing::TestParamInfo<DriveCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, FormRequestsTest, ::testing::ValuesIn(kCases), caseName);
+
+}  // namespace
+}  // namespace kd::testing
