@@ -11,6 +11,7 @@
 #include "service/api_call.h"
 #include "service/app_settings.h"
 #include "ui/element_basics.h"
+#include "ui/fault_toast.h"
 
 namespace kd {
 namespace {
@@ -31,8 +32,10 @@ void tellUser(std::string_view text) {
 }
 
 // Workers hand their replies back through the kit; once the loop has ended they are dropped.
+// A routine that throws tells the user with a toast instead of ending the console.
 void wireServiceHandBack() {
     setUiHandBack(kit::callOnUiThread);
+    showFaultsAsToasts();
 }
 
 }  // namespace

@@ -9,16 +9,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
 
+#include "kit/guard.h"
 #include "kit/kit.h"
 #include "kit/registry.h"
 #include "kit/style.h"
-#include "service/log.h"
 
 namespace kd::kit {
 namespace {
@@ -62,13 +61,8 @@ void drain() {
             hb.queue.pop_front();
         }
         std::intptr_t result = 0;
-        try {
-            result = call->fn();
-        } catch (const std::exception& error) {
-            logLine("ui", std::string("a routine handed to the UI thread threw: ") + error.what());
-        } catch (...) {
-            logLine("ui", "a routine handed to the UI thread threw");
-        }
+        detail::guarded("a routine handed to the UI thread",
+                        [&result, &call] { result = call->fn(); });
         {
             std::lock_guard lock(hb.mutex);
             call->result = result;

@@ -24,6 +24,7 @@
 
 #include "kit/builder.h"
 #include "kit/event_filter.h"
+#include "kit/guard.h"
 #include "kit/kit.h"
 #include "kit/kit_combo.h"
 #include "kit/kit_highlighter.h"
@@ -61,7 +62,8 @@ public:
             watched->removeEventFilter(this);
             // Queued: the rest of the window is painted first.
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [fn = std::move(m_fn)] { fn(); },
+                QCoreApplication::instance(),
+                [fn = std::move(m_fn)] { detail::guarded("a first-paint routine", fn); },
                 Qt::QueuedConnection);
             deleteLater();
         }
@@ -185,7 +187,7 @@ bool raise(Handle h, EventArgs args) {
         m.event = Event::ElementMessage;
         m.message = static_cast<int>(args.event);
         for (const auto& fn : message) {
-            (*fn)(m);
+            guarded("an element's message handler", [&] { (*fn)(m); });
             if (m.handled) {
                 g_lastHandled = true;
                 return true;
@@ -197,7 +199,7 @@ bool raise(Handle h, EventArgs args) {
     }
     args.message = static_cast<int>(args.event);
     for (const auto& fn : own) {
-        (*fn)(args);
+        guarded("an event handler", [&] { (*fn)(args); });
         if (args.handled) {
             g_lastHandled = true;
             return true;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "kit/guard.h"
 #include "kit/kit.h"
 #include "kit/registry.h"
 
@@ -36,7 +37,9 @@ TimerId startTimer(Handle element, int intervalMs, std::function<bool()> tick) {
         const TimerId self = id;
         const std::shared_ptr<std::function<bool()>> keep = fn;
         // A destroyed element's widget goes a little later: its timer stops at once.
-        if (!isLive(element) || !(*keep)()) {
+        bool again = false;
+        if (!isLive(element) ||
+            !detail::guarded("a timer's tick", [&again, &keep] { again = (*keep)(); }) || !again) {
             stopTimer(self);
         }
     });

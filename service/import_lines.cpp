@@ -48,6 +48,10 @@ struct CheckedField {
 CheckedField checkField(std::string_view field, const ImportField& spec) {
     CheckedField out;
     out.value = spec.normalize ? spec.normalize(field) : std::string(field);
+    if (spec.secret && !spec.maskedMessage.empty() && out.value == kMaskedField) {
+        out.message = &spec.maskedMessage;
+        return out;
+    }
     switch (spec.type) {
         case ImportValue::Text:
             if (spec.accepts && !spec.accepts(out.value)) {
@@ -162,7 +166,7 @@ std::optional<double> wholeNumberText(std::string_view text) {
 }
 
 ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
-                            std::string_view lineEnd) {
+                            std::string_view lineEnd, std::size_t maxInfoBytes) {
     ImportParse out;
     out.info.newDocument();
     const std::vector<std::string_view> lines = splitTextLines(text);
@@ -171,7 +175,9 @@ ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
     std::vector<std::string_view> fields;
     std::string messages;
     std::string infoText = "{\"info\":[";
-    std::size_t written = 0;  // elements of "info" written so far
+    std::string element;
+    std::size_t elements = 0;                    // elements of "info" so far, nulls included
+    std::size_t infoSize = 2 + infoText.size();  // of the whole "info" text with its closing "]}"
     char number[jsonNumberTextSize];
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view line = lines[n];
@@ -191,6 +197,56 @@ ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
                 checked[f] = CheckedField{};
             }
         }
+        // "info" is written as JSON text and parsed once: far cheaper than a path per value.
+        element.assign(1, '{');
+        for (std::size_t f = 0; f < fieldCount; ++f) {
+            const ImportField& spec = layout.fields[f];
+            if (f > 0) {
+                element += ',';
+            }
+            element += '"';
+            escapeJsonText(spec.key, element, true);
+            element += "\":";
+            switch (spec.type) {
+                case ImportValue::Text:
+                    element += '"';
+                    escapeJsonText(checked[f].value, element);
+                    element += '"';
+                    break;
+                case ImportValue::Integer:
+                    element.append(number, formatJsonInt64(checked[f].integer, number));
+                    break;
+                case ImportValue::Number:
+                    element.append(number, formatJsonNumber(checked[f].number, number));
+                    break;
+            }
+        }
+        element += '}';
+        // The nulls of the empty lines before it, the element, and a comma before each.
+        const std::size_t nulls = n - elements;
+        infoSize += nulls * 5 + element.size() + 1 - (elements == 0 ? 1 : 0);
+        if (infoSize > maxInfoBytes) {
+            ImportParse refused;
+            refused.info.newDocument();
+            refused.tooLarge = true;
+            refused.linesThatFit = out.lineCount - 1;
+            return refused;
+        }
+        for (; elements < n; ++elements) {
+            if (!out.hasBadLine) {
+                infoText += elements == 0 ? "null" : ",null";
+            }
+        }
+        if (!messages.empty()) {
+            out.hasBadLine = true;
+        }
+        if (!out.hasBadLine) {
+            if (elements > 0) {
+                infoText += ',';
+            }
+            infoText += element;
+        }
+        ++elements;
         for (std::size_t f = 0; f < fieldCount; ++f) {
             if (f > 0) {
                 out.report += kSeparator;
@@ -202,43 +258,10 @@ ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
             out.report += '{';
             out.report += messages;
             out.report += '}';
-            out.hasBadLine = true;
         }
         out.report += lineEnd;
-        if (out.hasBadLine) {
-            continue;  // the file is refused: nothing more is built
-        }
-        // "info" is written as JSON text and parsed once: far cheaper than a path per value.
-        for (; written < n; ++written) {
-            infoText += written == 0 ? "null" : ",null";
-        }
-        infoText += written == 0 ? "{" : ",{";
-        ++written;
-        for (std::size_t f = 0; f < fieldCount; ++f) {
-            const ImportField& spec = layout.fields[f];
-            if (f > 0) {
-                infoText += ',';
-            }
-            infoText += '"';
-            escapeJsonText(spec.key, infoText, true);
-            infoText += "\":";
-            switch (spec.type) {
-                case ImportValue::Text:
-                    infoText += '"';
-                    escapeJsonText(checked[f].value, infoText);
-                    infoText += '"';
-                    break;
-                case ImportValue::Integer:
-                    infoText.append(number, formatJsonInt64(checked[f].integer, number));
-                    break;
-                case ImportValue::Number:
-                    infoText.append(number, formatJsonNumber(checked[f].number, number));
-                    break;
-            }
-        }
-        infoText += '}';
     }
-    if (!out.hasBadLine && written > 0) {
+    if (!out.hasBadLine && elements > 0) {
         infoText += "]}";
         out.info.parse(infoText);
     }

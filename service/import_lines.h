@@ -11,10 +11,13 @@
 //    lines hold null (the service may rely on the positions); "info" ends at the last good
 //    line and is left out when the file has none;
 //  - the report repeats every non-empty line (its fields as read, joined by "#?#", secret ones
-//    masked), a bad line followed by "{", its messages, "}".
+//    masked), a bad line followed by "{", its messages, "}";
+//  - a file whose "info" text would pass a given size is too large: parsing stops at the first
+//    line that does not fit, bad lines measured as if they were good.
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +49,9 @@ struct ImportField {
     std::function<std::string(std::string_view field)> normalize;
     // A password: the report shows "******" in place of a value it holds (sent unchanged).
     bool secret = false;
+    // A secret field that holds that mask (a report imported again) fails with this message:
+    // the mask would become every account's password.
+    std::string maskedMessage;
 };
 
 struct ImportLayout {
@@ -63,11 +69,17 @@ struct ImportParse {
     std::string report;  // UTF-8; every line ends with `lineEnd`
     // {"info": [...]} when no line is bad and one is good; an empty object otherwise.
     JsonDocument info;
+    // The "info" text would pass maxInfoBytes: nothing else above holds, but how many of the
+    // first non-empty lines fit.
+    bool tooLarge = false;
+    int linesThatFit = 0;
 };
 
-// `lineEnd` ends each report line (the file's own line end).
+// `lineEnd` ends each report line (the file's own line end). `maxInfoBytes` bounds the text of
+// {"info":[...]}.
 ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
-                            std::string_view lineEnd = "\r\n");
+                            std::string_view lineEnd = "\r\n",
+                            std::size_t maxInfoBytes = std::numeric_limits<std::size_t>::max());
 
 // The fields of one line.
 std::vector<std::string_view> splitImportFields(std::string_view line);

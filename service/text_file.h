@@ -1,7 +1,9 @@
 #pragma once
 // Text files the developer hands the console (import lists) and the files it writes for him in
-// reply (reports, duplicates). A file whose bytes are valid UTF-8 is read as UTF-8, a leading
-// byte-order mark skipped; any other as code page 936. Lines may end with CR LF, LF or CR. What
+// reply (reports, duplicates). A file with a UTF-16 byte-order mark is read as UTF-16 of that
+// order; one whose bytes are valid UTF-8 as UTF-8, a leading byte-order mark skipped; any other
+// as code page 936. Bytes that are none of these, and a NUL character, make no text: such a
+// file is refused, never read as garbage. Lines may end with CR LF, LF or CR. What
 // the console writes for such a file keeps the file's own encoding and line ends, so it opens
 // in the same editor the same way.
 
@@ -15,6 +17,15 @@ enum class TextEncoding {
     Utf8,
     Utf8WithBom,
     Gbk,
+    Utf16Le,  // with its byte-order mark
+    Utf16Be,
+};
+
+// Why a file's bytes are no text.
+enum class TextFault {
+    none,
+    nulCharacter,  // a NUL: a binary file (or UTF-16 without its mark)
+    badEncoding,   // bytes that are not a character of the file's encoding
 };
 
 struct TextFileForm {
@@ -25,11 +36,15 @@ struct TextFileForm {
 struct DecodedText {
     std::string text;  // UTF-8, line ends as in the file
     TextFileForm form;
+    TextFault fault = TextFault::none;  // when set, the text is not to be used
+    int faultLine = 0;                  // the 1-based line of the first fault
 };
 
-bool isValidUtf8(std::string_view bytes);
-
 DecodedText decodeTextFile(std::string_view bytes);
+// The start of a file's bytes that holds whole lines only: up to its last line break (none
+// when it has no break). For a file read only in part, whose last line and character may be
+// cut.
+std::string_view wholeLinesOf(std::string_view bytes);
 // The bytes of a UTF-8 text in the form (a byte-order mark first for Utf8WithBom). The text's
 // line ends are kept as they are: write it with form.lineEnd.
 std::string encodeTextFile(std::string_view utf8, TextEncoding encoding);
@@ -40,8 +55,11 @@ std::string withLineEnds(std::string_view text, std::string_view lineEnd);
 // an empty text has none. Views into `text`.
 std::vector<std::string_view> splitTextLines(std::string_view text);
 
-// The whole file; false when it cannot be read.
+// The whole file; false when it cannot be read or is no regular file (a folder, a pipe).
 bool readFileBytes(const std::string& path, std::string& bytes);
+// At most `limit` bytes from the start of a regular file; `cut` when it holds more.
+enum class FileStartRead { whole, cut, failed };
+FileStartRead readFileStart(const std::string& path, std::size_t limit, std::string& bytes);
 // Writes the UTF-8 text in the form, line ends turned to form.lineEnd, replacing the file and
 // creating its folder when missing; only the owner may read or write the file. False when it
 // cannot be written.

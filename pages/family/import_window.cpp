@@ -1,9 +1,13 @@
 #include "pages/family/import_window.h"
 
+#include <exception>
+#include <memory>
 #include <utility>
 
 #include "platform/shell.h"
 #include "platform/system_info.h"
+#include "service/api_call.h"
+#include "service/app_settings.h"
 #include "service/text_checks.h"
 #include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
@@ -56,6 +60,7 @@ ImportWindow::ImportWindow(ImportSpec spec) : m_spec(std::move(spec)), m_view(m_
 
 bool ImportWindow::open() {
     close();
+    ++m_opened;
     if (!m_view.open("@main:body")) {
         return false;
     }
@@ -101,31 +106,73 @@ void ImportWindow::readFile(const std::string& path) {
     if (!ticket) {
         return;  // another request is under way
     }
-    std::string bytes;
-    DecodedText decoded;
-    if (readFileBytes(path, bytes)) {
-        decoded = decodeTextFile(bytes);
+    // The request around "info" (session, choices) and its envelope must stay within the reply
+    // bound too.
+    const std::size_t around = sessionRequest().toJson().size() + 64 * (m_spec.choices.size() + 1);
+    const std::size_t budget = requestTextBudget(appSettings().maxReplyBytes);
+    const std::size_t maxInfoBytes = budget > around ? budget - around : 0;
+    auto done = std::make_shared<std::function<void(ImportFileRead&)>>(
+        [this, path, ticket = *ticket, opened = m_opened](ImportFileRead& read) {
+            closeLoading(ticket);
+            if (opened == m_opened && m_view.isLive()) {
+                onFileRead(read, path);
+            }
+        });
+    const bool started = startServiceWorker([path, line = m_spec.line, maxInfoBytes, done] {
+        ImportFileRead read;
+        try {
+            read = readImportFile(path, line, maxInfoBytes);
+        } catch (const std::exception&) {
+            read = ImportFileRead{};  // out of memory: unreadable, and the layer still closes
+        }
+        handBackReply([&read, &done](const std::string&) { (*done)(read); }, {});
+        *done = nullptr;  // what it holds goes on this thread, not with the UI's copy
+    });
+    if (!started) {
+        ImportFileRead unread;
+        (*done)(unread);
     }
-    if (decoded.text.empty()) {
-        closeLoading(*ticket);
-        showTips(m_spec.emptyMessage);  // the result of an earlier file stays
+}
+
+std::string importFileRefusal(const ImportFileRead& read, std::string_view emptyMessage) {
+    switch (read.outcome) {
+        case ImportFileRead::Outcome::parsed:
+            return {};
+        case ImportFileRead::Outcome::unreadable:
+        case ImportFileRead::Outcome::empty:
+            return std::string(emptyMessage);
+        case ImportFileRead::Outcome::notText:
+            return "文件第" + std::to_string(read.faultLine) +
+                   (read.fault == TextFault::nulCharacter
+                        ? "行含有空字符,不是文本文件,无法导入."
+                        : "行不是UTF-8、UTF-16或GBK编码的文字,不是文本文件,无法导入.");
+        case ImportFileRead::Outcome::tooLarge:
+            return "文件过大,一次只能导入此文件的前" + std::to_string(read.linesThatFit) +
+                   "行,请拆分后分批导入.";
+    }
+    return std::string(emptyMessage);
+}
+
+void ImportWindow::onFileRead(ImportFileRead& read, const std::string& path) {
+    if (const std::string refusal = importFileRefusal(read, m_spec.emptyMessage);
+        !refusal.empty()) {
+        showTips(refusal);  // the result of an earlier file stays
         return;
     }
     const kit::Handle offer = m_view.element("proposes");
     showElement(offer, false);
-    m_parse = parseImportText(decoded.text, m_spec.line, decoded.form.lineEnd);
-    m_form = decoded.form;
+    m_parse = std::move(read.parse);
+    m_form = read.form;
     m_view.setText("path", fileTitleOfPath(path));
     m_view.setText("remarks", std::string(kLineCountText) + std::to_string(m_parse.lineCount));
     m_ready = !m_parse.hasBadLine;
     if (m_parse.hasBadLine) {
         m_report = m_parse.report;
-        m_reportForm = decoded.form;
+        m_reportForm = read.form;
     }
     showElement(offer, m_parse.hasBadLine);
     kit::adjustLayout(m_view.root());
     redrawMainWindow(false);
-    closeLoading(*ticket);
 }
 
 void ImportWindow::writeReport() {

@@ -1,13 +1,16 @@
 #pragma once
 // An import window (card keys, end users, single codes) described by its layout, its choices,
-// its line layout and texts. "opt" picks a text file, reads it (UTF-8 when it is valid UTF-8,
-// else code page 936; any line ends) and checks every line; a file with a bad line is refused
-// whole and "proposes" offers the report, which "propose" writes in the file's own encoding
-// and line ends into the user's data folder and opens. "oper" sends the choices and every
-// line in one request; a success reloads the list's first page, closes the window and offers
-// the keys the service already had as the duplicates file. Everything runs on the UI thread.
-// See docs/page-families.md.
+// its line layout and texts. "opt" picks a text file; a worker reads it (UTF-8, UTF-16 with its
+// mark, or code page 936; any line ends) and checks every line while the loading layer holds
+// the window, so a large file or a slow disk never freezes it. A file that cannot be read is
+// refused as empty, one that is no text or too large for one request with a message that says
+// why. A file with a bad line is refused whole and "proposes" offers the report, which
+// "propose" writes in the file's own encoding and line ends into the user's data folder and
+// opens. "oper" sends the choices and every line in one request; a success reloads the list's
+// first page, closes the window and offers the keys the service already had as the duplicates
+// file. See docs/page-families.md.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,8 +20,10 @@
 #include "pages/family/list_view.h"
 #include "pages/family/reference_combo.h"
 #include "pages/family/view_slot.h"
+#include "service/import_file.h"
 #include "service/import_lines.h"
 #include "service/text_file.h"
+#include "ui/layers.h"
 
 namespace kd {
 
@@ -71,6 +76,7 @@ public:
 
 private:
     void readFile(const std::string& path);
+    void onFileRead(ImportFileRead& read, const std::string& path);
     void onImported(ViewReply& reply);
 
     ImportSpec m_spec;
@@ -79,9 +85,14 @@ private:
     std::unique_ptr<ReferenceCombo> m_cardTypes;
     ImportParse m_parse;
     bool m_ready = false;
-    std::string m_report;       // of the last file with a bad line
-    TextFileForm m_reportForm;  // that file's encoding and line ends
-    TextFileForm m_form;        // of the last file read
+    std::string m_report;        // of the last file with a bad line
+    TextFileForm m_reportForm;   // that file's encoding and line ends
+    TextFileForm m_form;         // of the last file read
+    std::uint64_t m_opened = 0;  // counts openings: a file read for an earlier one is dropped
 };
+
+// The message for a file the import cannot take (none for a parsed one): `emptyMessage` for an
+// empty or unreadable file.
+std::string importFileRefusal(const ImportFileRead& read, std::string_view emptyMessage);
 
 }  // namespace kd

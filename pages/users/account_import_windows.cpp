@@ -38,8 +38,8 @@ ImportField deviceField() {
 }
 
 // A password of 32 bytes is a digest (its letters lower-cased); any other is 6 to 16 bytes.
-// The report shows it masked.
-ImportField passwordField(std::string key, std::string message) {
+// The report shows it masked, and the mask read back from a report is refused.
+ImportField passwordField(std::string key, std::string message, std::string maskedMessage) {
     return {.key = std::move(key),
             .message = std::move(message),
             .accepts =
@@ -57,7 +57,8 @@ ImportField passwordField(std::string key, std::string message) {
                     }
                     return value;
                 },
-            .secret = true};
+            .secret = true,
+            .maskedMessage = std::move(maskedMessage)};
 }
 
 ImportSpec userImportSpec() {
@@ -97,9 +98,12 @@ ImportLayout userImportLine() {
                          return length >= 6 && length <= 16 &&
                                 ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'));
                      }};
-    return {{user, passwordField("pwd", "|**|请输入6-16位的用户密码."),
-             passwordField("pwds", "|**|请输入6-16位的安全密码."), expiryField(), tallyField(),
-             deviceField()}};
+    return {{user,
+             passwordField("pwd", "|**|请输入6-16位的用户密码.",
+                           "|**|用户密码是报告中隐去的******,请填写真实的用户密码."),
+             passwordField("pwds", "|**|请输入6-16位的安全密码.",
+                           "|**|安全密码是报告中隐去的******,请填写真实的安全密码."),
+             expiryField(), tallyField(), deviceField()}};
 }
 
 ImportLayout singleCodeImportLine() {

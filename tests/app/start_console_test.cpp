@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,8 +15,10 @@
 #include "app/console_settings.h"
 #include "app/page_table.h"
 #include "app/start_console.h"
+#include "kit/guard.h"
 #include "tests/standin/standin_service.h"
 #include "tests/ui/layers/console_fixture.h"
+#include "ui/fault_toast.h"
 
 extern char** environ;
 
@@ -135,6 +138,31 @@ RunResult runRealProgram(const fs::path& dir, std::chrono::seconds limit) {
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// A routine that throws is cut short by the kit: the user is told with a toast, and the console
+// goes on.
+TEST_F(StartConsoleTest, AClickThatThrowsIsToldAsAToastAndTheConsoleGoesOn) {
+    standin::StandinService service("test-secret");
+    ASSERT_NE(service.start(), 0);
+    writeConfig(service.baseUrl());
+    fs::create_directory_symlink(testing::sourceDir() + "/views", dir / "views");
+    std::vector<std::string> seen;
+    ConsoleOptions options{
+        dir.string(), nullptr, true, [&seen] {
+            const kit::Handle b = kit::loadLayoutFromText(
+                R"(<layout name="ktThrows"><button name="b" text="B"/></layout>)",
+                kit::byName("@main:body"));
+            kit::onEvent(b, kit::Event::ButtonClick,
+                         [](kit::EventArgs&) { throw std::runtime_error("boom"); });
+            kit::click(b);
+            seen.push_back(testing::shownToast().text);
+            seen.push_back(kit::isLive(b) ? "live" : "gone");
+        }};
+    EXPECT_EQ(startConsole(options), 0);
+    kit::resetLoopEnded();
+    EXPECT_EQ(seen, (std::vector<std::string>{std::string(kFaultMessage), "live"}));
+    kit::setFaultHook(nullptr);
 }
 
 // It must find its files beside itself, not in the current folder, and end cleanly.

@@ -1,10 +1,17 @@
 // The import family on the card-key import: files of every encoding and line end, null
 // elements at blank lines, a bad line refusing the file and its report in the file's own form,
-// the duplicates the service already had, and the upload's checks in order.
+// files that cannot be imported refused aloud, the duplicates the service already had, and the
+// upload's checks in order.
+
+#include <sys/stat.h>
+
+#include <QString>
 
 #include <fstream>
 #include <string>
+#include <utility>
 
+#include "service/app_settings.h"
 #include "service/codecs.h"
 #include "service/text_file.h"
 #include "tests/pages/cards/card_pages_fixture.h"
@@ -15,6 +22,16 @@ namespace {
 
 const std::string kKey1 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
 const std::string kKey2 = "卡密" + std::string(30, '9');  // 34 bytes in code page 936
+
+// UTF-16 LE with its mark (the texts here are of the first plane).
+std::string utf16Le(const std::string& utf8) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : QString::fromStdString(utf8).toStdU16String()) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
 
 class CardImportTest : public CardPagesTest {
 protected:
@@ -36,11 +53,16 @@ protected:
     }
     kit::Handle field(const char* name) const { return cardKeyImport().view().element(name); }
 
-    // Writes the bytes as a file and picks it with "opt".
+    // Writes the bytes as a file and picks it with "opt"; returns once it is read.
     void chooseFile(const std::string& name, const std::string& bytes) {
-        m_chosen = (m_dir / name).string();
-        std::ofstream(m_chosen, std::ios::binary) << bytes;
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        choosePath(path);
+    }
+    void choosePath(const std::string& path) {
+        m_chosen = path;
         kit::click(field("opt"));
+        EXPECT_TRUE(waitIdle());
     }
     void chooseSoftwareAndType() {
         pick(field("software"), 5);
@@ -68,6 +90,7 @@ TEST_F(CardImportTest, FilesOfEveryEncodingAndLineEndAreSentAlike) {
         {"crlf-gbk.txt", utf8ToGbk(lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n")},
         {"lf-utf8.txt", lines[0] + "\n" + lines[1] + "\n" + lines[2]},
         {"bom.txt", "\xEF\xBB\xBF" + lines[0] + "\r\n\r\n" + lines[2] + "\r\n"},
+        {"utf16.txt", utf16Le(lines[0] + "\r\n\r\n" + lines[2] + "\r\n")},
     };
     service().reply("addAppCardLmport",
                     jsonReply({{"status", 200}, {"msg", "导入成功"}, {"data", ""}}));
@@ -132,6 +155,90 @@ TEST_F(CardImportTest, ABadLineRefusesTheFileAndItsReportKeepsTheFilesForm) {
     chooseFile("good.txt", kKey1 + "\r\n");
     EXPECT_FALSE(kit::isShown(field("proposes")));
     EXPECT_TRUE(cardKeyImport().isReady());
+}
+
+TEST_F(CardImportTest, AFileThatCannotBeImportedIsRefusedAloudAndTheFileReadBeforeStays) {
+    chooseFile("keys.txt", kKey1 + "\r\n" + kKey2 + "\r\n");
+    const std::string fifo = (m_dir / "pipe.txt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer ever comes: the read must not wait
+    const std::string gbk = utf8ToGbk(kKey1 + "\r\n" + kKey2 + "\r\n");
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string bytes;  // written to the path when not empty
+        std::string toast;
+    };
+    const Case cases[] = {
+        {"a folder", m_dir.string(), "", "导入卡密为空"},
+        {"a named pipe", fifo, "", "导入卡密为空"},
+        // The lines after a NUL were lost unseen; now the file is refused and says where.
+        {"GBK with a NUL", (m_dir / "nul.txt").string(), gbk + std::string(1, '\0') + gbk,
+         "文件第3行含有空字符,不是文本文件,无法导入."},
+        {"a picture", (m_dir / "picture.txt").string(),
+         std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+         "文件第3行含有空字符,不是文本文件,无法导入."},
+        {"bytes of no encoding", (m_dir / "junk.txt").string(), kKey1 + "\r\n\xFF\xFE\xFD",
+         "文件第2行不是UTF-8、UTF-16或GBK编码的文字,不是文本文件,无法导入."},
+    };
+    for (const Case& c : cases) {
+        if (!c.bytes.empty()) {
+            std::ofstream(c.path, std::ios::binary) << c.bytes;
+        }
+        choosePath(c.path);
+        EXPECT_EQ(currentToast(), c.toast) << c.name;
+        EXPECT_EQ(getEditText(field("path")), "keys.txt") << c.name;
+        EXPECT_EQ(getEditText(field("remarks")), "检测到上传帐号总数为:2") << c.name;
+    }
+    // The file read before is what goes.
+    chooseSoftwareAndType();
+    service().reply("addAppCardLmport",
+                    jsonReply({{"status", 200}, {"msg", "导入成功"}, {"data", ""}}));
+    setNextConfirmAnswers({true});
+    const ojson sent = nextRequest("addAppCardLmport", [this] { kit::click(field("oper")); });
+    EXPECT_EQ(sent["data"]["info"].size(), 2u);
+    ASSERT_TRUE(waitIdle());
+}
+
+TEST_F(CardImportTest, AFileTooLargeForOneRequestSaysHowManyLinesFitAndThatManyGo) {
+    // A small bound stands for the console's reply bound, which the request keeps to as well.
+    struct Bound {
+        std::size_t before = std::exchange(appSettings().maxReplyBytes, 2000);
+        ~Bound() { appSettings().maxReplyBytes = before; }
+    } bound;
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += kKey1 + "#?#" + std::to_string(i) + "#?#1.5\r\n";
+    }
+    chooseFile("big.txt", text);
+    const std::string toast = currentToast();
+    const std::string head = "文件过大,一次只能导入此文件的前";
+    const std::string tail = "行,请拆分后分批导入.";
+    ASSERT_TRUE(toast.starts_with(head) && toast.ends_with(tail)) << toast;
+    const int fit = std::stoi(toast.substr(head.size(), toast.size() - head.size() - tail.size()));
+    ASSERT_GT(fit, 0);
+    ASSERT_LT(fit, 200);
+    EXPECT_FALSE(cardKeyImport().isReady());
+    EXPECT_TRUE(getEditText(field("path")).empty());
+
+    // One line more than it said is refused again; the lines it said fit are read and sent.
+    const auto firstLines = [&text](int count) {
+        std::size_t end = 0;
+        for (int i = 0; i < count; ++i) {
+            end = text.find("\r\n", end) + 2;
+        }
+        return text.substr(0, end);
+    };
+    chooseFile("more.txt", firstLines(fit + 1));
+    EXPECT_EQ(currentToast(), head + std::to_string(fit) + tail);
+    chooseFile("fits.txt", firstLines(fit));
+    EXPECT_EQ(getEditText(field("remarks")), "检测到上传帐号总数为:" + std::to_string(fit));
+    chooseSoftwareAndType();
+    service().reply("addAppCardLmport",
+                    jsonReply({{"status", 200}, {"msg", "导入成功"}, {"data", ""}}));
+    setNextConfirmAnswers({true});
+    const ojson sent = nextRequest("addAppCardLmport", [this] { kit::click(field("oper")); });
+    EXPECT_EQ(sent["data"]["info"].size(), static_cast<std::size_t>(fit));
+    ASSERT_TRUE(waitIdle());
 }
 
 TEST_F(CardImportTest, TheKeysTheServiceHadAreOfferedAsAFile) {

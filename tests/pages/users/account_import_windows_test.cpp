@@ -55,6 +55,7 @@ protected:
         m_chosen = (m_dir / name).string();
         std::ofstream(m_chosen, std::ios::binary) << bytes;
         kit::click(window.view().element("opt"));
+        EXPECT_TRUE(waitIdle());  // the file is read off the UI thread
     }
     fs::path dataFile(std::string_view name) const {
         return m_dir / "data" / "algorithm" / std::string(name);
@@ -136,6 +137,31 @@ TEST_F(AccountImportTest, TheReportMasksPasswordsAndOnlyItsOwnerMayReadIt) {
     ASSERT_TRUE(readFileBytes(dataFile(kImportReportName).string(), report));
     EXPECT_EQ(report, expected);
     EXPECT_TRUE(ownerOnly(dataFile(kImportReportName)));
+    EXPECT_EQ(countOf("addAppUserLmport"), 0u);
+}
+
+// A report imported again holds "******" for every password: such a line is refused, never
+// sent with the mask as the account's password.
+TEST_F(AccountImportTest, APasswordMaskedInAReportIsRefusedWithItsOwnMessage) {
+    users.show("user/userSlist");
+    ASSERT_TRUE(userImportWindow().open());
+    ASSERT_TRUE(waitIdle());
+    chooseFile(userImportWindow(), "again.txt",
+               "alice01#?#******#?#******#?#2027-01-01 00:00:00\r\n"
+               "bobby01#?#goodpass#?#******\r\n");
+    EXPECT_TRUE(kit::isShown(el("@userSlistLmport:proposes")));
+    comboSelectById(el("@userSlistLmport:software"), 7);
+    click("@userSlistLmport:oper");
+    EXPECT_EQ(currentToast(), "请先选择需要导入的文件并确保格式正确.");
+    click("@userSlistLmport:propose");
+    std::string report;
+    ASSERT_TRUE(readFileBytes(dataFile(kImportReportName).string(), report));
+    EXPECT_EQ(report,
+              "alice01#?#******#?#******#?#2027-01-01 00:00:00#?##?#"
+              "{|**|用户密码是报告中隐去的******,请填写真实的用户密码."
+              "|**|安全密码是报告中隐去的******,请填写真实的安全密码.}\r\n"
+              "bobby01#?#******#?#******#?##?##?#"
+              "{|**|安全密码是报告中隐去的******,请填写真实的安全密码.}\r\n");
     EXPECT_EQ(countOf("addAppUserLmport"), 0u);
 }
 

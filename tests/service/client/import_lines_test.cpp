@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <limits>
 #include <string>
 
 #include "service/codecs.h"
@@ -154,6 +155,74 @@ TEST(ImportLines, SecretFieldsAreMaskedInTheReportAndSentAsTheyAre) {
 
     const ImportParse good = parseImportText(kKey32 + "#?#60#?#1#?#hunter22\r\n", layout);
     EXPECT_EQ(good.info.getText("info[0].pwd"), "hunter22");
+}
+
+TEST(ImportLines, TheReportsMaskReadBackIsRefusedWithItsOwnMessage) {
+    ImportLayout layout = testLayout();
+    layout.fields[3].secret = true;
+    layout.fields[3].maskedMessage = "|**|masked";
+    struct Case {
+        const char* name;
+        std::string password;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the mask", "******", true},
+        {"longer than the mask", "*******", false},
+        {"the mask within", "a******", false},
+    };
+    for (const Case& c : cases) {
+        const ImportParse parse = parseImportText(
+            "ABC#?#60#?#1#?#" + c.password + "\n" + kKey32 + "#?#1#?#1#?#" + c.password + "\n",
+            layout, "\n");
+        EXPECT_EQ(parse.report, "ABC#?#60#?#1#?#******{|**|key" +
+                                    std::string(c.refused ? "|**|masked" : "") + "}\n" + kKey32 +
+                                    "#?#1#?#1#?#******" +
+                                    std::string(c.refused ? "{|**|masked}" : "") + "\n")
+            << c.name;
+        EXPECT_TRUE(parse.hasBadLine) << c.name;
+    }
+}
+
+TEST(ImportLines, AFileTooLargeForOneRequestSaysHowManyLinesFit) {
+    // Every line's element has the same size, the empty line's null included.
+    const std::string line = kKey32 + "#?#60#?#1.5";
+    const std::string text = line + "\r\n" + line + "\r\n\r\n" + line + "\r\n" + line + "\r\n";
+    const std::string bad = line + "\r\nABC\r\n" + line + "\r\n";
+    const auto infoSize = [](const std::string& part) {
+        return parseImportText(part, testLayout()).info.toJson().size();
+    };
+    const std::size_t two = infoSize(line + "\r\n" + line);
+    const std::size_t three = infoSize(line + "\r\n" + line + "\r\n\r\n" + line);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t bound;
+        bool tooLarge;
+        int fit;
+    };
+    const Case cases[] = {
+        {"within", text, std::numeric_limits<std::size_t>::max(), false, 0},
+        {"the third line exactly", text, three, true, 3},
+        {"a byte short of the third", text, three - 1, true, 2},
+        {"not even the first", text, 10, true, 0},
+        // A file with a bad line is measured as if it were good.
+        {"a bad line among them", bad, two, true, 2},
+        {"a bad line, all fitting", bad, three, false, 0},
+    };
+    for (const Case& c : cases) {
+        const ImportParse parse = parseImportText(c.text, testLayout(), "\r\n", c.bound);
+        EXPECT_EQ(parse.tooLarge, c.tooLarge) << c.name;
+        if (c.tooLarge) {
+            EXPECT_EQ(parse.linesThatFit, c.fit) << c.name;
+            EXPECT_FALSE(parse.info.exists("info")) << c.name;
+            EXPECT_TRUE(parse.report.empty()) << c.name;
+        }
+    }
+    // The bound is the text that goes: all four lines fit in exactly their own size.
+    const ImportParse whole = parseImportText(text, testLayout(), "\r\n", infoSize(text));
+    EXPECT_FALSE(whole.tooLarge);
+    EXPECT_EQ(whole.info.toJson().size(), infoSize(text));
 }
 
 TEST(ImportLines, OneBadLineAmongManyRefusesAllAndReportsEveryLine) {
