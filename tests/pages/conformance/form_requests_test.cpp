@@ -31,6 +31,7 @@ struct DriveCase {
     // combo's item at that index picked, "*name" = the radio group's child of that id checked,
     // "+name" = the element clicked (a check box).
     Entries typed = {};
+    const char* saveButton = "oper";  // the form's element that sends
 };
 
 void PrintTo(const DriveCase& c, std::ostream* out) {
@@ -120,7 +121,7 @@ protected:
     // The request the save sends, its reply handled.
     ojson save() {
         const std::string api = GetParam().api;
-        const std::string oper = std::string("@") + GetParam().form + ":oper";
+        const std::string oper = std::string("@") + GetParam().form + ":" + GetParam().saveButton;
         const ojson request = nextRequest(api, [&] {
             switch (GetParam().answers) {
                 case 0:
@@ -171,6 +172,9 @@ TEST_P(FormRequestsTest, UntouchedAndTypedRequestsFollowTheTable) {
 }
 
 const DriveCase kCases[] = {
+    // The developer's account.
+    {"RechargeOrderCancel", "personal/charge", "row:取消订单", "", "setChargelog", 2},
+
     // Software and its windows.
     {"SoftwareEdit",
      "soft/appList",
@@ -213,6 +217,7 @@ const DriveCase kCases[] = {
      0,
      true,
      {{"bindCount", "5"}, {"bindDeductTally", "0.5"}}},
+    {"SoftwareStatistics", "soft/appList", "menu:更多/数据统计", "", "getAppCensus"},
     {"VersionEdit",
      "softAppVersion",
      "row:编辑",
@@ -336,6 +341,15 @@ const DriveCase kCases[] = {
       {"tally", "0.5"},
       {"price", "3.5"},
       {"open", "1"}}},
+    {"CardKeysOfEverySoftware",
+     "card/card",
+     "toolbar:oper",
+     "cardSlistOvertime",
+     "setAppCardTime",
+     2,
+     false,
+     {{"#software", "1"}, {"#agent", "1"}, {"#type", "1"}}},
+    {"CardRecordKeys", "card/cardRecord", "row:查看", "", "getAppCardInfo"},
     {"CardRecordDelete", "card/cardRecord", "row:删除", "", "delAppCardAdd", 2},
 
     // End users, single codes, sessions and groups.
@@ -436,6 +450,22 @@ const DriveCase kCases[] = {
      0,
      true,
      {{"mac", "AA-BB"}}},
+    {"UsersTime",
+     "user/userSlist",
+     "toolbar:time",
+     "userSlistOvertime",
+     "setAppUserTime",
+     2,
+     false,
+     {{"#software", "1"}, {"time", "5"}, {"tally", "1.5"}}},
+    {"SingleCodesTime",
+     "user/cdkeySlist",
+     "toolbar:time",
+     "userSlistOvertime",
+     "setAppCdkeyTime",
+     2,
+     false,
+     {{"#software", "1"}, {"time", "5"}, {"tally", "1.5"}}},
     {"SessionOffline", "user/onlineSlist", "row:下线", "", "delAppOnlineList", 1},
     {"UserGroupEdit",
      "user/groupSlist",
@@ -507,6 +537,16 @@ const DriveCase kCases[] = {
      0,
      false,
      {{"pwd", "secret123"}}},
+    {"AgentStatistics",
+     "agentList",
+     "menu:更多/数据统计",
+     "agentCensus",
+     "getAppAgentCensusList",
+     0,
+     true,
+     {{"#software", "1"}, {"+sub", ""}},
+     "new"},
+    {"AgentPurchaseKeys", "agentSlistRecord", "row:查看", "", "getAppAgentRecordInfo"},
     {"AgentCardPrice",
      "agentSoftPrice",
      "row:编辑",
@@ -550,6 +590,7 @@ const DriveCase kCases[] = {
       {"count", "3"},
       {"sort", "2"}}},
     {"GoodsDelete", "classSlistGoods", "row:删除", "", "delMallGoodsList", 2},
+    {"OrderKeys", "store/order", "row:查看", "", "getMallOrderInfo"},
     {"OrderDelete", "store/order", "row:删除", "", "delMallOrderList", 2},
     {"AccountAdd",
      "pay/config",
