@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/kit_bench_main.h"
 #include "kit/kit.h"
 #include "service/json/json_document.h"
 #include "ui/list_kit.h"
@@ -182,11 +183,5 @@ BENCHMARK(BM_ListKitJumpScroll)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    kd::kit::init(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kd::kit::shutdown();
-    return 0;
+    return runKitBenchmarks(argc, argv);
 }

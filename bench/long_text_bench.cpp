@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/kit_bench_main.h"
 #include "kit/kit.h"
 #include "pages/account/personal_info_page.h"
 #include "pages/account/plan_window.h"
@@ -207,11 +208,5 @@ BENCHMARK(BM_PersonalPage)->Arg(0)->Arg(1)->ArgName("megabyte")->Unit(benchmark:
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    kd::kit::init(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kd::kit::shutdown();
-    return 0;
+    return runKitBenchmarks(argc, argv);
 }

@@ -330,7 +330,10 @@ QWidget* createWidget(Kind kind, const Node& n, QWidget* host) {
         case Kind::Editor: {
             auto* e = new QPlainTextEdit(host);
             e->setLineWrapMode(QPlainTextEdit::NoWrap);
-            e->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            // Code is plain Latin text mostly: shaping it costs half of a long line's layout.
+            QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            font.setStyleStrategy(QFont::PreferNoShaping);
+            e->setFont(font);
             e->setProperty(
                 "kdHighlighter",
                 QVariant::fromValue(static_cast<QObject*>(new KitHighlighter(e->document()))));
@@ -707,10 +710,10 @@ bool setElementText(ElementRec& r, const QString& whole) {
         case Kind::MultiEdit:
         case Kind::Editor: {
             auto* e = static_cast<QPlainTextEdit*>(r.widget);
-            // A wrapped line of a megabyte is laid out whole at every change (most of a second
-            // each time): a multi-line edit shows its lines cut as a line edit would; the text
-            // set is what goes back while the user leaves it be.
-            e->setPlainText(r.kind == Kind::MultiEdit ? linesCut(text) : text);
+            // A line of a megabyte is laid out whole at every change (seconds each time, more
+            // with mixed scripts): multi-line edits and code editors show their lines cut as a
+            // line edit would; the text set is what goes back while the user leaves it be.
+            e->setPlainText(linesCut(text));
             e->setProperty("kdSetText", text);
             e->document()->setModified(false);
             return true;

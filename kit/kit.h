@@ -180,8 +180,8 @@ void setStyleSheet(Handle h, std::string_view qss);  // look only
 // code editor. Always shown as plain text, never as markup. A multi-line edit or code editor
 // gives back the text it was set to, line ends and all, until the user changes it; then its
 // lines end in LF. An edit shows at most its maximum length of a text it is set to (a
-// multi-line edit at most 32,767 characters of each line), and gives back the whole text until
-// the user changes it.
+// multi-line edit or code editor at most 32,767 characters of each line), and gives back the
+// whole text until the user changes it.
 void setText(Handle h, std::string_view text);
 std::string text(Handle h);
 // A multi-line edit's text as it goes back to the service: the text it was set to while

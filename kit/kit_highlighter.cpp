@@ -1,5 +1,7 @@
 #include "kit/kit_highlighter.h"
 
+#include <QTextDocument>
+
 namespace kd::kit::detail {
 
 namespace {
@@ -14,6 +16,20 @@ bool isNamePart(QChar c) {
 }
 
 }  // namespace
+
+KitHighlighter::KitHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc) {
+    // Crossing the size either way colours or clears every line once.
+    QObject::connect(doc, &QTextDocument::contentsChanged, this, [this] {
+        if (tooLarge() != m_wasTooLarge) {
+            m_wasTooLarge = tooLarge();
+            rehighlight();
+        }
+    });
+}
+
+bool KitHighlighter::tooLarge() const {
+    return document() != nullptr && document()->characterCount() > kLargestColouredText;
+}
 
 void KitHighlighter::addKeyword(const QString& word, const QColor& c) {
     if (word.isEmpty()) {
@@ -50,6 +66,9 @@ qsizetype KitHighlighter::blockCommentEnd(const QString& text, qsizetype from) {
 void KitHighlighter::highlightBlock(const QString& text) {
     setCurrentBlockState(0);
     const qsizetype n = text.size();
+    if (n > kLongestColouredLine || tooLarge()) {
+        return;
+    }
     qsizetype i = 0;
     if (previousBlockState() == kInBlockComment) {
         i = blockCommentEnd(text, 0);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
@@ -158,6 +159,65 @@ TEST(KitElements, CodeEditorColoursScriptTokens) {
     for (const Case& c : cases) {
         EXPECT_EQ(colourAt(code, c.line, c.column), c.colour) << c.line << ":" << c.column;
     }
+    kit::destroy(win);
+}
+
+// Colours and a line's layout cost time by the length of a line: a megabyte of code on one line
+// (or of mixed scripts, "汉A" over and over) froze the window for seconds at every change.
+// Such a line is shown cut and plain, a very large text all plain, and nothing of the text is
+// lost: the editor gives back the whole of it.
+TEST(KitElements, ACodeEditorKeepsPaintingWithLongTextsAndLosesNoneOfThem) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktLong\"><window><editor name=\"code\"/></window></layout>", 0);
+    const kit::Handle code = kit::byName("@ktLong:code");
+    const QColor keyword(197, 134, 192);
+    kit::editorAddKeyword(code, "var", keyword.rgb());
+    auto* edit = static_cast<QWidget*>(kit::nativeWidget(code))->findChild<QPlainTextEdit*>();
+    const auto shownLength = [edit](int line) {
+        return edit->document()->findBlockByNumber(line).length() - 1;
+    };
+    std::string mixed;
+    while (mixed.size() < 1'000'000) {
+        mixed += "汉A";
+    }
+    std::string manyLines;
+    while (manyLines.size() < 210'000) {
+        manyLines += "var x;\n";
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;
+        QColor colour;  // of the line's first character
+        int shown;      // characters of the line shown
+    };
+    const Case cases[] = {
+        {"a short line", "var a;\nvar " + std::string(4092, 'b'), 0, keyword, 6},
+        {"a line just short enough", "var a;\nvar " + std::string(4092, 'b'), 1, keyword, 4096},
+        {"a line a character too long", "var a;\nvar " + std::string(4093, 'b'), 1, QColor(), 4097},
+        {"a megabyte of one script", "var " + std::string(1'000'000, 'b'), 0, QColor(), 32767},
+        {"a megabyte of mixed scripts", mixed, 0, QColor(), 32767},
+        {"a text past the size", manyLines, 0, QColor(), 6},
+        {"short again", "var a;", 0, keyword, 6},
+    };
+    for (const Case& c : cases) {
+        kit::setText(code, c.text);
+        EXPECT_EQ(kit::text(code), c.text) << c.name;
+        EXPECT_EQ(colourAt(code, c.line, 0), c.colour) << c.name;
+        EXPECT_EQ(shownLength(c.line), c.shown) << c.name;
+    }
+    // Typing past the size clears the colours, and back below it brings them back.
+    kit::setText(code, manyLines.substr(0, 199'990));
+    EXPECT_EQ(colourAt(code, 0, 0), keyword);
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString(20, QLatin1Char('x')));
+    EXPECT_EQ(colourAt(code, 0, 0), QColor());
+    end.deletePreviousChar();
+    for (int i = 0; i < 19; ++i) {
+        end.deletePreviousChar();
+    }
+    EXPECT_EQ(colourAt(code, 0, 0), keyword);
     kit::destroy(win);
 }
 

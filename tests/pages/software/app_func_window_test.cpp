@@ -3,6 +3,10 @@
 // and the refusals before anything runs.
 
 #include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QWidget>
 
 #include "pages/family/form_window.h"
 #include "pages/software/app_func_window.h"
@@ -138,6 +142,30 @@ TEST_F(AppFuncTest, TheLocalRunShowsAValueOrTheErrorAndRefusesWhatCannotRun) {
         setCode(c.code);
         EXPECT_EQ(run(c.name, c.arguments), c.shown) << c.code;
     }
+}
+
+// A megabyte of code on one line from the service: the editor shows the line cut and plain (it
+// froze the window for seconds), and the whole code is what runs and what the save measures.
+TEST_F(AppFuncTest, AMegabyteLineOfCodeIsKeptWholeBehindACutPlainLine) {
+    std::string filler;
+    while (filler.size() < 1'000'000) {
+        filler += "汉A";
+    }
+    const std::string code = "/* " + filler + " */ function last() { return 7; }";
+    service().reply("getAppInfo",
+                    jsonReply({{"status", 200}, {"data", {{"code", code}, {"codeCount", 5}}}}));
+    openAppFuncWindow(R"({"appId":3})");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(getEditText(element("code")), code);
+    auto* editor = static_cast<QWidget*>(kit::nativeWidget(element("code")));
+    const QTextBlock shown = editor->findChild<QTextDocument*>()->firstBlock();
+    EXPECT_LT(shown.length(), 40'000);
+    EXPECT_TRUE(shown.layout()->formats().isEmpty());
+    // The function at the end of the line, past what is shown, runs.
+    EXPECT_EQ(run("last", ""), "layer:7");
+    kit::click(element("oper"));
+    EXPECT_EQ(currentToast(), "请输入长度小于2048的函数代码.");
+    EXPECT_EQ(countOf("setAppFunc"), 0u);
 }
 
 TEST_F(AppFuncTest, ALoopEndsByTheWatchdogWithoutHoldingTheWindow) {
