@@ -132,7 +132,10 @@ void ReferenceCombo::fill(const ViewSlot& view, std::int64_t owner, HeldChoice h
         }
     };
 
-    const std::string key = cacheKeyOf(m_spec.list, owner);
+    // The software list is taken from the cache by every combo; a user-group list only by the
+    // combos that keep it there (the others ask the service each time).
+    const bool readsCache = m_spec.list == ReferenceList::software || m_spec.storeFresh;
+    const std::string key = readsCache ? cacheKeyOf(m_spec.list, owner) : std::string();
     if (const std::string cached = key.empty() ? std::string() : cacheGet(key); !cached.empty()) {
         ViewReply reply;
         if (reply.doc.parse(cached)) {

@@ -30,8 +30,9 @@ struct ReferenceComboSpec {
     std::string element;  // the combo's name in the view
     ReferenceList list = ReferenceList::software;
     std::vector<ComboItem> fixedItems;  // put first on every fill, the first one selected
-    // Software and user groups: a live cache entry is used without a request; storeFresh
-    // keeps a reply fresh from the service for an hour (only where the page's rules say so).
+    // Software: a live cache entry is used without a request. storeFresh keeps a reply fresh
+    // from the service for an hour (only where the page's rules say so); a user-group list is
+    // taken from the cache only by the combos that keep it there.
     bool storeFresh = false;
     bool loading = false;  // the request shows (and owns) the loading layer
     // Software lists tell their failures; dependent lists fall back to their fixed items.

@@ -22,6 +22,8 @@ struct DetailValues {
     std::string infoTitle;  // "" keeps the layout's
     // The reply's keys of the three creation details ("createdTime", ... or "lifeTime", ...).
     std::array<const char*, 3> firstDetails;
+    // Their captions as the edit window names them; "" keeps the layout's.
+    std::array<const char*, 3> firstCaptions;
 };
 
 const DetailValues& accountValues() {
@@ -35,6 +37,7 @@ const DetailValues& accountValues() {
         .deviceMessage = "请输入长度小于50的设备数据.",
         .infoTitle = "",
         .firstDetails = {"createdTime", "createdSite", "createdIp"},
+        .firstCaptions = {"", "", ""},
     };
     return values;
 }
@@ -50,6 +53,8 @@ const DetailValues& singleCodeValues() {
         .deviceMessage = "请输入长度小于32的设备数据.",
         .infoTitle = "单码详情",
         .firstDetails = {"lifeTime", "lifeSite", "lifeIp"},
+        // A code's first use is its activation.
+        .firstCaptions = {"激活时间", "激活地点", "激活IP"},
     };
     return values;
 }
@@ -130,6 +135,15 @@ FormSpec passwordSpec() {
 FormSpec infoSpec(const DetailValues& values) {
     FormSpec spec;
     spec.layout = "userSlistInfo";
+    spec.onOpened = [&values](FormWindow& form) {
+        const std::array<const char*, 3> captions = {"createdTimeCaption", "createdSiteCaption",
+                                                     "createdIpCaption"};
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            if (*values.firstCaptions[i] != '\0') {
+                form.view().setText(captions[i], values.firstCaptions[i]);
+            }
+        }
+    };
     spec.modes = {
         {.name = "view",
          .title = values.infoTitle,

@@ -84,7 +84,7 @@ FormSpec accountEditSpec(AccountEditKind kind) {
          .from = "name",
          .readOnly = true},
         {.element = "state", .path = "data.state", .kind = comboId, .from = "state"},
-        {.element = "tally", .path = "data.tally", .kind = real, .from = "tally"},
+        {.element = "tally", .path = "data.tally", .kind = own->tallyKind, .from = "tally"},
         {.element = "open", .path = "data.open", .kind = integer, .from = "open"},
         {.element = "expireTime", .path = "data.expireTime", .from = "expireTime"},
         {.element = "mac", .path = "data.mac", .from = "mac"},

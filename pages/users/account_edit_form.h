@@ -2,8 +2,8 @@
 // What the end-user and single-code edit windows share: one field list in one order, the record
 // fetched once the window is open, then the user groups of its software; the save stays off
 // until both have come (a failed or skipped load never saves empty fields, 0 points or group 0
-// over the record), the record's group stays selectable when the list lacks it, and points keep
-// the service's own text until they are edited. Each window says only what is its own.
+// over the record), and the record's group stays selectable when the list lacks it. Each window
+// says only what is its own.
 
 #include <functional>
 #include <optional>
@@ -25,7 +25,9 @@ struct AccountEditKind {
     // after "expireTime" (an account's passwords).
     std::vector<FormField> afterOpen;
     std::vector<FormField> afterExpiry;
-    std::vector<ComboItem> states;       // the state combo: caption, the service's code
+    std::vector<ComboItem> states;  // the state combo: caption, the service's code
+    // The points as they come: an account's with two decimals, a code's as the service wrote.
+    FieldKind tallyKind = FieldKind::real;
     std::string saveApi;                 // "setAppUserInfos"
     std::string infoApi;                 // the record: "getAppUserInfo"
     std::string infoIdKey;               // the record request's id member ("userId")

@@ -1,26 +1,22 @@
 #include "pages/users/account_import_windows.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "pages/users/account_lists.h"
 #include "service/codecs.h"
-#include "ui/date_layer.h"
 
 namespace kd {
 
 namespace {
 
-// An expiry is a date-time, sent in the console's one form ("2027-01-01 00:00:00").
-ImportField expiryField() {
+// An expiry is judged by its length alone and sent as the file holds it: the service reads
+// the forms it knows ("2027-01-01 00:00:00", "2027-01-01T00:00:00").
+ImportField expiryField(std::size_t leastBytes) {
     return {.key = "expireTime",
             .message = "|**|请输入正确的过期时间格式",
-            .accepts = [](std::string_view field) { return parseDateTime(field).has_value(); },
-            .normalize =
-                [](std::string_view field) {
-                    const std::optional<DateTime> t = parseDateTime(field);
-                    return t ? timeToText(*t) : std::string(field);
-                }};
+            .accepts = importBytesBetween(leastBytes, std::numeric_limits<std::size_t>::max())};
 }
 
 ImportField tallyField() {
@@ -103,14 +99,14 @@ ImportLayout userImportLine() {
                            "|**|用户密码是报告中隐去的******,请填写真实的用户密码."),
              passwordField("pwds", "|**|请输入6-16位的安全密码.",
                            "|**|安全密码是报告中隐去的******,请填写真实的安全密码."),
-             expiryField(), tallyField(), deviceField()}};
+             expiryField(17), tallyField(), deviceField()}};
 }
 
 ImportLayout singleCodeImportLine() {
     ImportField code{.key = "cdkey",
                      .message = "|**|请输入长度32-36位的用户卡密.",
                      .accepts = importCardKeyText()};
-    return {{code, expiryField(), tallyField(), deviceField()}};
+    return {{code, expiryField(18), tallyField(), deviceField()}};
 }
 
 ImportWindow& userImportWindow() {

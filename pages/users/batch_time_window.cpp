@@ -21,7 +21,7 @@ constexpr std::array<const char*, 5> kScopes = {"时间未过期", "点数未过
 constexpr std::array<const char*, 6> kUnits = {"分", "时", "天", "周", "月", "年"};
 constexpr std::int64_t kUnbindAll = 4;
 
-// The points one batch may move: what the points edit holds it to.
+// What the points edit holds a typed amount to.
 constexpr double kBatchTallyLimit = 999999.99;
 constexpr const char* kBatchTallyLimitText = "999999.99";
 
@@ -87,8 +87,9 @@ std::optional<std::string> batchProblem(const JsonDocument& request) {
     }
     if (worksOnPoints(scope)) {
         const double tally = request.getNumber("data.tally");
-        if (tally < 0.01 - 1e-7 || tally - kBatchTallyLimit > 1e-7) {
-            return std::string("请输入范围值在0.01 - ") + kBatchTallyLimitText + "之间的点数.";
+        // The submit takes more than the edit's own clamp lets through (typed, not pasted).
+        if (tally < 0.01 - 1e-7 || tally - kPointsLimit > 1e-7) {
+            return "请输入范围值在0.01 - " + std::string(kPointsLimitText) + "之间的点数.";
         }
     }
     return std::nullopt;

@@ -21,6 +21,7 @@ FormSpec userEditSpec() {
         .afterExpiry = {{.element = "pwd", .path = "data.pwd"},
                         {.element = "pwds", .path = "data.pwds"}},
         .states = {{"正常", 0}, {"锁定", 1}},
+        .tallyKind = FieldKind::twoDecimals,
         .saveApi = "setAppUserInfos",
         .infoApi = "getAppUserInfo",
         .infoIdKey = "userId",

@@ -31,6 +31,13 @@ bool openWithin(const JsonDocument& request) {
     return open >= 0 && open <= 50;
 }
 
+// A new single code's count: its decimal text (a minus sign included) has one to four
+// characters.
+bool openDigitsWithin(const JsonDocument& request) {
+    const std::int64_t open = request.getInt64("data.open");
+    return open >= -999 && open <= 9999;
+}
+
 // A rule of a window: the field passes, or the message is shown.
 struct Rule {
     bool passes;
@@ -103,7 +110,7 @@ CheckFailure singleCodeAddProblem(const JsonDocument& r) {
         {bytesWithin(r, "data.cdkey", 32, 36), "请输入长度在32-36之间的单码卡号."},
         {!r.getText("data.expireTime").empty(), "请输入用户过期时间."},
         {tallyPasses, "请输入1-8位的用户点数."},
-        {openWithin(r), kOpenRangeText},
+        {openDigitsWithin(r), "请输入1-4位的多开数量."},
         {bytesAt(r, "data.remarks") <= 400, "请输入长度小于400的用户备注."},
     });
 }

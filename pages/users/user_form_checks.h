@@ -27,7 +27,8 @@ CheckFailure singleCodeEditProblem(const JsonDocument& request);
 // "data.phone", "data.qq", "data.expireTime", "data.tally", "data.open", "data.remarks".
 CheckFailure userAddProblem(const JsonDocument& request);
 // "data.appid", "data.cardsid", "data.cdkey", "data.expireTime", "data.tally" (whole points of
-// one to eight characters: a fraction is refused, never cut off), "data.open", "data.remarks".
+// one to eight characters: a fraction is refused, never cut off), "data.open" (one to four
+// characters), "data.remarks".
 CheckFailure singleCodeAddProblem(const JsonDocument& request);
 // "data.appid", "data.name", "data.remarks".
 CheckFailure userGroupProblem(const JsonDocument& request);

@@ -190,15 +190,27 @@ TEST_F(AccountDetailWindowsTest, TheDetailsShowTheRecordsOwnTimesReadOnly) {
         void (*open)(std::string_view);
         const char* title;
         const char* created[3];
+        const char* captions[3];  // a code's first use is named as its edit window names it
     };
     const Case cases[] = {
-        {openUserInfoWindow, "用户详情", {"2026-11-10 10:00:00", "杭州", "203.0.113.8"}},
-        {openSingleCodeInfoWindow, "单码详情", {"2026-12-01 08:00:00", "深圳", "198.51.100.23"}},
+        {openUserInfoWindow,
+         "用户详情",
+         {"2026-11-10 10:00:00", "杭州", "203.0.113.8"},
+         {"创建时间", "创建地区", "创建IP"}},
+        {openSingleCodeInfoWindow,
+         "单码详情",
+         {"2026-12-01 08:00:00", "深圳", "198.51.100.23"},
+         {"激活时间", "激活地点", "激活IP"}},
     };
     for (const Case& c : cases) {
         c.open(R"({"userId":12,"cdkeyId":22,"appId":7})");
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(textOf("@userSlistInfo:title"), c.title);
+        const char* captions[] = {"createdTimeCaption", "createdSiteCaption", "createdIpCaption"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(textOf(std::string("@userSlistInfo:") + captions[i]), c.captions[i])
+                << c.title;
+        }
         const char* edits[] = {"createdTime", "createdSite", "createdIp",
                                "loginTime",   "loginSite",   "loginIp"};
         const char* expected[] = {c.created[0],          c.created[1], c.created[2],

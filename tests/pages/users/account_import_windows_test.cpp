@@ -1,6 +1,7 @@
 // The imports of accounts and single codes on the import family: files of either encoding and
-// line end, expiries read as dates, points as numbers, 32-byte passwords lower-cased, a report
-// that masks the passwords and only its owner can read, and the duplicates file.
+// line end, expiries judged by their length and sent as the file holds them, points as numbers,
+// 32-byte passwords lower-cased, a report that masks the passwords and only its owner can read,
+// and the duplicates file.
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,30 @@ namespace fs = std::filesystem;
 
 const std::string kDigest = "0123456789ABCDEF0123456789ABCDEF";  // 32 bytes
 const std::string kCode = std::string(32, 'C');
+
+// An account's expiry needs 17 bytes, a code's 18; whatever its form, it goes as it stands.
+TEST(AccountImportLines, ExpiriesAreJudgedByTheirLengthAlone) {
+    struct Case {
+        bool code;
+        std::string expiry;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {false, "2027-01-01 0:0:0", false},  // 16 bytes
+        {false, "2027-01-01 0:00:0", true},   {false, "2027-01-01T00:00:00", true},
+        {false, "2027-13-45 99:99:99", true},  // the service judges the date itself
+        {true, "2027-01-01 0:00:0", false},    // 17 bytes
+        {true, "2027-01-01 00:00:0", true},   {true, "2027-01-01T00:00:00", true},
+    };
+    for (const Case& c : cases) {
+        const std::string line =
+            c.code ? kCode + "#?#" + c.expiry : "alice01#?#secret1#?#secret2#?#" + c.expiry;
+        const ImportParse parse =
+            parseImportText(line, c.code ? singleCodeImportLine() : userImportLine());
+        EXPECT_EQ(!parse.hasBadLine, c.accepted) << c.expiry << (c.code ? " (code)" : "");
+        EXPECT_EQ(parse.info.getText("info[0].expireTime"), c.accepted ? c.expiry : "") << c.expiry;
+    }
+}
 
 class AccountImportTest : public UserPagesTest {
 protected:
@@ -75,7 +100,7 @@ protected:
 
 TEST_F(AccountImportTest, AccountFilesOfEitherFormAreSentAlike) {
     const std::string lines[] = {
-        "alice01#?#" + kDigest + "#?#secret2#?#2027-1-1 0:0:0#?#12.5#?#MAC-A", "",
+        "alice01#?#" + kDigest + "#?#secret2#?#2027-01-01T00:00:00#?#12.5#?#MAC-A", "",
         "Bob0002#?#pass123"};
     struct Case {
         const char* name;
@@ -98,7 +123,7 @@ TEST_F(AccountImportTest, AccountFilesOfEitherFormAreSentAlike) {
         const ojson sent = nextRequest("addAppUserLmport", [] { click("@userSlistLmport:oper"); });
         EXPECT_EQ(sent, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":7,"info":[
             {"user":"alice01","pwd":"0123456789abcdef0123456789abcdef","pwds":"secret2",
-             "expireTime":"2027-01-01 00:00:00","tally":12.5,"mac":"MAC-A"},
+             "expireTime":"2027-01-01T00:00:00","tally":12.5,"mac":"MAC-A"},
             null,
             {"user":"Bob0002","pwd":"pass123","pwds":"","expireTime":"","tally":0,"mac":""}]}})"))
             << c.name;
@@ -112,10 +137,10 @@ TEST_F(AccountImportTest, TheReportMasksPasswordsAndOnlyItsOwnerMayReadIt) {
     users.show("user/userSlist");
     ASSERT_TRUE(userImportWindow().open());
     ASSERT_TRUE(waitIdle());
-    const std::string text = "1alice#?#secret1#?#abc#?#2027-13-01 00:00:00#?#12abc#?#" +
+    const std::string text = "1alice#?#secret1#?#abc#?#2027-13-01 00:00#?#12abc#?#" +
                              std::string(33, 'm') +
                              "\r\n"
-                             "bobby01#?#goodpass#?##?#abcdefghijklmnopq\r\n"
+                             "bobby01#?#goodpass#?##?#abcdefghijklmnop\r\n"
                              "carol01#?#goodpass#?#goodpass#?#2027-01-01 00:00:00#?#1#?#m\r\n";
     chooseFile(userImportWindow(), "bad.txt", text);
     EXPECT_TRUE(kit::isShown(el("@userSlistLmport:proposes")));
@@ -125,12 +150,12 @@ TEST_F(AccountImportTest, TheReportMasksPasswordsAndOnlyItsOwnerMayReadIt) {
 
     click("@userSlistLmport:propose");
     const std::string expected =
-        "1alice#?#******#?#******#?#2027-13-01 00:00:00#?#12abc#?#" + std::string(33, 'm') +
+        "1alice#?#******#?#******#?#2027-13-01 00:00#?#12abc#?#" + std::string(33, 'm') +
         "{|**|请输入以字母开头6-16位的用户账号.|**|请输入6-16位的安全密码.|**|"
         "请输入正确的过期时间格式"
         "|**|请输入范围值在-99999999.99 - 99999999.99之间的用户点数.|**|请输入长度小于32位的机器码}"
         "\r\n"
-        "bobby01#?#******#?##?#abcdefghijklmnopq#?##?#"
+        "bobby01#?#******#?##?#abcdefghijklmnop#?##?#"
         "{|**|请输入6-16位的安全密码.|**|请输入正确的过期时间格式}\r\n"
         "carol01#?#******#?#******#?#2027-01-01 00:00:00#?#1#?#m\r\n";
     std::string report;

@@ -1,14 +1,18 @@
 // The edit and add windows of accounts and single codes: the record then its groups before the
-// save may go, the members of each save in order, points kept as the service wrote them, the
-// record's group kept when its list lacks it, the software -> groups and card types cascade with
-// a late reply, and the default code of a new single code.
+// save may go, the members of each save in order, an account's points with two decimals and a
+// code's as the service wrote them, the record's group kept when its list lacks it, the
+// software -> groups and card types cascade with a late reply, and the default code of a new
+// single code.
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "pages/users/account_screen_windows.h"
 #include "pages/users/single_code_add_window.h"
 #include "pages/users/single_code_edit_window.h"
 #include "pages/users/user_add_window.h"
@@ -31,7 +35,7 @@ json userInfo() {
               {"email", "a@example.com"},
               {"phone", "13800138000"},
               {"qq", "1000123"},
-              {"tally", "12.345"},
+              {"tally", "12.5"},
               {"open", "2"},
               {"expireTime", "2027-01-01 23:59:59"},
               {"data", "d"},
@@ -110,7 +114,7 @@ TEST_F(AccountWindowsTest, TheAccountEditWindowLoadsItsRecordAndSavesSixteenMemb
               ojson::parse(R"({"user":"demo","token":"tok-1","appId":7,"userId":12,"type":4})"));
     EXPECT_EQ(waitForRequest("getAppUserGroupInfo"),
               ojson::parse(R"({"user":"demo","token":"tok-1","appid":7})"));
-    EXPECT_EQ(textOf("@userSlistForm:tally"), "12.345");  // as the service wrote it
+    EXPECT_EQ(textOf("@userSlistForm:tally"), "12.50");  // two decimals, unlike a code's
     EXPECT_EQ(textOf("@userSlistForm:createdIp"), "203.0.113.8");
     EXPECT_TRUE(kit::isReadOnly(el("@userSlistForm:expireTime")));
     EXPECT_TRUE(kit::isReadOnly(el("@userSlistForm:user")));
@@ -121,7 +125,7 @@ TEST_F(AccountWindowsTest, TheAccountEditWindowLoadsItsRecordAndSavesSixteenMemb
     service().reply("setAppUserInfos", jsonReply({{"status", 200}, {"msg", "修改成功"}}));
     const ojson saved = nextRequest("setAppUserInfos", [] { click("@userSlistForm:oper"); });
     EXPECT_EQ(saved, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":7,
-        "userid":12,"groupid":5,"userName":"user12","state":1,"tally":12.345,"open":2,
+        "userid":12,"groupid":5,"userName":"user12","state":1,"tally":12.5,"open":2,
         "email":"a@example.com","phone":"13800138000","qq":"1000123",
         "expireTime":"2027-01-01 23:59:59","pwd":"","pwds":"","mac":"m1","data":"d",
         "remarks":"r"}})"));
@@ -311,6 +315,55 @@ TEST_F(AccountWindowsTest, GroupListsAreSharedForAnHourUntilAGroupChanges) {
     EXPECT_EQ(countOf("getAppUserGroupInfo"), 2u);
 }
 
+// A list kept by an edit window is not what the service holds now: the add window and the
+// filter windows ask for the user groups of every software chosen.
+TEST_F(AccountWindowsTest, OnlyTheEditWindowsTakeAUserGroupListFromTheCache) {
+    struct Case {
+        const char* window;  // the layout's name
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"cdkeySlistAdd",
+         [this] {
+             codes.show("user/cdkeySlist");
+             codes.clickToolbar("add");
+         }},
+        {"userSlistScreen",
+         [this] {
+             users.show("user/userSlist");
+             users.clickToolbar("screen");
+         }},
+        {"cdkeySlistScreen",
+         [this] {
+             codes.show("user/cdkeySlist");
+             codes.clickToolbar("screen");
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::string("@") + c.window + ":";
+        cachePut("groupid:2", R"({"status":200,"appid":2,"data":[{"id":99,"name":"旧组"}]})", 3600);
+        c.open();
+        ASSERT_TRUE(waitIdle()) << c.window;
+        const kit::Handle software = el(at + "software");
+        ASSERT_TRUE(waitFor([software] { return comboItemCount(software) > 2; })) << c.window;
+        kit::sendInput(software, kit::Event::ComboSelected, 2);  // software 2
+        ASSERT_EQ(comboSelectedId(software), 2) << c.window;
+        const kit::Handle group = el(at + "group");
+        // Software 2's groups as the service answers them: 21 "组2".
+        ASSERT_TRUE(waitFor([group] { return comboIdAt(group, comboItemCount(group) - 1) == 21; }))
+            << c.window;
+        for (int i = 0; i < comboItemCount(group); ++i) {
+            EXPECT_NE(comboIdAt(group, i), 99) << c.window;
+        }
+        const auto asked = requestsOf("getAppUserGroupInfo");
+        EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const standin::RecordedRequest& r) {
+            return r.data["appid"] == 2;
+        })) << c.window;
+        service().clearRequests();
+        click(at + "out");
+    }
+}
+
 TEST_F(AccountWindowsTest, TheAddAccountWindowSendsItsMembersInOrder) {
     users.show("user/userSlist");
     users.clickToolbar("add");
@@ -395,20 +448,20 @@ TEST_F(AccountWindowsTest, ANewCodeStartsFreshIsNormalAndTakesWholePointsOnly) {
     comboSelectById(el("@cdkeySlistAdd:cards"), 22);
     type("@cdkeySlistAdd:expireTime", "2027-01-01 00:00:00");
     type("@cdkeySlistAdd:tally", "12.75");
-    type("@cdkeySlistAdd:open", "51");
+    type("@cdkeySlistAdd:open", "10000");
     click("@cdkeySlistAdd:oper");
     EXPECT_EQ(currentToast(), "请输入1-8位的用户点数.");
     type("@cdkeySlistAdd:tally", "12");
     click("@cdkeySlistAdd:oper");
-    EXPECT_EQ(currentToast(), "请输入范围值在0 - 50之间的多开数量");
-    type("@cdkeySlistAdd:open", "3");
+    EXPECT_EQ(currentToast(), "请输入1-4位的多开数量.");
+    type("@cdkeySlistAdd:open", "51");  // four characters at most, not the edit windows' 50
     EXPECT_TRUE(requestsOf("addAppCdkeyList").empty());
 
     service().reply("addAppCdkeyList", jsonReply({{"status", 200}, {"msg", "添加成功"}}));
     const std::string code = textOf("@cdkeySlistAdd:cdkey");
     const ojson sent = nextRequest("addAppCdkeyList", [] { click("@cdkeySlistAdd:oper"); });
     EXPECT_EQ(sent, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":2,
-        "groupid":0,"cardsid":22,"state":1,"tally":12,"open":3,"cdkey":")" +
+        "groupid":0,"cardsid":22,"state":1,"tally":12,"open":51,"cdkey":")" +
                                  code + R"(","expireTime":"2027-01-01 00:00:00","remarks":""}})"));
     EXPECT_EQ(waitForRequest("getAppCdkeyList", 2)["curr"], 1);
 }

@@ -92,8 +92,9 @@ TEST_F(BatchTimeWindowTest, ChecksAtSubmitInOrder) {
         std::int64_t unit;
         const char* time;
         const char* tally;
-        const char* message;
+        const char* message;  // "" when the checks let it through to the questions
     };
+    const std::string points = "请输入范围值在0.01 - 99999999.99之间的点数.";
     const Case cases[] = {
         {0, 4, 2, "", "", "请选择操作的软件"},
         {7, 0, 2, "0", "", "请输入操作的时间数值且必须大于0."},
@@ -101,9 +102,12 @@ TEST_F(BatchTimeWindowTest, ChecksAtSubmitInOrder) {
         // Typed (or pasted) past the cap without leaving the edit.
         {7, 2, 2, "36491", "", "请输入范围值在1 - 3650之间的时间数值."},
         {7, 0, 3, "522", "", "请输入范围值在1 - 521之间的时间数值."},
-        {7, 1, 2, "", "0.001", "请输入范围值在0.01 - 999999.99之间的点数."},
-        {7, 3, 2, "", "1000000", "请输入范围值在0.01 - 999999.99之间的点数."},
-        {7, 3, 2, "", "999999.999", "请输入范围值在0.01 - 999999.99之间的点数."},
+        {7, 1, 2, "", "0.001", points.c_str()},
+        {7, 1, 2, "", "0.01", ""},
+        // The submit takes up to 99999999.99, more than the edit's clamp lets be typed.
+        {7, 3, 2, "", "1000000", ""},
+        {7, 3, 2, "", "99999999.99", ""},
+        {7, 3, 2, "", "100000000", points.c_str()},
     };
     for (const Case& c : cases) {
         pick("@userSlistOvertime:software", c.software);
@@ -111,11 +115,16 @@ TEST_F(BatchTimeWindowTest, ChecksAtSubmitInOrder) {
         comboSelectById(el("@userSlistOvertime:timeType"), c.unit);
         type("@userSlistOvertime:time", c.time);
         type("@userSlistOvertime:tally", c.tally);
-        setNextConfirmAnswers({false});  // a check that let it through would be asked
+        const bool passes = *c.message == '\0';
+        if (passes) {
+            setNextConfirmAnswers({false});  // declined at the first question
+        }
         click("@userSlistOvertime:oper");
-        EXPECT_EQ(currentToast(), c.message) << c.time << " " << c.tally;
+        if (!passes) {
+            EXPECT_EQ(currentToast(), c.message) << c.time << " " << c.tally;
+        }
+        EXPECT_EQ(asked().size(), passes ? 1u : 0u) << c.time << " " << c.tally;
     }
-    EXPECT_TRUE(asked().empty());
     EXPECT_EQ(countOf("setAppUserTime"), 0u);
 }
 

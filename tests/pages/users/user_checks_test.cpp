@@ -57,6 +57,7 @@ void expectProblems(const char* baseJson, const std::vector<Case>& cases,
 
 const std::string kPoints(kPointsRangeText);
 const std::string kOpen(kOpenRangeText);
+const std::string kOpenDigits = "请输入1-4位的多开数量.";
 
 TEST(UserEditChecks, FirstFailingFieldAtByteBoundaries) {
     const char* base = R"({"user":"demo","token":"t","data":{"appid":1,"userid":2,"groupid":0,
@@ -163,7 +164,7 @@ TEST(UserAddChecks, FirstFailingFieldAtByteBoundaries) {
         userAddProblem);
 }
 
-TEST(SingleCodeAddChecks, WholePointsOnlyAndMultiOpenAsEverywhere) {
+TEST(SingleCodeAddChecks, WholePointsAndAMultiOpenCountOfOneToFourCharacters) {
     const std::string code(32, 'A');
     const std::string base = R"({"data":{"appid":7,"groupid":0,"cardsid":3,"state":1,"tally":0,
         "open":0,"cdkey":")" +
@@ -185,9 +186,12 @@ TEST(SingleCodeAddChecks, WholePointsOnlyAndMultiOpenAsEverywhere) {
             {"points of minus 8 digits", {{"data.tally", -10000000.0}}, "请输入1-8位的用户点数."},
             {"points 12.75 refused, not cut", {{"data.tally", 12.75}}, "请输入1-8位的用户点数."},
             {"points 12", {{"data.tally", 12.0}}, ""},
-            {"open 50", {{"data.open", std::int64_t{50}}}, ""},
-            {"open 51", {{"data.open", std::int64_t{51}}}, kOpen},
-            {"open -1", {{"data.open", std::int64_t{-1}}}, kOpen},
+            // A count of one to four characters, a minus sign included.
+            {"open 9999", {{"data.open", std::int64_t{9999}}}, ""},
+            {"open 10000", {{"data.open", std::int64_t{10000}}}, kOpenDigits},
+            {"open -999", {{"data.open", std::int64_t{-999}}}, ""},
+            {"open -1000", {{"data.open", std::int64_t{-1000}}}, kOpenDigits},
+            {"open 0", {{"data.open", std::int64_t{0}}}, ""},
             {"remarks 400", {{"data.remarks", bytes(400)}}, ""},
             {"remarks 401", {{"data.remarks", bytes(401)}}, "请输入长度小于400的用户备注."},
         },
