@@ -34,6 +34,9 @@ void civilFromDays(std::int64_t z, std::int64_t& y, std::int64_t& m, std::int64_
     y = yoe + era * 400 + (m <= 2 ? 1 : 0);
 }
 
+// Further back than the whole date range (0100 .. 9999) reaches.
+constexpr std::int64_t kMostSecondsBack = -400'000'000'000;
+
 bool holds(std::string_view text, char c) {
     return text.find(c) != std::string_view::npos;
 }
@@ -59,7 +62,7 @@ std::int64_t clampOperTimeAmount(std::int64_t amount, std::int64_t unitCode, boo
         return amount;
     }
     const std::int64_t cap = unitChanged ? unit->capOnUnitChange : unit->capOnTextChange;
-    return amount > cap ? cap : amount < -cap ? -cap : amount;
+    return amount > cap ? cap : amount;
 }
 
 std::int64_t secondsOfDateTime(const DateTime& t) {
@@ -112,9 +115,14 @@ std::optional<DateTime> computeOperTime(const DateTime& base, const DateTime& no
         return std::nullopt;
     }
     const DateTime from = amount > 0 && isTimePassed(base, now) ? now : base;
-    // Amounts are held to a few million minutes; the product stays far inside 64 bits.
     const std::int64_t held = clampOperTimeAmount(amount, unitCode, true);
-    return dateTimeOfSeconds(secondsOfDateTime(from) + held * unit->minutesPerUnit * 60);
+    // Nothing bounds a negative amount: one that leads out of the date range (whatever its
+    // size, so the product never overflows) has no result.
+    const std::int64_t unitSeconds = unit->minutesPerUnit * 60;
+    if (held < kMostSecondsBack / unitSeconds) {
+        return std::nullopt;
+    }
+    return dateTimeOfSeconds(secondsOfDateTime(from) + held * unitSeconds);
 }
 
 bool operTimeKeyPasses(std::string_view text, int length, std::int64_t ch) {

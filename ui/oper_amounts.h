@@ -12,9 +12,9 @@
 
 namespace kd {
 
-// Unit codes 0 minute, 1 hour, 2 day, 3 week, 4 month, 5 year. An amount may lie within
-// -cap..+cap; the cap applied when the unit is changed is one step larger for weeks and
-// months than the one applied to a typed amount.
+// Unit codes 0 minute, 1 hour, 2 day, 3 week, 4 month, 5 year. An amount is held to the cap
+// at the top only (a negative amount is never changed); the cap applied when the unit is
+// changed is one step larger for weeks and months than the one applied to a typed amount.
 struct OperTimeUnit {
     int code;
     std::int64_t minutesPerUnit;
@@ -23,7 +23,7 @@ struct OperTimeUnit {
 };
 const OperTimeUnit* operTimeUnit(std::int64_t code);  // nullptr outside 0..5
 
-// The amount held to -cap..+cap of the unit; an unknown unit leaves it unchanged.
+// The amount held to the unit's cap; an unknown unit leaves it unchanged.
 std::int64_t clampOperTimeAmount(std::int64_t amount, std::int64_t unitCode, bool unitChanged);
 
 // Whole seconds since 1970-01-01 00:00:00 of the calendar (no time zone), and back;

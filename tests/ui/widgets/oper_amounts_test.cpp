@@ -1,5 +1,5 @@
 // The arithmetic of the time and points layers: the new expiry for a signed amount of a unit
-// (passed expiries, month ends, leap days, the ends of the date range), the symmetric caps, the
+// (passed expiries, month ends, leap days, the ends of the date range), the caps of more time, the
 // key filters and the points delta.
 #include <gtest/gtest.h>
 
@@ -48,10 +48,13 @@ TEST(OperTime, NewExpiryForAnAmountOfAUnit) {
         {"2027-01-01 00:00:00", -10, 5, "2017-01-03 00:00:00"},
         {"1975-06-01 00:00:00", -10, 5, "1965-06-03 00:00:00"},
         {"2027-01-01 00:00:00", -5256000, 0, "2017-01-03 00:00:00"},
-        // An amount beyond the unit's cap counts as the cap, whichever its sign.
-        {"2027-01-01 00:00:00", -std::numeric_limits<std::int64_t>::max(), 5,
-         "2017-01-03 00:00:00"},
+        // Beyond the cap: more time counts as the cap; less time is never bounded.
         {"2027-01-01 00:00:00", 99999, 4, "2036-12-09 00:00:00"},
+        {"2027-01-01 00:00:00", -20, 5, "2007-01-06 00:00:00"},
+        {"2027-01-01 00:00:00", -5256001, 0, "2017-01-02 23:59:00"},
+        {"2027-01-01 00:00:00", -522, 3, "2016-12-30 00:00:00"},
+        {"2027-01-01 00:00:00", -std::numeric_limits<std::int64_t>::max(), 5, ""},
+        {"2027-01-01 00:00:00", std::numeric_limits<std::int64_t>::min(), 0, ""},
         // Outside 0100-01-01 .. 9999-12-31 there is no result.
         {"9999-12-30 00:00:00", 2, 2, ""},
         {"9999-12-30 00:00:00", 1, 2, "9999-12-31 00:00:00"},
@@ -82,7 +85,7 @@ TEST(OperTime, SecondsRoundTripOverTheWholeRange) {
     EXPECT_EQ(timeDigits(at("2022-09-20 08:05:09")), 20220920080509);
 }
 
-TEST(OperTime, CapsAreSymmetricAndDifferForWeeksAndMonthsOnAUnitChange) {
+TEST(OperTime, CapsHoldOnlyMoreTimeAndDifferForWeeksAndMonthsOnAUnitChange) {
     struct Case {
         std::int64_t amount;
         int unit;
@@ -91,18 +94,19 @@ TEST(OperTime, CapsAreSymmetricAndDifferForWeeksAndMonthsOnAUnitChange) {
     };
     const Case cases[] = {
         {5256001, 0, false, 5256000},
-        {-5256001, 0, false, -5256000},
         {87601, 1, false, 87600},
-        {-87601, 1, true, -87600},
         {3651, 2, false, 3650},
         {521, 3, false, 520},
         {521, 3, true, 521},
-        {-522, 3, true, -521},
         {121, 4, false, 120},
         {121, 4, true, 121},
-        {-121, 4, false, -120},
         {87600, 5, true, 10},
-        {-11, 5, false, -10},
+        // No lower bound: a negative amount stays as typed.
+        {-5256001, 0, false, -5256001},
+        {-87601, 1, true, -87601},
+        {-522, 3, true, -522},
+        {-121, 4, false, -121},
+        {-11, 5, false, -11},
         {-3, 5, false, -3},
         {0, 2, false, 0},
         {999999, 9, false, 999999},

@@ -83,7 +83,7 @@ TEST_F(OperLayersTest, TimeLayerMovesTheExpiryByTheCheckedUnit) {
     }
 }
 
-TEST_F(OperLayersTest, AmountIsCappedBothWaysAsTypedAndOnAUnitChange) {
+TEST_F(OperLayersTest, MoreTimeIsCappedAsTypedAndOnAUnitChangeLessTimeNever) {
     openTime("2027-01-10 08:00:00");
     const kit::Handle amount = timeElement("data");
     kit::click(unit(3));
@@ -91,7 +91,7 @@ TEST_F(OperLayersTest, AmountIsCappedBothWaysAsTypedAndOnAUnitChange) {
     EXPECT_EQ(kit::text(amount), "520");
     kit::setText(amount, "");
     type(amount, "-521");
-    EXPECT_EQ(kit::text(amount), "-520");
+    EXPECT_EQ(kit::text(amount), "-521");
 
     kit::click(unit(0));
     kit::setText(amount, "");
@@ -109,7 +109,7 @@ TEST_F(OperLayersTest, AmountIsCappedBothWaysAsTypedAndOnAUnitChange) {
     EXPECT_EQ(kit::text(amount), "10");
     kit::setText(amount, "-87600");
     kit::click(unit(5));
-    EXPECT_EQ(kit::text(amount), "-10");
+    EXPECT_EQ(kit::text(amount), "-87600");
 
     // Seven characters at most, one minus sign, no letters.
     kit::click(unit(0));
