@@ -68,7 +68,9 @@ CardBatchCheck checkCardBatchText(std::string_view text) {
             continue;
         }
         check.rewritten += line;
-        if (!isKeyLength(line)) {
+        // A line that carries the mark is never a key, however long the mark made it.
+        const bool marked = line.find(kCardBatchBadMark) != std::string_view::npos;
+        if (marked || !isKeyLength(line)) {
             check.rewrite = true;
             if (line.find("----") == std::string_view::npos) {
                 check.rewritten += kCardBatchBadMark;  // marked once, however often it is asked

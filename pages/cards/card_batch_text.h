@@ -29,7 +29,8 @@ struct CardBatchCheck {
 };
 
 // The checks of a query's text, in order: nothing typed (or only line breaks), more than 500
-// lines (empty ones count), any non-empty line outside 32-36 code page 936 bytes.
+// lines (empty ones count), any non-empty line outside 32-36 code page 936 bytes or carrying
+// the bad-line mark.
 CardBatchCheck checkCardBatchText(std::string_view text);
 
 // "data.info": element k-1 of line k holds {"cdkey": the line}; empty lines leave nulls.

@@ -25,12 +25,12 @@ ListSpec cardLogSpec() {
     ListSpec spec;
     spec.layout = "cardSlistEmploy";
     spec.api = "getAppCardLog";
+    // "search" is kept after the sixteen shown columns: the row button's caption, and where it
+    // is empty the row has no button (a record without a user leads nowhere).
     spec.infoColumns =
         "id appId appName bossName cdkey cardsName user time tally open lifeTime lastExpireTime "
-        "expireTime lastTally backTally remarks";
+        "expireTime lastTally backTally remarks search";
     spec.copyColumns = "2 3 4 5 6 7 8 9 10 11 12 13 14 15";
-    // "search" is no column of the rows: the list kit shows the button in every row with an id,
-    // with the template's caption.
     spec.eventColumns = "101-search";
     spec.rowHeight = 50;
     spec.filterButton = "screen";
@@ -44,7 +44,10 @@ ListSpec cardLogSpec() {
     };
     spec.toolbar = {{"screen", [](ListView&, kit::Handle) { cardLogScreen().open(); }},
                     {"delSet", [](ListView&, kit::Handle) {}}};  // no request deletes records
-    spec.rowButtons = {{"查看用户", openUserOfRecord}};
+    // Whatever the row calls its button.
+    spec.otherRowButton = [](ListView& list, kit::Handle button, const std::string&) {
+        openUserOfRecord(list, button);
+    };
     spec.onBuilt = [](ListView& list) { allSoftware().fill(list.view()); };
     return spec;
 }

@@ -94,8 +94,10 @@ FormSpec cardTypeFormSpec() {
         {.element = "group", .path = "data.groupid", .kind = FieldKind::comboId},
         {.element = "time", .path = "data.time", .kind = FieldKind::integer, .from = "time"},
         {.element = "open", .path = "data.open", .kind = FieldKind::integer, .from = "open"},
-        {.element = "tally", .path = "data.tally", .kind = FieldKind::twoDecimals, .from = "tally"},
-        {.element = "price", .path = "data.price", .kind = FieldKind::twoDecimals, .from = "price"},
+        // The record's points and price go into their edits as they came (leaving the points
+        // edit writes two decimals).
+        {.element = "tally", .path = "data.tally", .kind = FieldKind::real, .from = "tally"},
+        {.element = "price", .path = "data.price", .kind = FieldKind::real, .from = "price"},
         {.element = "name", .path = "data.name", .from = "name"},
         {.element = "remarks",
          .path = "data.remarks",

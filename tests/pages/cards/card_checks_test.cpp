@@ -166,6 +166,11 @@ TEST(CardBatchText, ChecksMarkBadLinesOnce) {
          std::string(kCardBatchHasBadKeys), k31 + mark + "\n" + k32 + "\n" + k37 + mark + "\n"},
         {"a marked line is not marked again", k31 + mark + "\n", std::string(kCardBatchHasBadKeys),
          k31 + mark + "\n"},
+        // The mark's 24 bytes bring a line of 10 to 14 into 32-36: it stays bad, never sent.
+        {"a marked line of 10 bytes", repeat("f", 10) + mark + "\n" + k32,
+         std::string(kCardBatchHasBadKeys), repeat("f", 10) + mark + "\n" + k32 + "\n"},
+        {"a marked line of 14 bytes", repeat("g", 14) + mark, std::string(kCardBatchHasBadKeys),
+         repeat("g", 14) + mark + "\n"},
         // Judged by length alone: a line that holds "----" but has 32-36 bytes is valid.
         {"dashes within the length", repeat("e", 28) + "----", "", ""},
         {"16 Chinese characters are 32 bytes", repeat("卡", 16), "", ""},
@@ -179,9 +184,14 @@ TEST(CardBatchText, ChecksMarkBadLinesOnce) {
         EXPECT_EQ(check.rewrite, !c.rewritten.empty()) << c.name;
         EXPECT_EQ(check.rewritten, c.rewritten) << c.name;
     }
-    // Asking twice without editing leaves the text as the first rewrite made it.
-    const CardBatchCheck first = checkCardBatchText(k31 + "\n" + k32);
-    EXPECT_EQ(checkCardBatchText(first.rewritten).rewritten, first.rewritten);
+    // Asking twice without editing leaves the text as the first rewrite made it, and still
+    // bad: whatever its length, a marked line is never let through.
+    for (const std::string& bad : {k31, repeat("h", 10), repeat("i", 14)}) {
+        const CardBatchCheck first = checkCardBatchText(bad + "\n" + k32);
+        const CardBatchCheck second = checkCardBatchText(first.rewritten);
+        EXPECT_EQ(second.rewritten, first.rewritten) << bad;
+        EXPECT_EQ(second.message, kCardBatchHasBadKeys) << bad;
+    }
 }
 
 TEST(CardBatchText, KeysGoToTheirLinePositions) {

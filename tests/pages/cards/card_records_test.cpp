@@ -1,5 +1,6 @@
-// The usage log's jump to a user, the creation records (its constant "call", a batch's keys in
-// the viewer) and the batch query (its checks, bad lines marked in place, grouped answer).
+// The usage log's jump to a user (its button named by the row), the creation records (its
+// constant "call", a batch's keys in the viewer) and the batch query (its checks, bad lines
+// marked in place and never sent, grouped answer).
 
 #include <string>
 
@@ -11,29 +12,37 @@ namespace {
 
 const std::string kKey32(32, 'k');
 
-json logRow(const std::string& user, const std::string& key) {
+json logRow(const std::string& user, const std::string& key, const std::string& search) {
     return {{"id", 9},          {"appId", 5},      {"appName", "软件五"}, {"bossName", ""},
             {"cdkey", key},     {"cardsName", ""}, {"user", user},        {"time", ""},
             {"tally", ""},      {"open", ""},      {"lifeTime", ""},      {"lastExpireTime", ""},
-            {"expireTime", ""}, {"lastTally", ""}, {"backTally", ""},     {"remarks", ""}};
+            {"expireTime", ""}, {"lastTally", ""}, {"backTally", ""},     {"remarks", ""},
+            {"search", search}};
 }
 
 using CardRecordsTest = CardPagesTest;
 
+// The row's "search" names its button; a row without it has none (it would open every user).
 TEST_F(CardRecordsTest, AUsageRecordOpensItsUserOrSingleCodeSearchedFor) {
-    service().reply(
-        "getAppCardLog",
-        jsonReply({{"status", 200},
-                   {"count", 2},
-                   {"data", json::array({logRow("player01", "KA"), logRow("单码激活", "KB")})}}));
+    service().reply("getAppCardLog",
+                    jsonReply({{"status", 200},
+                               {"count", 3},
+                               {"data", json::array({logRow("player01", "KA", "查看用户"),
+                                                     logRow("单码激活", "KB", "查看单码"),
+                                                     logRow("", "KC", "")})}}));
     ListDriver log{*this, cardLogPage()};
     log.show("card/cardLog");
+    const kit::Handle list = cardLogPage().list();
+    kit::listScrollToRow(list, 2);
+    const kit::Handle none = kit::listTemplateObject(list, 2, 101);
+    ASSERT_NE(none, 0);
+    EXPECT_FALSE(kit::isShown(none));
     log.clickRow(0, "查看用户");
     ASSERT_EQ(m_users.searches, (std::vector<std::string>{"player01"}));
     EXPECT_FALSE(cardLogPage().isShown());
 
     log.show("card/cardLog");
-    log.clickRow(1, "查看用户");
+    log.clickRow(1, "查看单码");
     EXPECT_EQ(m_codes.searches, (std::vector<std::string>{"KB"}));
 }
 
@@ -100,6 +109,11 @@ TEST_F(CardBatchTest, ChecksComeFirstAndBadLinesAreMarkedInPlace) {
     EXPECT_EQ(getEditText(field("cdkey")), "short----当前卡密格式不正确\n" + kKey32 + "\n");
     EXPECT_EQ(currentToast(), "当前查询的卡密中有错误的卡,请检查.");
     closeLoading(*busy);
+    // Asked again as marked: the mark makes a line of 10 bytes long enough, yet it stays bad.
+    query("0123456789\n" + kKey32);
+    query(getEditText(field("cdkey")));
+    EXPECT_EQ(getEditText(field("cdkey")), "0123456789----当前卡密格式不正确\n" + kKey32 + "\n");
+    EXPECT_EQ(currentToast(), "当前查询的卡密中有错误的卡,请检查.");
     settle();
     EXPECT_TRUE(requestsOf("getAppCardBatch").empty());
 }

@@ -1,9 +1,11 @@
-// The card types page and its twin forms against the stand-in: the exact requests, the held
-// user group of an edited type, a late group list for an earlier software, the time converter
+// The card types page and its twin forms against the stand-in: the exact requests, the record's
+// points and price as they came, the held user group of an edited type, the groups asked of the
+// service for every software chosen (a late list for an earlier one dropped), the time converter
 // and what leaving the value edits writes back.
 
 #include <string>
 
+#include "service/reference_cache.h"
 #include "tests/pages/cards/card_pages_fixture.h"
 #include "ui/element_basics.h"
 #include "ui/time_converter.h"
@@ -14,8 +16,8 @@ namespace {
 json typeRow(int id, int appId, int groupId, const std::string& groupName) {
     return {{"id", id},         {"appId", appId},     {"appName", "软件" + std::to_string(appId)},
             {"name", "月卡"},   {"groupId", groupId}, {"groupName", groupName},
-            {"time", "43200"},  {"tally", "1.5"},     {"open", "2"},
-            {"price", "15.00"}, {"remarks", "备注"},  {"createdTime", "2026-12-01 10:00:00"},
+            {"time", "43200"},  {"tally", "9.999"},   {"open", "2"},
+            {"price", "0.125"}, {"remarks", "备注"},  {"createdTime", "2026-12-01 10:00:00"},
             {"edit", "编辑"},   {"dele", "删除"}};
 }
 
@@ -77,10 +79,12 @@ TEST_F(CardTypesTest, TheEditFormSavesTheRowWithItsGroupKeptAsItWas) {
     EXPECT_FALSE(kit::isEnabled(field("software")));
     EXPECT_EQ(comboSelectedId(field("software")), 5);
     EXPECT_EQ(comboSelectedId(field("group")), 52);
-    EXPECT_EQ(getEditText(field("tally")), "1.50");
+    // Points and price as the record has them, saved untouched as they came.
+    EXPECT_EQ(getEditText(field("tally")), "9.999");
+    EXPECT_EQ(getEditText(field("price")), "0.125");
     EXPECT_EQ(saved("setAppCardsList"),
               ojson::parse(R"({"user":"demo","token":"tok-1","data":{"cardsid":31,"appid":5,
-                  "groupid":52,"time":43200,"open":2,"tally":1.5,"price":15,"name":"月卡",
+                  "groupid":52,"time":43200,"open":2,"tally":9.999,"price":0.125,"name":"月卡",
                   "remarks":"备注"}})"));
     EXPECT_EQ(currentToast(), "修改成功");
     EXPECT_FALSE(cardTypeForm().isOpen());
@@ -99,6 +103,10 @@ TEST_F(CardTypesTest, TheEditFormSavesTheRowWithItsGroupKeptAsItWas) {
 }
 
 TEST_F(CardTypesTest, TheAddFormAsksForTheGroupsOfTheSoftwareChosenLast) {
+    // What an edit window of the end users keeps is not asked of the service here.
+    for (const char* key : {"groupid:5", "groupid:6"}) {
+        cachePut(key, R"({"status":200,"data":[{"id":9,"name":"旧组"}]})", 3600);
+    }
     openCardTypeAddWindow();
     ASSERT_TRUE(waitReady());
     EXPECT_EQ(captions(field("group")), (std::vector<std::string>{"普通"}));
