@@ -115,8 +115,9 @@ private:
 };
 
 bool uploadOnce(const UploadFile& file) {
-    const kd::ChunkUploadJob job{service().baseUrl() + "upload/bench", kInfo, file.path,
-                                 service().baseUrl()};
+    // Without its pause between chunks: the millisecond is waited on purpose, not a cost.
+    const kd::ChunkUploadJob job{
+        service().baseUrl() + "upload/bench", kInfo, file.path, service().baseUrl(), {}};
     const std::atomic<bool> cancel{false};
     return kd::runChunkUpload(
                job, [](int) {}, cancel) == kd::upload_code::done;

@@ -7,7 +7,9 @@
 #include "service/regular_file.h"
 #include "service/win_http_request.h"
 
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace kd {
@@ -44,6 +46,10 @@ bool hasScheme(std::string_view url, std::string_view scheme) {
 }
 
 }  // namespace
+
+void pauseBetweenChunks() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 std::string chunkUploadBody(std::string_view boundary, std::string_view infoBytes,
                             std::string_view pack, std::int64_t fileSize,
@@ -106,6 +112,9 @@ int runChunkUpload(const ChunkUploadJob& job, const UploadProgress& progress,
     if (size <= 0) {
         return finish(upload_code::emptyFile);
     }
+    if (size > kUploadMostBytes) {
+        return finish(upload_code::tooLarge);
+    }
     const std::string info = utf8ToGbk(job.info);
     const auto post = [&](std::string_view pack, std::string_view filePart) {
         const std::string boundary = chunkBoundaryFor(info, filePart);
@@ -147,6 +156,9 @@ int runChunkUpload(const ChunkUploadJob& job, const UploadProgress& progress,
         if (percent != lastPercent) {
             progress(percent);
             lastPercent = percent;
+        }
+        if (job.pause) {
+            job.pause();
         }
     }
     if (calledOff()) {

@@ -15,6 +15,8 @@
 namespace kd {
 
 inline constexpr std::size_t kUploadChunkSize = 10240;
+// The service counts a file's length in 32 signed bits: a file of 2 GiB or more cannot go.
+inline constexpr std::int64_t kUploadMostBytes = 2147483647;
 inline constexpr std::string_view kUploadBoundary = "----WebKitFormBoundaryCznr39h1oUlUvOGG";
 
 // Codes handed to the progress routine; 1 to 99 are also the percentage sent.
@@ -28,13 +30,18 @@ inline constexpr int beginFailed = -4;
 inline constexpr int continueFailed = -5;  // also a file that ends before its size
 inline constexpr int completeFailed = -6;
 inline constexpr int cancelled = -7;  // the form closed or the upload was called off
+inline constexpr int tooLarge = -8;   // 2 GiB or more (grown since it was chosen)
 }  // namespace upload_code
+
+// The pause between two chunk requests: one millisecond, so the service is never flooded.
+void pauseBetweenChunks();
 
 struct ChunkUploadJob {
     std::string url;         // the ticket's address
     std::string info;        // the ticket's text (UTF-8); sent as code page 936
     std::string filePath;    // the local file
     std::string apiBaseUrl;  // an https service never has its files sent in the clear
+    std::function<void()> pause = pauseBetweenChunks;  // after every chunk but the last
 };
 
 // The body of one chunk request: the parts "info", "submit" ("version"), "pack", "length" and

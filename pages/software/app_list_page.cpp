@@ -1,5 +1,7 @@
 #include "pages/software/app_list_page.h"
 
+#include <algorithm>
+
 #include "pages/software/app_census_window.h"
 #include "pages/software/app_form.h"
 #include "pages/software/app_func_window.h"
@@ -70,7 +72,8 @@ void openCreateWhenAllowed(int softwareCount) {
 void onCreate(ListView& list) {
     const ShownFilter& shown = shownFilter();
     if (shown.name.empty() && shown.filled) {
-        openCreateWhenAllowed(list.pager().totalRows());
+        // A reply without "count" leaves the pager's total at 0: the rows shown count then.
+        openCreateWhenAllowed(std::max(list.pager().totalRows(), kit::listRowCount(list.list())));
         return;
     }
     JsonDocument all;

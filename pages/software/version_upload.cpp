@@ -1,8 +1,10 @@
 #include "pages/software/version_upload.h"
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "pages/family/form_window.h"
 #include "platform/system_info.h"
@@ -20,6 +22,7 @@ namespace kd {
 namespace {
 
 constexpr const char* kClientFailure = "当前客户端请求异常.";
+constexpr const char* kUploadTooLargeText = "选择的文件过大,更新文件须小于2GB.";
 
 struct UploadState {
     std::string filePath;
@@ -94,6 +97,13 @@ void uploadVersionFile(FormWindow& form) {
     upload().filePath = path;
     if (!isArchive(path)) {
         showTips("选择的文件中包含不支持的格式.");
+        return;
+    }
+    // The service counts the length in 32 signed bits: refused before a ticket is asked for.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > static_cast<std::uintmax_t>(kUploadMostBytes)) {
+        showTips(kUploadTooLargeText);
         return;
     }
     const std::optional<LoadingTicket> ticket = openLoading();

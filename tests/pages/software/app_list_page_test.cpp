@@ -42,17 +42,25 @@ TEST_F(AppListTest, TheFreeQuotaQuestionCountsAllTheDevelopersSoftware) {
         const char* filter;
         int allSoftware;  // what the service holds in all
         bool asked;
+        bool counted = true;  // the list reply has "count"
     };
     const Case cases[] = {
         {"two, no filter", 2, "", 2, false},
         {"three, no filter", 3, "", 3, true},
+        // No total from the service: the three rows on screen are charged for.
+        {"three shown, no count", 3, "", 3, true, false},
+        {"two shown, no count", 2, "", 2, false, false},
         // The filter leaves one row, yet three are charged for: ask.
         {"one shown of three by a filter", 1, "软件1", 3, true},
         {"one shown of two by a filter", 1, "软件1", 2, false},
     };
     for (const Case& c : cases) {
         cacheClear();
-        service().reply("getAppList", jsonReply(listReply(softwareRows(c.rows))));
+        json reply = listReply(softwareRows(c.rows));
+        if (!c.counted) {
+            reply.erase("count");
+        }
+        service().reply("getAppList", jsonReply(reply));
         service().reply("getAppGroup",
                         jsonReply({{"status", 200}, {"data", softwareRows(c.allSoftware)}}));
         apps.show("soft/appList");
@@ -60,7 +68,11 @@ TEST_F(AppListTest, TheFreeQuotaQuestionCountsAllTheDevelopersSoftware) {
             type("@softAppSlist:name", c.filter);
             apps.sent([] { click("@softAppSlist:search"); });
         }
-        apps.clickToolbar("add", {false});
+        if (c.asked) {
+            apps.clickToolbar("add", {false});
+        } else {
+            apps.clickToolbar("add");
+        }
         ASSERT_TRUE(settled()) << c.what;
         EXPECT_EQ(createFormShown(), !c.asked) << c.what;
         if (c.asked) {

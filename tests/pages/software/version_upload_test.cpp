@@ -1,6 +1,7 @@
 // The update-file upload from the update-settings form, end to end against the stand-in: the
 // dialog, the ticket through the upload channel, the chunks received byte for byte, the
-// progress bar and file label, failures, and closing the form while the chunks go.
+// progress bar and file label, failures (a file of 2 GiB refused before anything is sent), and
+// closing the form while the chunks go.
 
 #include <condition_variable>
 #include <filesystem>
@@ -144,7 +145,14 @@ TEST_F(VersionUploadTest, RefusedFilesAndFailedStepsSayWhatHappened) {
     }
     upload("");  // cancelled: nothing
     ASSERT_TRUE(settled());
+    // 2 GiB is more than the service can count: refused before a ticket is asked for.
+    const std::string big = file("big.zip", 0);
+    fs::resize_file(big, std::uintmax_t{1} << 31);  // sparse: no room taken
+    upload(big);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(currentToast(), "选择的文件过大,更新文件须小于2GB.");
     EXPECT_EQ(countOf("autherAppVersionUpload"), 0u);
+    EXPECT_TRUE(chunks().empty());
 
     ticket({{"status", 500}, {"msg", "版本不存在"}});
     upload(file("a.zip", 100));

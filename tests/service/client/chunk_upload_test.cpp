@@ -45,6 +45,12 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
     }
+    // A file of that size that takes no room on the disk.
+    std::string sparse(const std::string& name, std::int64_t size) {
+        const std::string path = write("", name);
+        fs::resize_file(path, static_cast<std::uintmax_t>(size));
+        return path;
+    }
     ChunkUploadJob job(const std::string& path) const {
         return {m_service.baseUrl() + "upload/app", kInfo, path, m_service.baseUrl()};
     }
@@ -214,6 +220,27 @@ TEST_F(ChunkUpload, UnreadableEmptyOrRefusedAddressSendsNothing) {
     EXPECT_TRUE(chunks().empty());
 }
 
+// The loop pauses after every chunk that another follows, never before "complete".
+TEST_F(ChunkUpload, ChunksArePausedBetweenOneAnother) {
+    struct Case {
+        std::size_t size;
+        std::vector<std::size_t> pausedAfter;  // the requests the service had at each pause
+    };
+    const Case cases[] = {
+        {kChunk, {}},
+        {kChunk + 1, {2}},
+        {3 * kChunk + 500, {2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        m_service.clearRequests();
+        ChunkUploadJob upload = job(write(randomBytes(c.size, 6)));
+        std::vector<std::size_t> pausedAfter;
+        upload.pause = [&] { pausedAfter.push_back(chunks().size()); };
+        EXPECT_EQ(run(upload).back(), 200) << c.size;
+        EXPECT_EQ(pausedAfter, c.pausedAfter) << c.size;
+    }
+}
+
 TEST_F(ChunkUpload, UploadAddressRules) {
     struct Case {
         const char* url;
@@ -280,20 +307,34 @@ TEST_F(ChunkUpload, CancelStopsBeforeTheNextRequest) {
     EXPECT_EQ(packs().size(), 3u);
 }
 
-TEST_F(ChunkUpload, FilesPast4GiBAnnounceTheir64BitLength) {
-    const std::string path = (m_dir / "big.zip").string();
-    std::ofstream(path, std::ios::binary) << "PK";
-    fs::resize_file(path, 5'000'000'000);  // sparse: no disk space taken
-    auto seen = std::make_shared<int>(0);
-    m_service.replyWith("upload/app", [&, seen](const RecordedRequest& r) {
-        if (r.formValue("pack") == "continue" && ++*seen == 2) {
-            m_cancel = true;
+// The service counts the length in 32 signed bits: the largest file it can count goes, a file
+// of 2 GiB or more is refused before any request.
+TEST_F(ChunkUpload, FilesOf2GiBOrMoreAreRefusedBeforeAnyRequest) {
+    struct Case {
+        std::int64_t size;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {2147483647, {1, -7}},  // called off after its second chunk
+        {2147483648, {-8}},
+        {5'000'000'000, {-8}},
+    };
+    for (const Case& c : cases) {
+        m_service.clearRequests();
+        m_cancel = false;
+        const std::string path = sparse("big.zip", c.size);  // no disk space taken
+        auto seen = std::make_shared<int>(0);
+        m_service.replyWith("upload/app", [&, seen](const RecordedRequest& r) {
+            if (r.formValue("pack") == "continue" && ++*seen == 2) {
+                m_cancel = true;
+            }
+            return Reply::text("1");
+        });
+        EXPECT_EQ(run(job(path)), c.codes) << c.size;
+        EXPECT_EQ(chunks().empty(), c.codes.back() == -8) << c.size;
+        for (const RecordedRequest& r : chunks()) {
+            EXPECT_EQ(r.formValue("length"), std::to_string(c.size));
         }
-        return Reply::text("1");
-    });
-    EXPECT_EQ(run(job(path)), (std::vector<int>{1, -7}));
-    for (const RecordedRequest& r : chunks()) {
-        EXPECT_EQ(r.formValue("length"), "5000000000");
     }
 }
 
