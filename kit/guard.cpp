@@ -21,6 +21,10 @@ FaultHook setFaultHook(FaultHook hook) {
     return hook;
 }
 
+bool runGuarded(std::string_view where, const std::function<void()>& fn) {
+    return detail::guarded(where, fn);
+}
+
 namespace detail {
 
 void reportFault(std::string_view where, std::string_view what) {

@@ -14,6 +14,10 @@ namespace kd::kit {
 using FaultHook = std::function<void(std::string_view what)>;
 FaultHook setFaultHook(FaultHook hook);
 
+// The same guard for a road that does not pass the kit (a file dropped on a window): runs fn;
+// false when it threw (logged and told to the hook).
+bool runGuarded(std::string_view where, const std::function<void()>& fn);
+
 }  // namespace kd::kit
 
 namespace kd::kit::detail {

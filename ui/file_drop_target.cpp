@@ -1,5 +1,6 @@
 #include "ui/file_drop_target.h"
 
+#include "kit/guard.h"
 #include "platform/file_drop.h"
 
 namespace kd {
@@ -9,7 +10,12 @@ void FileDropTarget::start(kit::Handle window, Callback callback) {
     if (window == 0 || !kit::isLive(window)) {
         return;
     }
-    m_token = platform::startFileDrop(kit::nativeWidget(window), std::move(callback));
+    // A drop comes from the window system, not through the kit's events: the same guard keeps
+    // a callback that throws from ending the console.
+    m_token = platform::startFileDrop(
+        kit::nativeWidget(window), [callback = std::move(callback)](const std::string& path) {
+            kit::runGuarded("a file drop", [&callback, &path] { callback(path); });
+        });
 }
 
 void FileDropTarget::stop() {

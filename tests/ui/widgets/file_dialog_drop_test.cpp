@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -17,9 +18,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "kit/guard.h"
 #include "ui/element_basics.h"
 #include "ui/file_drop_target.h"
 #include "ui/open_file_dialog.h"
@@ -199,6 +202,28 @@ TEST_F(FileDialogDropTest, DroppedFilesArriveInOrderAnywhereOnTheWindow) {
     drop(window, {local("a.txt")});
     EXPECT_TRUE(paths.empty());
     EXPECT_FALSE(window->acceptDrops());
+}
+
+// A callback that throws is cut short for that file: the next files still arrive, the fault is
+// told, and the console goes on.
+TEST_F(FileDialogDropTest, ACallbackThatThrowsIsToldAndTheNextFilesStillArrive) {
+    std::vector<std::string> heard;
+    const kit::FaultHook before =
+        kit::setFaultHook([&heard](std::string_view what) { heard.emplace_back(what); });
+    auto* window = static_cast<QWidget*>(kit::nativeWidget(mainWindow()));
+    std::vector<std::string> paths;
+    FileDropTarget target;
+    target.start(mainWindow(), [&paths](const std::string& p) {
+        if (p.ends_with("b.png")) {
+            throw std::runtime_error("no room for " + p);
+        }
+        paths.push_back(p);
+    });
+    drop(window, {local("b.png"), local("a.txt")});
+    EXPECT_EQ(paths, std::vector<std::string>{(m_dir / "a.txt").string()});
+    EXPECT_EQ(heard, std::vector<std::string>{"no room for " + (m_dir / "b.png").string()});
+    target.stop();
+    kit::setFaultHook(before);
 }
 
 TEST_F(FileDialogDropTest, TheLatestStartedTargetOnAWindowReceives) {
