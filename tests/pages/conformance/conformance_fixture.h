@@ -3,6 +3,7 @@
 // registered, and every request the stand-in received during a test held against the API table
 // when the test ends (list loads and combo lists on the way included).
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,33 @@
 #include "pages/page_registry.h"
 #include "tests/pages/conformance/api_table.h"
 #include "tests/pages/console_fixture.h"
+#include "ui/layers.h"
 
 namespace kd::testing {
+
+// The request against the table; each departure fails the test.
+inline void expectConforms(const std::string& api, const nlohmann::ordered_json& request) {
+    for (const std::string& problem : conformanceProblems(api, request)) {
+        ADD_FAILURE() << api << ": " << problem << "\n  request: " << request.dump();
+    }
+}
+
+// Every API request the stand-in has received against the table (the captcha pictures and the
+// upload's chunks are no API requests).
+inline void expectAllConform(const standin::StandinService& service) {
+    for (const standin::RecordedRequest& request : service.requests()) {
+        if (request.path.rfind("/user/", 0) == 0 || request.path == "/admin.html") {
+            expectConforms(request.apiName, request.data);
+        }
+    }
+}
+
+// Until no loading layer is shown and no request is on its way.
+inline void settleAll() {
+    EXPECT_TRUE(waitFor([] { return !isLoading(); }));
+    EXPECT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    kit::processEvents();
+}
 
 class ConformanceFixture : public ConsoleTest {
 protected:
@@ -26,20 +52,8 @@ protected:
     void TearDown() override {
         waitIdle();
         waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); });
-        expectAllConform();
+        expectAllConform(service());
         ConsoleTest::TearDown();
-    }
-
-    // Every request received so far against the table; each departure fails the test.
-    void expectAllConform() {
-        for (const standin::RecordedRequest& request : service().requests()) {
-            expectConforms(request.apiName, request.data);
-        }
-    }
-    static void expectConforms(const std::string& api, const nlohmann::ordered_json& request) {
-        for (const std::string& problem : conformanceProblems(api, request)) {
-            ADD_FAILURE() << api << ": " << problem << "\n  request: " << request.dump();
-        }
     }
 
     // The registered list of that route (a page) or layout (a window); null when none.

@@ -3,6 +3,7 @@
 // state or type the form did not read goes back wrong), and the same form, or an add form, saved
 // with typed values. A member of the wrong type, a missing or an extra one fails the case.
 
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "tests/pages/conformance/conformance_fixture.h"
 #include "ui/layers.h"
+#include "ui/open_file_dialog.h"
 
 namespace kd::testing {
 namespace {
@@ -29,9 +31,12 @@ struct DriveCase {
     bool untouched = true;  // also saved as opened (a form opened from a row)
     // What the typed run enters: "name" = a text typed into "@<form>:name", "#name" = the
     // combo's item at that index picked, "*name" = the radio group's child of that id checked,
-    // "+name" = the element clicked (a check box).
+    // "+name" = the element clicked (a check box), "=name" = a file of that text picked with
+    // the element's open-file dialog.
     Entries typed = {};
     const char* saveButton = "oper";  // the form's element that sends
+    int openAnswers = 0;              // questions the opener asks, answered "yes"
+    const char* reply = nullptr;      // the service's reply to the save, when not its sample
 };
 
 void PrintTo(const DriveCase& c, std::ostream* out) {
@@ -58,7 +63,7 @@ protected:
     void runOpener() {
         const std::string opener = GetParam().opener;
         const bool action = std::string(GetParam().form).empty();
-        const int answers = action ? GetParam().answers : 0;
+        const int answers = action ? GetParam().answers : GetParam().openAnswers;
         const auto answered = [&](const auto& step) {
             switch (answers) {
                 case 0:
@@ -110,6 +115,14 @@ protected:
                 case '+':
                     kit::click(el(prefix + name.substr(1)));
                     break;
+                case '=': {
+                    const std::string path = (m_dir / "import.txt").string();
+                    std::ofstream(path, std::ios::binary) << value;
+                    setOpenFileDialogHook([path](const std::string&, std::string_view,
+                                                 std::string_view) { return path; });
+                    kit::click(el(prefix + name.substr(1)));
+                    break;
+                }
                 default:
                     type(prefix + name, value);
                     break;
@@ -140,11 +153,9 @@ protected:
         return request;
     }
 
-    // Until no loading layer is shown and no request is on its way.
-    void settleAll() {
-        EXPECT_TRUE(waitIdle());
-        EXPECT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
-        kit::processEvents();
+    void TearDown() override {
+        setOpenFileDialogHook(nullptr);
+        ConformanceFixture::TearDown();
     }
 
     std::unique_ptr<ListDriver> m_driver;
@@ -152,6 +163,9 @@ protected:
 
 TEST_P(FormRequestsTest, UntouchedAndTypedRequestsFollowTheTable) {
     const DriveCase& c = GetParam();
+    if (c.reply != nullptr) {
+        service().reply(c.api, jsonReply(nlohmann::json::parse(c.reply)));
+    }
     showList();
     const bool action = std::string(c.form).empty();
     if (action) {
@@ -171,6 +185,9 @@ TEST_P(FormRequestsTest, UntouchedAndTypedRequestsFollowTheTable) {
     }
 }
 
+// An import the service took whole: its message is shown in the confirmation layer.
+constexpr const char* kImported = R"({"status":200,"msg":"导入成功","data":""})";
+
 const DriveCase kCases[] = {
     // The developer's account.
     {"RechargeOrderCancel", "personal/charge", "row:取消订单", "", "setChargelog", 2},
@@ -184,6 +201,16 @@ const DriveCase kCases[] = {
      0,
      true,
      {{"name", "新的软件"}, {"notice", "公告"}, {"data", "数据"}, {"*state", "1"}}},
+    {"SoftwareAdd",
+     "soft/appList",
+     "toolbar:add",
+     "softAppForm",
+     "addAppList",
+     0,
+     false,
+     {{"name", "另一个软件"}, {"notice", "公告"}, {"data", "数据"}, {"*state", "0"}},
+     "oper",
+     1},
     {"SoftwareDelete", "soft/appList", "ticked:delSet", "", "delAppList", 2},
     {"SoftwareFunctions",
      "soft/appList",
@@ -325,6 +352,21 @@ const DriveCase kCases[] = {
      0,
      false,
      {{"#software", "1"}, {"#cards", "1"}, {"count", "5"}, {"remarks", "r"}}},
+    {"CardKeyImport",
+     "card/card",
+     "toolbar:lmport",
+     "cardSlistLmport",
+     "addAppCardLmport",
+     1,
+     false,
+     {{"=opt",
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345#?#60#?#1.5\r\n\r\n"
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ012346#?#1440#?#0\r\n"},
+      {"#software", "1"},
+      {"#cards", "1"}},
+     "oper",
+     0,
+     kImported},
     {"CardKeysLockTicked", "card/card", "ticked:lock", "", "setAppCardState", 2},
     {"CardKeysUnlockTicked", "card/card", "ticked:unlock", "", "setAppCardState", 2},
     {"CardKeysDeleteTicked", "card/card", "ticked:delSet", "", "delAppCardList", 2},
@@ -395,6 +437,35 @@ const DriveCase kCases[] = {
       {"expireTime", "2027-01-01 00:00:00"},
       {"tally", "12"},
       {"open", "2"}}},
+    {"UserImport",
+     "user/userSlist",
+     "toolbar:lmport",
+     "userSlistLmport",
+     "addAppUserLmport",
+     1,
+     false,
+     {{"=opt",
+       "player01#?#secret123#?#secure456#?#2027-01-01 00:00:00#?#1.5#?#AA\r\n\r\n"
+       "player02#?#secret123#?#secure456#?#2027-01-01 00:00:00#?#0#?#\r\n"},
+      {"#software", "1"}},
+     "oper",
+     0,
+     kImported},
+    {"SingleCodeImport",
+     "user/cdkeySlist",
+     "toolbar:lmport",
+     "cdkeySlistLmport",
+     "addAppCdkeyLmport",
+     1,
+     false,
+     {{"=opt",
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345#?#2027-01-01 00:00:00#?#2#?#AA\r\n\r\n"
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ012346\r\n"},
+      {"#software", "1"},
+      {"#cards", "1"}},
+     "oper",
+     0,
+     kImported},
     {"UsersLockTicked", "user/userSlist", "ticked:lock", "", "setAppUserState", 2},
     {"UsersUnlockTicked", "user/userSlist", "ticked:unlock", "", "setAppUserState", 2},
     {"UsersDeleteTicked", "user/userSlist", "ticked:delSet", "", "delAppUserList", 2},

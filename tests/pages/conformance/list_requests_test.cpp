@@ -76,11 +76,6 @@ protected:
         }
         return driver.sent([&] { click(prefix + "oper"); });
     }
-    void settleAll() {
-        EXPECT_TRUE(waitIdle());
-        EXPECT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
-        kit::processEvents();
-    }
 };
 
 TEST_P(FilteredListTest, TheFilteredLoadFollowsTheTable) {

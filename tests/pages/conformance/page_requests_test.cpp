@@ -38,18 +38,14 @@ protected:
         addPage("back", "", "system/inlet/api", apiDocPage());
         addPage("back", "", "card/cardSlistBatch", cardBatchPage());
     }
-    void settleAll() {
-        EXPECT_TRUE(waitIdle());
-        EXPECT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
-        kit::processEvents();
-    }
 };
 
-TEST_P(PageRequestsTest, RequestsFollowTheTable) {
-    const PageCase& c = GetParam();
-    navigateTo("back", c.route, true);
+// Shows the page of the case in `container`, takes its steps and holds the request they end
+// with against the table.
+void runCase(ConsoleTest& test, const char* container, const PageCase& c) {
+    navigateTo(container, c.route, true);
     settleAll();
-    const std::size_t before = GetParam().steps.empty() ? 0 : countOf(c.api);
+    const std::size_t before = c.steps.empty() ? 0 : test.countOf(c.api);
     for (const auto& [element, text] : c.steps) {
         if (text.empty()) {
             click(element);
@@ -63,7 +59,11 @@ TEST_P(PageRequestsTest, RequestsFollowTheTable) {
         }
         settleAll();
     }
-    expectConforms(c.api, waitForRequest(c.api, before + 1));
+    expectConforms(c.api, test.waitForRequest(c.api, before + 1));
+}
+
+TEST_P(PageRequestsTest, RequestsFollowTheTable) {
+    runCase(*this, "back", GetParam());
 }
 
 const PageCase kPages[] = {
@@ -92,6 +92,80 @@ const PageCase kPages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, PageRequestsTest, ::testing::ValuesIn(kPages),
+                         [](const ::testing::TestParamInfo<PageCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace kd::testing
+
+namespace kd::testing {
+namespace {
+
+// The login, registration and retrieval pages, before any session.
+class BeforeLoginRequestsTest : public BeforeLoginTest,
+                                public ::testing::WithParamInterface<PageCase> {
+protected:
+    void TearDown() override {
+        settleAll();
+        expectAllConform(service());
+        BeforeLoginTest::TearDown();
+    }
+};
+
+TEST_P(BeforeLoginRequestsTest, RequestsFollowTheTable) {
+    runCase(*this, "main", GetParam());
+}
+
+const PageCase kBeforeLogin[] = {
+    {"VersionCheck", "login", {}, "getClientInfo"},
+    {"Login",
+     "login",
+     {{"@login:user", "kestrel"},
+      {"@login:pwd", "kestrel123"},
+      {"@login:code", "1234"},
+      {"@login:login", ""}},
+     "login"},
+    {"RegistrationCode",
+     "register",
+     {{"@register:user", "kestrel01"},
+      {"@register:pwd", "secret123"},
+      {"@register:qq", "123456"},
+      {"@register:phone", "13800000000"},
+      {"@register:code", "1234"},
+      {"@register:agree", ""},
+      {"@register:mge", ""}},
+     "getRegMsg"},
+    {"Registration",
+     "register",
+     {{"@register:user", "kestrel01"},
+      {"@register:pwd", "secret123"},
+      {"@register:qq", "123456"},
+      {"@register:phone", "13800000000"},
+      {"@register:mgeCode", "123456"},
+      {"@register:agree", ""},
+      {"@register:reg", "?"}},
+     "userReg"},
+    {"RetrievalCode",
+     "retrieve",
+     {{"@retrieve:user", "kestrel01"},
+      {"@retrieve:pwd", "secret123"},
+      {"@retrieve:phone", "13800000000"},
+      {"@retrieve:code", "1234"},
+      {"@retrieve:mge", ""}},
+     "getRetMsg"},
+    {"Retrieval",
+     "retrieve",
+     {{"@retrieve:user", "kestrel01"},
+      {"@retrieve:pwd", "secret123"},
+      {"@retrieve:phone", "13800000000"},
+      {"@retrieve:mgeCode", "123456"},
+      {"@retrieve:ret", "?"}},
+     "userRet"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryPageBeforeLogin, BeforeLoginRequestsTest,
+                         ::testing::ValuesIn(kBeforeLogin),
                          [](const ::testing::TestParamInfo<PageCase>& param) {
                              return std::string(param.param.name);
                          });
