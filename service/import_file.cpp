@@ -29,6 +29,14 @@ ImportFileRead readImportFile(const std::string& path, const ImportLayout& layou
     const std::string_view whole =
         read == FileStartRead::cut ? wholeLinesOf(bytes) : std::string_view(bytes);
     DecodedText decoded = decodeTextFile(whole);
+    if (decoded.fault == TextFault::none && whole.size() < bytes.size()) {
+        // What follows the last whole line may hold the NUL that makes it no text (a file of
+        // zeros has no line at all); its cut end may hold half a character, which is no fault.
+        const DecodedText all = decodeTextFile(bytes);
+        if (all.fault == TextFault::nulCharacter) {
+            decoded = all;
+        }
+    }
     if (decoded.fault != TextFault::none) {
         out.outcome = ImportFileRead::Outcome::notText;
         out.fault = decoded.fault;

@@ -67,6 +67,11 @@ TEST_F(ImportFileTest, WhatCannotBeImportedSaysWhyAndNothingIsParsed) {
          Outcome::notText, TextFault::nulCharacter, 3},
         {"bytes of no encoding", file("x.txt", kKey + "\r\n\xFF\xFE\xFD"), Outcome::notText,
          TextFault::badEncoding, 2},
+        // Read only in part: the zeros past the last whole line still make it no text.
+        {"zeros past the part read", file("zeros.txt", std::string(3 << 20, '\0')),
+         Outcome::notText, TextFault::nulCharacter, 1},
+        {"lines, then zeros past them", file("tail.txt", gbkLines + std::string(3 << 20, '\0')),
+         Outcome::notText, TextFault::nulCharacter, 3},
     };
     for (const Case& c : cases) {
         const ImportFileRead read = readImportFile(c.path, keyLayout(), 1 << 20);
