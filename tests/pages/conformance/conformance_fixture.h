@@ -9,6 +9,7 @@
 
 #include "pages/family/list_view.h"
 #include "pages/page_registry.h"
+#include "platform/shell.h"
 #include "tests/pages/conformance/api_table.h"
 #include "tests/pages/console_fixture.h"
 #include "ui/layers.h"
@@ -41,6 +42,12 @@ inline void settleAll() {
 
 class ConformanceFixture : public ConsoleTest {
 protected:
+    // Payment addresses and files a page hands to the desktop open nothing here.
+    void SetUp() override {
+        platform::setShellOpenHook([](const std::string&) { return true; });
+        ConsoleTest::SetUp();
+    }
+
     void addTestPages() override {
         for (const RegisteredList& list : registeredLists()) {
             if (!list.window) {
@@ -54,6 +61,7 @@ protected:
         waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); });
         expectAllConform(service());
         ConsoleTest::TearDown();
+        platform::setShellOpenHook(nullptr);
     }
 
     // The registered list of that route (a page) or layout (a window); null when none.

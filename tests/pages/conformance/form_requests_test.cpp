@@ -78,8 +78,10 @@ protected:
             }
         };
         if (opener.rfind("row:", 0) == 0) {
-            answered(
-                [&](std::initializer_list<bool> a) { m_driver->clickRow(0, opener.substr(4), a); });
+            const std::string caption = opener.substr(4);
+            answered([&](std::initializer_list<bool> a) {
+                m_driver->clickRow(firstRowShowing(caption), caption, a);
+            });
         } else if (opener.rfind("toolbar:", 0) == 0) {
             answered([&](std::initializer_list<bool> a) {
                 m_driver->clickToolbar(opener.substr(8), a);
@@ -99,6 +101,16 @@ protected:
             FAIL() << "unknown opener " << opener;
         }
         settleAll();
+    }
+
+    // The first row that shows a button of that caption (the first row when none does).
+    int firstRowShowing(const std::string& caption) const {
+        for (int row = 0; row < m_driver->rowCount(); ++row) {
+            if (m_driver->rowButton(row, caption) != 0) {
+                return row;
+            }
+        }
+        return 0;
     }
 
     void enter(const Entries& entries) {
@@ -190,6 +202,7 @@ constexpr const char* kImported = R"({"status":200,"msg":"导入成功","data":"
 
 const DriveCase kCases[] = {
     // The developer's account.
+    {"RechargeOrderPay", "personal/charge", "row:前去支付", "", "setChargePay"},
     {"RechargeOrderCancel", "personal/charge", "row:取消订单", "", "setChargelog", 2},
 
     // Software and its windows.
@@ -537,6 +550,7 @@ const DriveCase kCases[] = {
      2,
      false,
      {{"#software", "1"}, {"time", "5"}, {"tally", "1.5"}}},
+    {"SingleCodeLog", "user/cdkeySlist", "menu:更多/单码日志", "", "getAppCdkeyLogs"},
     {"SessionOffline", "user/onlineSlist", "row:下线", "", "delAppOnlineList", 1},
     {"UserGroupEdit",
      "user/groupSlist",
@@ -662,6 +676,7 @@ const DriveCase kCases[] = {
       {"sort", "2"}}},
     {"GoodsDelete", "classSlistGoods", "row:删除", "", "delMallGoodsList", 2},
     {"OrderKeys", "store/order", "row:查看", "", "getMallOrderInfo"},
+    {"OrderCompletedByHand", "store/order", "row:补单", "", "setMallOrderList", 2},
     {"OrderDelete", "store/order", "row:删除", "", "delMallOrderList", 2},
     {"AccountAdd",
      "pay/config",

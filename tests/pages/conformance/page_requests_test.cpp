@@ -20,7 +20,8 @@ struct PageCase {
     const char* name;
     const char* route;
     // In order: an element and a text typed into it; "" to click it, "?" to click it and answer
-    // its one question yes, "#<index>" to pick that item of a combo.
+    // its one question yes, "#<index>" to pick that item of a combo, "*<id>" to click the
+    // group's child of that id.
     std::vector<std::pair<std::string, std::string>> steps;
     const char* api;  // the request the steps end with (or the page sends when shown)
 };
@@ -52,6 +53,8 @@ void runCase(ConsoleTest& test, const char* container, const PageCase& c) {
         } else if (text == "?") {
             setNextConfirmAnswers({true});
             click(element);
+        } else if (text[0] == '*') {
+            kit::click(kit::childById(el(element), std::stoi(text.substr(1))));
         } else if (text[0] == '#') {
             kit::sendInput(el(element), kit::Event::ComboSelected, std::stoi(text.substr(1)));
         } else {
@@ -68,7 +71,18 @@ TEST_P(PageRequestsTest, RequestsFollowTheTable) {
 
 const PageCase kPages[] = {
     {"Home", "home/dev", {}, "getHomeInfo"},
+    {"Renewal",
+     "home/dev",
+     {{"@homeDev:rene", ""},
+      {"@homeRenew:type", "*1"},
+      {"@homeRenew:price", "*2"},
+      {"@homeRenew:oper", ""}},
+     "addHomeRenew"},
     {"PersonalInformation", "personal/info", {}, "getPersonalInfo"},
+    {"PersonalStore",
+     "personal/info",
+     {{"@personal:storeName", "小店"}, {"@personal:storeOper", "?"}},
+     "setPersonalStore"},
     {"PersonalBasics", "personal/info", {{"@personal:baseOper", "?"}}, "setPersonalInfo"},
     {"PersonalPassword",
      "personal/info",
