@@ -31,8 +31,9 @@ struct DriveCase {
     bool untouched = true;  // also saved as opened (a form opened from a row)
     // What the typed run enters: "name" = a text typed into "@<form>:name", "#name" = the
     // combo's item at that index picked, "*name" = the radio group's child of that id checked,
-    // "+name" = the element clicked (a check box), "=name" = a file of that text picked with
-    // the element's open-file dialog.
+    // "+name" = the element clicked (a check box), "=name" = "<file name>|<text>": a file of
+    // that text picked with the element's open-file dialog ("=" alone: the next dialog of the
+    // save button).
     Entries typed = {};
     const char* saveButton = "oper";  // the form's element that sends
     int openAnswers = 0;              // questions the opener asks, answered "yes"
@@ -128,11 +129,14 @@ protected:
                     kit::click(el(prefix + name.substr(1)));
                     break;
                 case '=': {
-                    const std::string path = (m_dir / "import.txt").string();
-                    std::ofstream(path, std::ios::binary) << value;
+                    const std::size_t bar = value.find('|');
+                    const std::string path = (m_dir / value.substr(0, bar)).string();
+                    std::ofstream(path, std::ios::binary) << value.substr(bar + 1);
                     setOpenFileDialogHook([path](const std::string&, std::string_view,
                                                  std::string_view) { return path; });
-                    kit::click(el(prefix + name.substr(1)));
+                    if (name.size() > 1) {
+                        kit::click(el(prefix + name.substr(1)));
+                    }
                     break;
                 }
                 default:
@@ -274,6 +278,15 @@ const DriveCase kCases[] = {
      0,
      true,
      {{"target", "2.0"}, {"updateUrl", "https://example.com/u"}}},
+    {"VersionUploadTicket",
+     "softAppVersion",
+     "row:更新设置",
+     "softAppVersionForm",
+     "autherAppVersionUpload",
+     0,
+     false,
+     {{"=", "update 1.zip|PK\x03\x04 archive bytes"}},
+     "upload"},
     {"VersionAdd",
      "softAppVersion",
      "toolbar:add",
@@ -373,7 +386,7 @@ const DriveCase kCases[] = {
      1,
      false,
      {{"=opt",
-       "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345#?#60#?#1.5\r\n\r\n"
+       "import.txt|ABCDEFGHIJKLMNOPQRSTUVWXYZ012345#?#60#?#1.5\r\n\r\n"
        "ABCDEFGHIJKLMNOPQRSTUVWXYZ012346#?#1440#?#0\r\n"},
       {"#software", "1"},
       {"#cards", "1"}},
@@ -458,7 +471,7 @@ const DriveCase kCases[] = {
      1,
      false,
      {{"=opt",
-       "player01#?#secret123#?#secure456#?#2027-01-01 00:00:00#?#1.5#?#AA\r\n\r\n"
+       "import.txt|player01#?#secret123#?#secure456#?#2027-01-01 00:00:00#?#1.5#?#AA\r\n\r\n"
        "player02#?#secret123#?#secure456#?#2027-01-01 00:00:00#?#0#?#\r\n"},
       {"#software", "1"}},
      "oper",
@@ -472,7 +485,7 @@ const DriveCase kCases[] = {
      1,
      false,
      {{"=opt",
-       "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345#?#2027-01-01 00:00:00#?#2#?#AA\r\n\r\n"
+       "import.txt|ABCDEFGHIJKLMNOPQRSTUVWXYZ012345#?#2027-01-01 00:00:00#?#2#?#AA\r\n\r\n"
        "ABCDEFGHIJKLMNOPQRSTUVWXYZ012346\r\n"},
       {"#software", "1"},
       {"#cards", "1"}},

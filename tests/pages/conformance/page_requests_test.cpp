@@ -21,7 +21,7 @@ struct PageCase {
     const char* route;
     // In order: an element and a text typed into it; "" to click it, "?" to click it and answer
     // its one question yes, "#<index>" to pick that item of a combo, "*<id>" to click the
-    // group's child of that id.
+    // group's child of that id, "^<index>" its child at that index.
     std::vector<std::pair<std::string, std::string>> steps;
     const char* api;  // the request the steps end with (or the page sends when shown)
 };
@@ -53,6 +53,8 @@ void runCase(ConsoleTest& test, const char* container, const PageCase& c) {
         } else if (text == "?") {
             setNextConfirmAnswers({true});
             click(element);
+        } else if (text[0] == '^') {
+            kit::click(kit::childAt(el(element), std::stoi(text.substr(1))));
         } else if (text[0] == '*') {
             kit::click(kit::childById(el(element), std::stoi(text.substr(1))));
         } else if (text[0] == '#') {
@@ -78,6 +80,18 @@ const PageCase kPages[] = {
       {"@homeRenew:price", "*2"},
       {"@homeRenew:oper", ""}},
      "addHomeRenew"},
+    {"PlanPrice",
+     "home/dev",
+     {{"@homeDev:pack", ""}, {"@homePack:pack", "^0"}, {"@homePack:time", "*3"}},
+     "getHomePrice"},
+    {"PlanPurchase",
+     "home/dev",
+     {{"@homeDev:pack", ""},
+      {"@homePack:pack", "^1"},
+      {"@homePack:time", "*1"},
+      {"@homePack:checkClause", ""},
+      {"@homePack:oper", ""}},
+     "addHomepack"},
     {"PersonalInformation", "personal/info", {}, "getPersonalInfo"},
     {"PersonalStore",
      "personal/info",
