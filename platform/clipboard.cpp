@@ -5,13 +5,22 @@
 
 namespace kd::platform {
 
+namespace {
+bool (*g_gate)(std::string_view) = nullptr;
+}  // namespace
+
 bool setClipboardText(std::string_view utf8) {
     QClipboard* c = QGuiApplication::clipboard();
-    if (c == nullptr) {
+    if (c == nullptr || (g_gate != nullptr && !g_gate(utf8))) {
         return false;
     }
-    c->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-    return true;
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    c->setText(text);
+    return c->text() == text;
+}
+
+void setClipboardGate(bool (*gate)(std::string_view utf8)) {
+    g_gate = gate;
 }
 
 std::string clipboardText() {

@@ -1,11 +1,10 @@
 #include "ui/card_keys_viewer.h"
 
 #include "kit/kit.h"
-#include "platform/clipboard.h"
 #include "service/app_settings.h"
+#include "ui/copy_text.h"
 #include "ui/element_basics.h"
 #include "ui/scroll_bars.h"
-#include "ui/toasts.h"
 
 namespace kd {
 namespace {
@@ -18,8 +17,7 @@ void onCardKeysTextClick(kit::EventArgs& args) {
     if (b == elementByName("@cardSlistData:out") || b == elementByName("@cardSlistData:cancel")) {
         closeCardKeysText();
     } else if (b == elementByName("@cardSlistData:oper")) {
-        platform::setClipboardText(g_text);
-        showTips("已复制到剪辑版", TipsKind::Info, true);
+        copyWithTips(g_text, "已复制到剪辑版");
     }
 }
 

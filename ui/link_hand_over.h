@@ -1,6 +1,6 @@
 #pragma once
-// Handing a link to the developer: the info toast, the link on the clipboard, and the link in
-// the browser when it is a web address.
+// Handing a link to the developer: the link on the clipboard with the info toast (when the
+// clipboard took it), and the link in the browser when it is a web address.
 
 #include <string_view>
 
@@ -15,7 +15,7 @@ inline constexpr std::string_view kNoSuchAddressText = "本安装未设置该地
 void handOverLink(std::string_view link, std::string_view toastText = kLinkHandedOverText);
 // A link from the installation's settings (download, about, agreement): unset, an info toast
 // says the installation has none, so the click never silently does nothing. False then.
-bool handOverSettingLink(std::string_view link);
+bool handOverSettingLink(std::string_view link, std::string_view toastText = kLinkHandedOverText);
 // The info toast of an unset link.
 void showNoSuchAddress();
 

@@ -9,14 +9,8 @@
 #include <map>
 #include <sstream>
 
-#if __has_include("platform/clipboard.h")
-#include "platform/clipboard.h"
-#else
-namespace kd::platform {
-inline void setClipboardText(std::string_view) {}
-}  // namespace kd::platform
-#endif
 #include "service/json/json_document.h"
+#include "ui/copy_text.h"
 #include "ui/element_basics.h"
 #include "ui/row_data.h"
 #include "ui/scroll_bars.h"
@@ -112,8 +106,7 @@ void copyCellText(kit::Handle cell) {
     if (text.empty()) {
         return;
     }
-    platform::setClipboardText(text);
-    showTips("已复制到剪辑版", TipsKind::Info, true);
+    copyWithTips(text, "已复制到剪辑版");
 }
 
 void onCopyCellMessage(kit::EventArgs& e) {

@@ -6,13 +6,13 @@
 
 #include "kit/kit.h"
 #include "pages/family/view_slot.h"
-#include "platform/clipboard.h"
 #include "platform/qr_encode.h"
 #include "platform/shell.h"
 #include "service/app_settings.h"
 #include "service/json/json_number.h"
 #include "service/request_envelope.h"
 #include "ui/combo_helpers.h"
+#include "ui/copy_text.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
 #include "ui/link_hand_over.h"
@@ -162,9 +162,7 @@ void saveStoreSettings() {
 }
 
 void copyField(std::string_view name, std::string_view toast) {
-    if (platform::setClipboardText(getEditText(personalView().element(name)))) {
-        showTips(toast, TipsKind::Info, true);
-    }
+    copyWithTips(getEditText(personalView().element(name)), toast);
 }
 
 void onPersonalCommand(kit::Handle element) {

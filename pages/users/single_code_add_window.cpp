@@ -5,11 +5,10 @@
 #include "pages/family/reference_combo.h"
 #include "pages/users/account_lists.h"
 #include "pages/users/user_form_checks.h"
-#include "platform/clipboard.h"
 #include "ui/combo_helpers.h"
+#include "ui/copy_text.h"
 #include "ui/date_layer.h"
 #include "ui/element_basics.h"
-#include "ui/toasts.h"
 
 namespace kd {
 
@@ -68,9 +67,7 @@ FormSpec singleCodeAddSpec() {
         addSoftware().bind(view);
         form.fillCombo(addSoftware());
         view.onClick({"cdkeys"}, [&view](kit::Handle) {
-            if (platform::setClipboardText(getEditText(view.element("cdkey")))) {
-                showTips(kSingleCodeCopiedText, TipsKind::Info, true);
-            }
+            copyWithTips(getEditText(view.element("cdkey")), kSingleCodeCopiedText);
         });
     };
     spec.prepare = [](FormWindow&, JsonDocument& request) {

@@ -254,6 +254,15 @@ TEST_F(ListKitTest, CopyGestureMarksCopiesAndUnmarks) {
     kit::sendInput(user, kit::Event::RightButtonUp);
     kit::sendInput(user, kit::Event::KeyDown, 'C', 1);
     EXPECT_EQ(clipboardText(), "before");
+
+    // A clipboard that refuses the text: nothing is said to have been copied.
+    testing::dismissToast();
+    platform::setClipboardGate(+[](std::string_view) { return false; });
+    kit::sendInput(id, kit::Event::LeftDoubleClick);
+    kit::sendInput(id, kit::Event::RightButtonUp);
+    platform::setClipboardGate(nullptr);
+    EXPECT_EQ(clipboardText(), "before");
+    EXPECT_EQ(testing::shownToast().text, "");
 }
 
 TEST_F(ListKitTest, AButtonOutsideAListTakesTheSameCopyGesture) {
