@@ -1,6 +1,8 @@
 #include "ui/combo_helpers.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace kd {
 
@@ -14,6 +16,43 @@ bool live(kit::Handle h) {
 
 bool isSetUp(kit::Handle combo) {
     return kit::property(combo, kSetUpProperty) == "真";
+}
+
+// Marks the item (its index, on the combo) or the radio that shows a code of its own.
+constexpr std::string_view kOtherCodeProperty = "其他代码";
+
+int indexOfId(kit::Handle combo, std::int64_t id) {
+    const int count = kit::comboCount(combo);
+    for (int i = 0; i < count; ++i) {
+        if (kit::comboItemData(combo, i) == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The items go without the one an earlier code added; the selection moves with its item.
+void dropOtherCodeItem(kit::Handle combo) {
+    const std::string marked = kit::property(combo, kOtherCodeProperty);
+    if (marked.empty()) {
+        return;
+    }
+    kit::setProperty(combo, kOtherCodeProperty, "");
+    const int dropped = std::stoi(marked);
+    const int selected = kit::comboSelected(combo);
+    std::vector<std::pair<std::string, std::int64_t>> items;
+    for (int i = 0; i < kit::comboCount(combo); ++i) {
+        if (i != dropped) {
+            items.emplace_back(kit::comboItemText(combo, i), kit::comboItemData(combo, i));
+        }
+    }
+    kit::comboClear(combo);
+    for (const auto& [caption, id] : items) {
+        kit::comboSetItemData(combo, kit::comboAddItem(combo, caption), id);
+    }
+    if (selected >= 0 && selected != dropped) {
+        kit::comboSelect(combo, selected > dropped ? selected - 1 : selected);
+    }
 }
 
 }  // namespace
@@ -48,6 +87,23 @@ void comboSelectById(kit::Handle combo, std::int64_t id) {
             return;
         }
     }
+}
+
+void comboSelectCode(kit::Handle combo, std::int64_t code) {
+    if (!live(combo) || kit::comboCount(combo) == 0) {
+        return;
+    }
+    dropOtherCodeItem(combo);
+    int index = indexOfId(combo, code);
+    if (index < 0) {
+        // Beside the items it has (the shared comboAddItem would start the list afresh).
+        index = kit::comboAddItem(combo, otherCodeCaption(code));
+        kit::comboSetItemData(combo, index, code);
+        kit::setProperty(combo, kOtherCodeProperty, std::to_string(index));
+        kit::comboSetDropHeight(combo, std::min(kit::comboCount(combo) * 30, 300));
+    }
+    kit::comboSelect(combo, index);
+    kit::redraw(combo);
 }
 
 void comboSelectByName(kit::Handle combo, std::string_view caption) {
@@ -151,6 +207,30 @@ void radioCheckById(kit::Handle group, int id) {
             return;
         }
     }
+}
+
+void radioCheckCode(kit::Handle group, int code) {
+    if (group == 0) {
+        return;
+    }
+    for (int i = kit::childCount(group) - 1; i >= 0; --i) {
+        const kit::Handle child = kit::childAt(group, i);
+        if (child != 0 && !kit::property(child, kOtherCodeProperty).empty()) {
+            kit::destroy(child);
+        }
+    }
+    if (kit::childById(group, code) == 0) {
+        const std::string radio = "<layout><radio id=\"" + std::to_string(code) + "\" text=\"" +
+                                  otherCodeCaption(code) + "\"/></layout>";
+        const kit::Handle added = kit::loadLayoutFromText(radio, group);
+        kit::setProperty(added, kOtherCodeProperty, "1");
+        kit::adjustLayout(group);
+    }
+    radioCheckOnly(kit::childById(group, code));
+}
+
+std::string otherCodeCaption(std::int64_t code) {
+    return "其他(" + std::to_string(code) + ")";
 }
 
 void radioCheckOnly(kit::Handle button) {

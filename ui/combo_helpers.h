@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "kit/kit.h"
@@ -16,6 +17,10 @@ namespace kd {
 // becomes the selection. The drop list grows 30 px per item up to 300.
 void comboAddItem(kit::Handle combo, std::string_view caption, std::int64_t id);
 void comboSelectById(kit::Handle combo, std::int64_t id);  // no match: selection kept
+// Selects the item of a service code. A code no item stands for is shown as an item of its
+// own (replacing such an item of an earlier call), so that a save sends it back unchanged
+// until the user picks another. A combo without items yet is left alone.
+void comboSelectCode(kit::Handle combo, std::int64_t code);
 void comboSelectByName(kit::Handle combo, std::string_view caption);
 std::int64_t comboSelectedId(kit::Handle combo);       // 0 when none
 std::int64_t comboIdAt(kit::Handle combo, int index);  // 0 when no such item
@@ -31,6 +36,11 @@ int radioCheckedId(kit::Handle group, std::optional<int> fallback = std::nullopt
 void bindRadioGroup(kit::Handle group, std::function<void(kit::Handle button)> onClick,
                     std::optional<int> checkId = std::nullopt);
 void radioCheckById(kit::Handle group, int id);  // other children keep their state
-void radioCheckOnly(kit::Handle button);         // unchecks its siblings, checks it
+// Checks the child of a service code; a code no child stands for gets a radio of its own
+// (replacing such a radio of an earlier call), as comboSelectCode.
+void radioCheckCode(kit::Handle group, int code);
+// The caption of a code that no item of a form stands for.
+std::string otherCodeCaption(std::int64_t code);
+void radioCheckOnly(kit::Handle button);  // unchecks its siblings, checks it
 
 }  // namespace kd

@@ -6,7 +6,6 @@
 #include "pages/agents/agent_pages.h"
 #include "pages/agents/agent_rules.h"
 #include "pages/family/form_window.h"
-#include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
 #include "ui/toasts.h"
 
@@ -19,33 +18,6 @@ void reloadAgentList(FormWindow&, ViewReply&) {
 }
 
 // --- edit and add -------------------------------------------------------------------------
-
-// Whether the developer has picked a state in this opening of the edit window.
-bool g_statePicked = false;
-
-// The state goes back as it came unless the developer picked one: no code is made up from a
-// caption the window does not know. Then the checks, in the window's own order (the request
-// sends qq before phone, the checks look at phone first).
-std::optional<std::string> prepareEdit(FormWindow& form, JsonDocument& request) {
-    if (!g_statePicked && form.opening().exists("state")) {
-        putAgentState(request, "data.state", agentStateAt(form.opening(), "state"));
-    }
-    return asMessage(checkAgentForm(request, AgentForm::edit));
-}
-
-// The shown state: the radio of the code, or the radio whose caption is the row's text.
-void showEditedState(FormWindow& form) {
-    g_statePicked = false;
-    const kit::Handle group = form.view().element("state");
-    const AgentStateCell came = agentStateAt(form.opening(), "state");
-    for (int i = 0; i < kit::childCount(group); ++i) {
-        const kit::Handle radio = kit::childAt(group, i);
-        const bool shown =
-            came.code ? kit::id(radio) == *came.code : kit::text(radio) == came.caption;
-        kit::setChecked(radio, shown);
-    }
-    bindRadioGroup(group, [](kit::Handle) { g_statePicked = true; });
-}
 
 std::vector<FormField> agentFormFields(AgentForm form) {
     const bool edit = form == AgentForm::edit;
@@ -60,7 +32,10 @@ std::vector<FormField> agentFormFields(AgentForm form) {
         fields.push_back({.element = "user", .path = "data.userName"});
         fields.push_back({.element = "pwd", .path = "data.pwd"});
     }
-    fields.push_back({.element = "state", .path = "data.state", .kind = FieldKind::radioGroup});
+    fields.push_back({.element = "state",
+                      .path = "data.state",
+                      .kind = FieldKind::radioGroup,
+                      .from = edit ? "state" : ""});
     fields.push_back({.element = "qq", .path = "data.qq", .from = edit ? "qq" : ""});
     fields.push_back({.element = "phone", .path = "data.phone", .from = edit ? "phone" : ""});
     fields.push_back({.element = "remarks",
@@ -76,8 +51,10 @@ FormWindow& editForm() {
         spec.layout = "agentSlistForm";
         spec.fields = agentFormFields(AgentForm::edit);
         spec.modes = {{.name = "edit", .api = "setAppAgentList"}};
-        spec.onOpened = showEditedState;
-        spec.prepare = prepareEdit;
+        // The request sends qq before phone; the checks look at phone first.
+        spec.prepare = [](FormWindow&, JsonDocument& request) {
+            return asMessage(checkAgentForm(request, AgentForm::edit));
+        };
         spec.onSaved = reloadAgentList;
         return spec;
     }());

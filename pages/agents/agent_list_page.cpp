@@ -27,7 +27,8 @@ void openEditFromRow(ListView& list, kit::Handle button) {
     context.setInt64("agentId", list.cellInt(button, "id"));
     context.setText("userName", list.cell(button, "userName"));
     context.setText("name", list.cell(button, "name"));
-    putAgentState(context, "state", readAgentStateCell(list.cell(button, "state")));
+    // The list shows the state by its caption: "正常" is normal (0), any other not (1).
+    context.setInt64("state", list.cellCode(button, "state", {"正常", 0, 1}));
     for (const char* key : {"phone", "qq", "remarks"}) {
         context.setText(key, list.cell(button, key));
     }

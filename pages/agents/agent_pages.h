@@ -17,7 +17,7 @@ ListPage& agentCardListPage();
 inline constexpr std::string_view kAgentMenuItems =
     "充值余额|软件配置|权限配置|密码修改|数据统计|购卡记录|交易记录|删除代理";
 
-// Edit context: "agentId", "userName", "name", "state" (as the row gave it), "phone", "qq",
+// Edit context: "agentId", "userName", "name", "state" (0 normal, 1 not), "phone", "qq",
 // "remarks".
 void openAgentEditWindow(std::string_view editContext);
 void openAgentAddWindow();

@@ -56,10 +56,6 @@ CheckMessage checkAgentBalance(double amount, std::string_view remarks) {
     if (outside(amount, -999999, 999999)) {
         return "请输入范围在-999999-999999之间的代理金额.";
     }
-    // A change must move the balance by at least one cent either way.
-    if (std::fabs(amount) - 0.01 < -kSlack) {
-        return "请输入不为0的代理金额(至少0.01).";
-    }
     if (gbkLength(remarks) > 400) {
         return "请输入长度小于400的备注.";
     }
@@ -129,9 +125,9 @@ std::optional<std::int64_t> agentIdOfContext(std::string_view contextJson) {
 }
 
 std::optional<AgentPowerSet> readAgentPower(std::string_view powerText) {
-    // The parser takes a blank text as an empty object: that is no set either.
+    // An agent without permissions has an empty column: every switch off.
     if (powerText.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        return std::nullopt;
+        return AgentPowerSet{};
     }
     JsonDocument power;
     if (!power.parse(powerText) || power.typeAt() != JsonType::object) {

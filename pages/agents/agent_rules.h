@@ -11,7 +11,6 @@
 #include <string_view>
 #include <utility>
 
-#include "pages/family/kept_value.h"
 #include "service/json/json_document.h"
 #include "ui/date_layer.h"
 
@@ -31,8 +30,7 @@ enum class AgentForm { edit, add };
 CheckMessage checkAgentForm(const JsonDocument& request, AgentForm form);
 
 // --- balance, password ---------------------------------------------------------------------------
-// A change of the balance by `amount` (negative deducts). A change of 0 changes nothing and is
-// refused, as is an empty amount (read as 0).
+// A change of the balance by `amount` (negative deducts; 0, an empty amount included, passes).
 CheckMessage checkAgentBalance(double amount, std::string_view remarks);
 CheckMessage checkAgentPassword(std::string_view pwd);
 
@@ -56,29 +54,14 @@ std::optional<std::int64_t> agentIdOfCell(std::string_view cell);
 std::optional<std::int64_t> agentIdOfContext(std::string_view contextJson);
 inline constexpr std::string_view kBadAgentIdText = "错误的代理id.";
 
-// The state as the list row gave it. A cell holding a number is the service's own code; any
-// other text is only a caption, and no code is made up from it: the edit window sends it back
-// unchanged unless the developer picks a state himself.
-using AgentStateCell = KeptValue;
-inline AgentStateCell readAgentStateCell(std::string_view cell) {
-    return readKeptCell(cell);
-}
-// Puts the state as it came under `path`: the code as an integer, else the caption as text.
-inline void putAgentState(JsonDocument& doc, std::string_view path, const AgentStateCell& state) {
-    putKept(doc, path, state);
-}
-// Reads back what putAgentState wrote (an integer member is a code, a text member a caption).
-inline AgentStateCell agentStateAt(const JsonDocument& doc, std::string_view path) {
-    return keptAt(doc, path);
-}
-
 // The ten permission switches, in the order the request sends them.
 inline constexpr std::array<std::string_view, 10> kAgentPowerKeys = {
     "agent", "msg", "userData", "mac", "pwd", "pwds", "online", "renew", "userDel", "outCard"};
 using AgentPowerSet = std::array<bool, kAgentPowerKeys.size()>;
 // The switches of the row's "power" text (a JSON object; a switch is on when its value reads as
-// a number other than 0, or is true; a missing key is off). Nothing when the text is not a JSON
-// object: a set that could not be read is never shown, nor saved, as "all off".
+// a number other than 0, or is true; a missing key is off; an empty text is every switch off).
+// Nothing when another text is not a JSON object: a set that could not be read is never shown,
+// nor saved, as "all off".
 std::optional<AgentPowerSet> readAgentPower(std::string_view powerText);
 inline constexpr std::string_view kPowerUnreadableText = "未能读取该代理的权限,请刷新列表后再试.";
 

@@ -203,14 +203,15 @@ void FormWindow::fillFrom(const JsonDocument& doc, std::string_view base) const 
             case FieldKind::real:
                 setEditText(h, doc.getText(key));
                 break;
+            // A code the form has no choice for is shown and kept as a choice of its own.
             case FieldKind::radioGroup:
-                radioCheckById(h, doc.getInt(key));
+                radioCheckCode(h, doc.getInt(key));
                 break;
             case FieldKind::check:
                 kit::setChecked(h, doc.getInt64(key) != 0);
                 break;
             case FieldKind::comboId:
-                comboSelectById(h, doc.getInt64(key));
+                comboSelectCode(h, doc.getInt64(key));
                 break;
             case FieldKind::held:
             case FieldKind::heldText:

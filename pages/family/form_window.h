@@ -21,6 +21,8 @@ namespace kd {
 
 class FormWindow;
 
+// A radio group or combo filled with a code that none of its choices has shows it as a choice
+// of its own, sent back unchanged unless the user picks another.
 enum class FieldKind {
     text,         // an edit's text
     multiLine,    // an edit that wraps its lines

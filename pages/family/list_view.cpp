@@ -261,6 +261,11 @@ std::int64_t ListView::cellInt(kit::Handle elementInRow, std::string_view column
     return leadingInt64(cell(elementInRow, column));
 }
 
+std::int64_t ListView::cellCode(kit::Handle elementInRow, std::string_view column,
+                                const CaptionCode& code) const {
+    return cell(elementInRow, column) == code.caption ? code.code : code.otherwise;
+}
+
 std::string ListView::storedFilter() const {
     if (m_spec.filterButton.empty() || !m_view.isLive()) {
         return {};

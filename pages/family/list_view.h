@@ -51,6 +51,14 @@ struct RowAction {
     std::function<void(ListView& list, ViewReply& reply)> onSuccess;
 };
 
+// A code that a list shows by its caption: a cell that is exactly `caption` is `code`, any
+// other text (an unknown caption, an empty cell) is `otherwise`.
+struct CaptionCode {
+    std::string_view caption;
+    std::int64_t code = 0;
+    std::int64_t otherwise = 0;
+};
+
 using RowHandler = std::function<void(ListView& list, kit::Handle button)>;
 using ElementHandler = std::function<void(ListView& list, kit::Handle element)>;
 using MenuHandler = std::function<void(ListView& list, const std::string& rowJson)>;
@@ -144,6 +152,8 @@ public:
     // The cell of the named column in the row holding `elementInRow` ("" when none).
     std::string cell(kit::Handle elementInRow, std::string_view column) const;
     std::int64_t cellInt(kit::Handle elementInRow, std::string_view column) const;
+    std::int64_t cellCode(kit::Handle elementInRow, std::string_view column,
+                          const CaptionCode& code) const;
 
     // The stored filter ("" when none); setting it reloads page 1 (when idle).
     std::string storedFilter() const;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "pages/family/form_window.h"
-#include "pages/family/kept_value.h"
 #include "pages/shop/payment_qr_intake.h"
 #include "pages/shop/shop_pages.h"
 #include "pages/shop/shop_rules.h"
@@ -24,8 +23,8 @@ std::string editOpening(ListView& list, kit::Handle button) {
     opening.newDocument();
     opening.setInt64("mentId", list.cellInt(button, "id"));
     opening.setText("name", list.cell(button, "name"));
-    putKept(opening, "type", readKeptCell(list.cell(button, "type")));
-    putKept(opening, "state", readKeptCell(list.cell(button, "state")));
+    opening.setInt64("type", list.cellCode(button, "type", kPayType));
+    opening.setInt64("state", list.cellCode(button, "state", kCollectionState));
     opening.setInt64("count", list.cellInt(button, "count"));
     opening.setText("price", list.cell(button, "price"));
     opening.setText("code", list.cell(button, "code"));
@@ -33,13 +32,11 @@ std::string editOpening(ListView& list, kit::Handle button) {
     return opening.toJson();
 }
 
-// The fixed-amount codes of an account are checked against its pay type: the window gets it.
 std::string fixedCodesOpening(ListView& list, kit::Handle button) {
     JsonDocument opening;
     opening.newDocument();
     opening.setInt64("mentId", list.cellInt(button, "id"));
     opening.setText("name", list.cell(button, "name"));
-    putKept(opening, "type", readKeptCell(list.cell(button, "type")));
     return opening.toJson();
 }
 
@@ -75,7 +72,7 @@ ListSpec accountListSpec() {
 // The code against the account's pay type, as the form's type combo has it now.
 FieldCheck accountCodeCheck() {
     return [](const JsonDocument& request, std::string_view path) {
-        return paymentCodeProblem(request.getText(path), payKindAt(request, "data.type"),
+        return paymentCodeProblem(request.getText(path), request.getInt64("data.type"),
                                   qrIntakeSettings().alipayCodeMarker);
     };
 }
@@ -89,8 +86,8 @@ FormSpec accountFormSpec() {
          .path = "data.name",
          .from = "name",
          .check = bytesBetween(1, 20, "请输入小于20位的账号名称.")},
-        {.element = "type", .path = "data.type", .kind = FieldKind::comboId},
-        {.element = "state", .path = "data.state", .kind = FieldKind::comboId},
+        {.element = "type", .path = "data.type", .kind = FieldKind::comboId, .from = "type"},
+        {.element = "state", .path = "data.state", .kind = FieldKind::comboId, .from = "state"},
         {.element = "count",
          .path = "data.count",
          .kind = FieldKind::integer,
@@ -104,15 +101,10 @@ FormSpec accountFormSpec() {
         {.element = "code", .path = "data.code", .from = "code", .check = accountCodeCheck()},
         remarksField(),
     };
-    spec.prepare = keptCombos({"type", "state"});
     spec.modes = {
         {.name = "add", .api = "addPayMentList"},
         {.name = "edit", .title = "编辑收款码", .operCaption = "编辑", .api = "setPayMentList"}};
-    spec.onOpened = [](FormWindow& f) {
-        showKeptCombo(f, "type", "type");
-        showKeptCombo(f, "state", "state");
-        bindPaymentCodeButtons(f.view());
-    };
+    spec.onOpened = [](FormWindow& f) { bindPaymentCodeButtons(f.view()); };
     spec.onSaved = [](FormWindow&, ViewReply&) { collectionAccountPage().reloadWhenIdle(); };
     return spec;
 }
@@ -145,12 +137,9 @@ void bindPaymentCodeButtons(const ViewSlot& form) {
 }
 
 void handOverManualDecodePage() {
-    const std::string& url = qrIntakeSettings().manualDecodePageUrl;
-    // An installation without the page has nothing to hand over.
-    if (!url.empty()) {
-        handOverLink(url,
-                     "已为您自动将二维码解析网址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.");
-    }
+    handOverSettingLink(
+        qrIntakeSettings().manualDecodePageUrl,
+        "已为您自动将二维码解析网址复制到剪辑板,如未弹出网址,可手动至浏览器中粘贴.");
 }
 
 }  // namespace kd

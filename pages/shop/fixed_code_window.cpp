@@ -1,12 +1,11 @@
 // The fixed-amount codes of a collection account and their add and edit forms; a code's text
-// comes from a picture of it and must fit the account's pay type.
+// comes from a picture of it.
+#include <limits>
 #include <string>
 
 #include "pages/family/form_window.h"
-#include "pages/family/kept_value.h"
 #include "pages/shop/shop_pages.h"
 #include "pages/shop/shop_rules.h"
-#include "service/qr_intake_settings.h"
 
 namespace kd {
 namespace {
@@ -23,12 +22,11 @@ const RowAction kDeleteFixedCodes{
         },
 };
 
-// What every form of the window holds of its account: its id and its pay type as it came.
+// What every form of the window holds of its account: its id.
 JsonDocument accountOpening(const ListView& list) {
     JsonDocument opening;
     opening.newDocument();
     opening.setInt64("mentId", list.context().getInt64("mentId"));
-    putKept(opening, "type", keptAt(list.context(), "type"));
     return opening;
 }
 
@@ -36,7 +34,7 @@ std::string editOpening(ListView& list, kit::Handle button) {
     JsonDocument opening = accountOpening(list);
     opening.setInt64("codeId", list.cellInt(button, "id"));
     opening.setText("money", list.cell(button, "money"));
-    putKept(opening, "state", readKeptCell(list.cell(button, "state")));
+    opening.setInt64("state", list.cellCode(button, "state", kCollectionState));
     opening.setText("code", list.cell(button, "code"));
     opening.setText("remarks", list.cell(button, "remarks"));
     return opening.toJson();
@@ -72,49 +70,41 @@ ListSpec fixedCodeListSpec() {
     return spec;
 }
 
-// A fixed-amount code belongs to its account: it must be a code of the account's pay type,
-// which the form's opening data holds.
-FieldCheck fixedCodeCheck(FormWindow& (*form)()) {
-    return [form](const JsonDocument& request, std::string_view path) {
-        return paymentCodeProblem(request.getText(path), payKindAt(form().opening(), "type"),
-                                  qrIntakeSettings().alipayCodeMarker);
-    };
-}
-
-FormSpec fixedFormSpec(FormWindow& (*form)()) {
+FormSpec fixedFormSpec() {
     FormSpec spec;
     spec.layout = "makeSlistFixedForm";
     spec.fields = {
         {.path = "data.mentid", .kind = FieldKind::held, .from = "mentId"},
         {.path = "data.codeid", .kind = FieldKind::held, .from = "codeId", .modes = {"edit"}},
-        {.element = "state", .path = "data.state", .kind = FieldKind::comboId},
+        {.element = "state", .path = "data.state", .kind = FieldKind::comboId, .from = "state"},
         {.element = "money",
          .path = "data.money",
          .kind = FieldKind::real,
          .from = "money",
          .check = aboveZeroAtMost(kFixedHighestMoney, std::string(kFixedMoneyText))},
-        {.element = "code", .path = "data.code", .from = "code", .check = fixedCodeCheck(form)},
+        // Any code of the account's own: it is not compared with the account's pay type.
+        {.element = "code",
+         .path = "data.code",
+         .from = "code",
+         .check =
+             bytesBetween(1, std::numeric_limits<std::size_t>::max(), std::string(kNoCodeText))},
         remarksField(),
     };
-    spec.prepare = keptCombos({"state"});
     spec.modes = {
         {.name = "add", .api = "addPayCodeList"},
         {.name = "edit", .title = "编辑固码", .operCaption = "编辑", .api = "setPayCodeList"}};
-    spec.onOpened = [](FormWindow& f) {
-        showKeptCombo(f, "state", "state");
-        bindPaymentCodeButtons(f.view());
-    };
+    spec.onOpened = [](FormWindow& f) { bindPaymentCodeButtons(f.view()); };
     spec.onSaved = [](FormWindow&, ViewReply&) { fixedCodeWindow().reloadWhenIdle(); };
     return spec;
 }
 
 FormWindow& fixedAddForm() {
-    static FormWindow form(fixedFormSpec(&fixedAddForm));
+    static FormWindow form(fixedFormSpec());
     return form;
 }
 
 FormWindow& fixedEditForm() {
-    static FormWindow form(fixedFormSpec(&fixedEditForm));
+    static FormWindow form(fixedFormSpec());
     return form;
 }
 

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "pages/family/form_window.h"
-#include "pages/family/kept_value.h"
 #include "pages/shop/shop_pages.h"
 #include "pages/shop/shop_rules.h"
 #include "ui/element_basics.h"
@@ -21,7 +20,7 @@ std::string editOpening(ListView& list, kit::Handle button) {
     opening.newDocument();
     opening.setInt64("classId", list.cellInt(button, "id"));
     opening.setText("name", list.cell(button, "name"));
-    putKept(opening, "state", readKeptCell(list.cell(button, "state")));
+    opening.setInt64("state", list.cellCode(button, "state", kListingState));
     opening.setInt64("sort", list.cellInt(button, "sort"));
     opening.setText("remarks", list.cell(button, "remarks"));
     return opening.toJson();
@@ -73,15 +72,13 @@ FormSpec categoryFormSpec() {
          .path = "data.name",
          .from = "name",
          .check = bytesBetween(1, 20, "请输入小于20位的分类名称.")},
-        {.element = "state", .path = "data.state", .kind = FieldKind::comboId},
+        {.element = "state", .path = "data.state", .kind = FieldKind::comboId, .from = "state"},
         sortField(),
         remarksField(),
     };
-    spec.prepare = keptCombos({"state"});
     spec.modes = {
         {.name = "add", .api = "addMallClassList"},
         {.name = "edit", .title = "编辑分类", .operCaption = "编辑", .api = "setMallClassList"}};
-    spec.onOpened = [](FormWindow& f) { showKeptCombo(f, "state", "state"); };
     spec.onSaved = [](FormWindow&, ViewReply&) { shopCategoryPage().reloadWhenIdle(); };
     return spec;
 }

@@ -3,13 +3,11 @@
 #include <string>
 
 #include "pages/family/form_window.h"
-#include "pages/family/kept_value.h"
 #include "pages/family/reference_combo.h"
 #include "pages/shop/shop_pages.h"
 #include "pages/shop/shop_rules.h"
-#include "platform/clipboard.h"
 #include "ui/combo_helpers.h"
-#include "ui/toasts.h"
+#include "ui/copy_text.h"
 
 namespace kd {
 namespace {
@@ -41,7 +39,7 @@ std::string editOpening(ListView& list, kit::Handle button) {
     opening.setInt64("appId", list.cellInt(button, "appId"));
     opening.setInt64("cardsId", list.cellInt(button, "cardsId"));
     opening.setText("name", list.cell(button, "name"));
-    putKept(opening, "state", readKeptCell(list.cell(button, "state")));
+    opening.setInt64("state", list.cellCode(button, "state", kListingState));
     opening.setText("price", list.cell(button, "price"));
     opening.setInt64("count", list.cellInt(button, "count"));
     opening.setInt64("sort", list.cellInt(button, "sort"));
@@ -50,9 +48,7 @@ std::string editOpening(ListView& list, kit::Handle button) {
 }
 
 void copyGoodsLink(ListView& list, kit::Handle button) {
-    if (platform::setClipboardText(list.cell(button, "url"))) {
-        showTips("已为您自动将商品网址复制到剪辑板.", TipsKind::Info, true);
-    }
+    copyWithTips(list.cell(button, "url"), "已为您自动将商品网址复制到剪辑板.");
 }
 
 ListSpec goodsListSpec() {
@@ -129,7 +125,7 @@ FormSpec goodsFormSpec() {
          .path = "data.cardsid",
          .kind = FieldKind::comboId,
          .check = chosen("请选择卡类.")},
-        {.element = "state", .path = "data.state", .kind = FieldKind::comboId},
+        {.element = "state", .path = "data.state", .kind = FieldKind::comboId, .from = "state"},
         {.element = "name",
          .path = "data.name",
          .from = "name",
@@ -148,7 +144,6 @@ FormSpec goodsFormSpec() {
         sortField(),
         remarksField(),
     };
-    spec.prepare = keptCombos({"state"});
     spec.modes = {
         {.name = "add", .api = "addMallGoodsList"},
         {.name = "edit", .title = "编辑商品", .operCaption = "编辑", .api = "setMallGoodsList"}};
@@ -160,7 +155,6 @@ FormWindow& goodsAddForm() {
     static FormWindow form([] {
         FormSpec spec = goodsFormSpec();
         spec.onOpened = [](FormWindow& f) {
-            showKeptCombo(f, "state", "state");
             ReferenceCombo& software = goodsSoftware(false);
             software.bind(f.view());
             f.fillCombo(software);
@@ -176,7 +170,6 @@ FormWindow& goodsEditForm() {
     static FormWindow form([] {
         FormSpec spec = goodsFormSpec();
         spec.onOpened = [](FormWindow& f) {
-            showKeptCombo(f, "state", "state");
             ReferenceCombo& software = goodsSoftware(true);
             software.bind(f.view());
             const std::int64_t appId = f.opening().getInt64("appId");

@@ -16,8 +16,13 @@ ListPage& transferRecordPage();
 
 // Opened with {"classId", "name"} of a category.
 ListWindow& shopGoodsWindow();
-// Opened with {"mentId", "name", "type"} of a collection account ("type" as the row gave it).
+// Opened with {"mentId", "name"} of a collection account.
 ListWindow& fixedCodeWindow();
+
+// The lists show these codes by their captions.
+inline constexpr CaptionCode kListingState{"上架中", 0, 1};   // listed, delisted
+inline constexpr CaptionCode kCollectionState{"正常", 0, 1};  // normal, disabled
+inline constexpr CaptionCode kPayType{"支付宝", 1, 2};        // Alipay, WeChat
 
 // The payment-code forms' buttons: "add" fills "code" from a picture of the payment code,
 // "link" hands over the page for decoding a picture by hand. The form outlives its openings.

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "pages/family/kept_value.h"
-
 namespace kd {
 
 FieldCheck chosen(std::string message) {
@@ -37,32 +35,15 @@ FieldCheck aboveZeroAtMost(double high, std::string message) {
     };
 }
 
-PayKind payKindAt(const JsonDocument& doc, std::string_view path) {
-    const KeptValue value = keptAt(doc, path);
-    if (value.code) {
-        return *value.code == 1   ? PayKind::alipay
-               : *value.code == 2 ? PayKind::wechat
-                                  : PayKind::unknown;
-    }
-    // A caption as the list gave it ("支付宝", "微信"), or an item's ("支付宝收款码").
-    if (value.caption.starts_with("支付宝")) {
-        return PayKind::alipay;
-    }
-    if (value.caption.starts_with("微信")) {
-        return PayKind::wechat;
-    }
-    return PayKind::unknown;
-}
-
-std::optional<std::string> paymentCodeProblem(std::string_view code, PayKind kind,
+std::optional<std::string> paymentCodeProblem(std::string_view code, std::int64_t payType,
                                               std::string_view alipayMarker) {
     if (code.empty()) {
         return std::string(kNoCodeText);
     }
-    if (kind == PayKind::alipay && code.find(alipayMarker) == std::string_view::npos) {
+    if (payType == kAlipayType && code.find(alipayMarker) == std::string_view::npos) {
         return std::string(kNotAlipayText);
     }
-    if (kind == PayKind::wechat && code.find(kWechatCodeMarker) == std::string_view::npos) {
+    if (payType == kWechatType && code.find(kWechatCodeMarker) == std::string_view::npos) {
         return std::string(kNotWechatText);
     }
     return std::nullopt;

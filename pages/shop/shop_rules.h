@@ -1,8 +1,9 @@
 #pragma once
 // What the shop and payment forms decide without a window: their bounds and messages (each
-// bound and its message name one value), and whether a payment code fits its account's pay
-// type. Lengths are code page 936 bytes; reals are compared with a slack of 1e-7.
+// bound and its message name one value), and whether a collection account's payment code fits
+// its pay type. Lengths are code page 936 bytes; reals are compared with a slack of 1e-7.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,13 +44,13 @@ FieldCheck aboveZeroAtMost(double high, std::string message);
 FormField sortField();
 FormField remarksField();
 
-// A collection account's pay type, read from its code or its caption as it came.
-enum class PayKind { alipay, wechat, unknown };
-PayKind payKindAt(const JsonDocument& doc, std::string_view path);
+// A collection account's pay types.
+inline constexpr std::int64_t kAlipayType = 1;
+inline constexpr std::int64_t kWechatType = 2;
 
-// The payment code against the pay type: empty, or without the type's marker
-// (case-sensitive); an unknown type checks only that there is a code.
-std::optional<std::string> paymentCodeProblem(std::string_view code, PayKind kind,
+// The payment code of a collection account against its pay type: empty, or without the type's
+// marker (case-sensitive).
+std::optional<std::string> paymentCodeProblem(std::string_view code, std::int64_t payType,
                                               std::string_view alipayMarker);
 
 }  // namespace kd

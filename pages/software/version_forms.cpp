@@ -181,8 +181,10 @@ FormSpec versionFormSpec() {
         for (std::size_t id = 0; id < std::size(kVersionStates); ++id) {
             comboAddItem(state, kVersionStates[id], static_cast<std::int64_t>(id));
         }
-        // Filled before the items existed: select now (no match keeps the first item).
-        comboSelectById(state, form.opening().getInt64("state"));
+        // Filled before the items existed: select now.
+        if (form.opening().exists("state")) {
+            comboSelectCode(state, form.opening().getInt64("state"));
+        }
         styleScrollBars(view.element("data"));
         styleScrollBars(view.element("updateLog"));
         dropsOf(form)->start(form);

@@ -1,6 +1,6 @@
 // The agent list's forms against the stand-in: exact requests (keys, order, types), the checks'
-// first failure, the state sent back as it came, the permission keys in order and the refusal
-// of a set that could not be read, and which saves reload the list.
+// first failure, the state caption's code, the permission keys in order and the refusal of a
+// set that could not be read, and which saves reload the list.
 #include <string>
 
 #include "tests/pages/agents/agent_fixture.h"
@@ -34,42 +34,36 @@ TEST_F(AgentPagesTest, EditSendsTheKeptAccountAndReloadsPageOne) {
     EXPECT_EQ(
         request.dump(),
         R"({"user":"demo","token":"tok-1","data":{"agentid":1042,"username":"chengdu88",)"
-        R"("name":"成都分销二部","state":"禁用","qq":"567890123","phone":"","remarks":"欠款暂停"}})");
+        R"("name":"成都分销二部","state":1,"qq":"567890123","phone":"","remarks":"欠款暂停"}})");
     EXPECT_EQ(waitForRequest("getAppAgentList", loads + 1)["curr"], 1);
     EXPECT_TRUE(waitIdle());
     EXPECT_EQ(currentToast(), "修改成功");
     EXPECT_FALSE(isOpen("@agentSlistForm:name"));
 }
 
-// No state code is ever made from a caption: a caption the window does not know is sent back
-// as it came (the agent keeps his state) unless the developer picks one.
-TEST_F(AgentPagesTest, EditSendsTheStateAsItCameUnlessPicked) {
+// The list shows the state by its caption: exactly "正常" is normal (0), any other text is not
+// (1); the form opens with that state checked and, untouched, sends it as the integer.
+TEST_F(AgentPagesTest, EditOpensWithTheStateOfTheCaptionAndSendsItsCode) {
     const struct {
         json cell;
-        int shown;         // the radio checked at opening (-1: none)
-        const char* sent;  // "data.state" as sent when nothing is picked
+        int state;
     } cases[] = {
-        {"正常", 0, R"("正常")"},
-        {"冻结", -1, R"("冻结")"},
-        {"", -1, R"("")"},
-        {"0", 0, "0"},
-        {"1", 1, "1"},
-        {"2", -1, "2"},
+        {"正常", 0}, {"禁用", 1}, {"冻结", 1}, {"", 1}, {"正常 ", 1}, {"0", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell.dump());
         service().reply("getAppAgentList", jsonReply(agentsWithFirstRow({{"state", c.cell}})));
         agents().show("agentList");
         agents().clickRow(0, "编辑");
-        EXPECT_EQ(checkedState(), c.shown);
-        const ojson kept = sentBy("setAppAgentList", [] { click("@agentSlistForm:oper"); });
-        EXPECT_EQ(kept["data"]["state"].dump(), c.sent);
+        EXPECT_EQ(checkedState(), c.state);
+        const ojson untouched = sentBy("setAppAgentList", [] { click("@agentSlistForm:oper"); });
+        EXPECT_EQ(untouched["data"]["state"], c.state);
 
         // A state the developer picks is sent as its code.
         agents().clickRow(0, "编辑");
-        kit::click(kit::childById(el("@agentSlistForm:state"), 0));
+        kit::click(kit::childById(el("@agentSlistForm:state"), 1 - c.state));
         const ojson picked = sentBy("setAppAgentList", [] { click("@agentSlistForm:oper"); });
-        EXPECT_EQ(picked["data"]["state"].dump(), "0");
+        EXPECT_EQ(picked["data"]["state"], 1 - c.state);
     }
 }
 
@@ -110,14 +104,23 @@ TEST_F(AgentPagesTest, AddChecksInOrderAndSendsItsOwnAccountKey) {
     EXPECT_FALSE(isOpen("@agentSlistForm:user"));
 }
 
-TEST_F(AgentPagesTest, BalanceRefusesNoChangeAndSendsTheAmount) {
-    agents().chooseMenuItem(1, "更多", "充值余额");
-    for (const char* amount : {"", "0", "0.004", "abc"}) {
-        SCOPED_TRACE(amount);
-        type("@agentSlistPrice:price", amount);
-        expectNothingSent("setAppAgentPrice", [] { click("@agentSlistPrice:oper"); });
-        EXPECT_EQ(currentToast(), "请输入不为0的代理金额(至少0.01).");
+TEST_F(AgentPagesTest, BalanceSendsTheAmountAsTyped) {
+    // No change and changes below a cent go as they are.
+    const struct {
+        const char* typed;
+        double sent;
+    } amounts[] = {{"", 0}, {"0", 0}, {"0.004", 0.004}, {"-0.001", -0.001}};
+    for (const auto& c : amounts) {
+        SCOPED_TRACE(c.typed);
+        agents().chooseMenuItem(1, "更多", "充值余额");
+        type("@agentSlistPrice:price", c.typed);
+        const ojson request = sentBy("setAppAgentPrice", [] { click("@agentSlistPrice:oper"); });
+        EXPECT_TRUE(request["data"]["price"].is_number());
+        EXPECT_DOUBLE_EQ(request["data"]["price"].get<double>(), c.sent);
+        EXPECT_TRUE(waitIdle());
     }
+
+    agents().chooseMenuItem(1, "更多", "充值余额");
     type("@agentSlistPrice:price", "-999999.5");
     expectNothingSent("setAppAgentPrice", [] { click("@agentSlistPrice:oper"); });
     EXPECT_EQ(currentToast(), "请输入范围在-999999-999999之间的代理金额.");
@@ -147,9 +150,28 @@ TEST_F(AgentPagesTest, PowerSendsTheTenKeysInOrder) {
     EXPECT_EQ(waitForRequest("getAppAgentList", loads + 1)["curr"], 1);
 }
 
-// A set that could not be read never opens the window, so it can never be saved as all off.
-TEST_F(AgentPagesTest, PowerThatCannotBeReadOpensNothing) {
-    for (const char* power : {"", "not json", "[1,1]"}) {
+// An agent without permissions (an empty column) opens with every box unchecked and saves all
+// ten as 0; a set that could not be read never opens the window, so it is never saved as all off.
+TEST_F(AgentPagesTest, PowerOfAnEmptyColumnIsAllOffAndAnUnreadableOneOpensNothing) {
+    for (const char* empty : {"", " "}) {
+        SCOPED_TRACE('"' + std::string(empty) + '"');
+        service().reply("getAppAgentList", jsonReply(agentsWithFirstRow({{"power", empty}})));
+        agents().show("agentList");
+        agents().chooseMenuItem(0, "更多", "权限配置");
+        ASSERT_TRUE(isOpen("@agentSlistPower:agent"));
+        for (const char* key : {"agent", "msg", "userData", "mac", "pwd", "pwds", "online", "renew",
+                                "userDel", "outCard"}) {
+            EXPECT_FALSE(kit::isChecked(el(std::string("@agentSlistPower:") + key))) << key;
+        }
+        const ojson request = sentBy("setAppAgentPower", [] { click("@agentSlistPower:oper"); });
+        EXPECT_EQ(request["power"].dump(),
+                  R"({"agent":0,"msg":0,"userData":0,"mac":0,"pwd":0,"pwds":0,"online":0,)"
+                  R"("renew":0,"userDel":0,"outCard":0})");
+        EXPECT_TRUE(waitIdle());
+    }
+
+    const std::size_t saves = countOf("setAppAgentPower");
+    for (const char* power : {"not json", "[1,1]"}) {
         SCOPED_TRACE(power);
         service().reply("getAppAgentList", jsonReply(agentsWithFirstRow({{"power", power}})));
         agents().show("agentList");
@@ -157,7 +179,7 @@ TEST_F(AgentPagesTest, PowerThatCannotBeReadOpensNothing) {
         EXPECT_EQ(currentToast(), "未能读取该代理的权限,请刷新列表后再试.");
         EXPECT_FALSE(isOpen("@agentSlistPower:agent"));
     }
-    EXPECT_EQ(countOf("setAppAgentPower"), 0u);
+    EXPECT_EQ(countOf("setAppAgentPower"), saves);
 }
 
 TEST_F(AgentPagesTest, PasswordIsCheckedAndLeavesTheListAsItIs) {

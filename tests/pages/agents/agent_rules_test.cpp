@@ -84,9 +84,8 @@ TEST(AgentRules, EditAndAddChecksRunInOrderAtByteBoundaries) {
     }
 }
 
-TEST(AgentRules, BalanceRefusesOutOfRangeThenNoChangeThenLongRemarks) {
+TEST(AgentRules, BalanceRefusesOutOfRangeThenLongRemarks) {
     const char* range = "请输入范围在-999999-999999之间的代理金额.";
-    const char* zero = "请输入不为0的代理金额(至少0.01).";
     const struct {
         std::string amount;
         std::string remarks;
@@ -98,15 +97,15 @@ TEST(AgentRules, BalanceRefusesOutOfRangeThenNoChangeThenLongRemarks) {
         {"-999999.5", "", range},
         {"0.01", "", nullptr},
         {"-0.01", "", nullptr},
-        {"0", "", zero},
-        {"", "", zero},
-        {"abc", "", zero},
-        {"0.009", "", zero},
-        {"-0.001", "", zero},
+        // No change and changes below a cent are the developer's to send.
+        {"0", "", nullptr},
+        {"", "", nullptr},
+        {"0.009", "", nullptr},
+        {"-0.001", "", nullptr},
         {"12abc", "", nullptr},  // the leading number counts, as the field is read
         {"5", repeat("备", 200), nullptr},
         {"5", repeat("备", 200) + "x", "请输入长度小于400的备注."},
-        {"0", repeat("x", 401), zero},  // the amount is judged first
+        {"0", repeat("x", 401), "请输入长度小于400的备注."},
         {"1000000", repeat("x", 401), range},
     };
     for (const auto& c : cases) {
@@ -196,37 +195,6 @@ TEST(AgentRules, AgentIdThatReadsAsZeroIsRefused) {
     EXPECT_FALSE(agentIdOfContext("not json"));
 }
 
-TEST(AgentRules, StateComesBackAsItCame) {
-    const struct {
-        const char* cell;
-        std::optional<std::int64_t> code;
-        const char* json;  // the context member as written
-    } cases[] = {
-        {"0", 0, R"({"state":0})"},
-        {"1", 1, R"({"state":1})"},
-        {"-1", -1, R"({"state":-1})"},
-        // Captions are never turned into codes, whatever they say.
-        {"正常", std::nullopt, R"({"state":"正常"})"},
-        {"禁用", std::nullopt, R"({"state":"禁用"})"},
-        {"正常 ", std::nullopt, R"({"state":"正常 "})"},
-        {"", std::nullopt, R"({"state":""})"},
-        {"-", std::nullopt, R"({"state":"-"})"},
-        {"1 2", std::nullopt, R"({"state":"1 2"})"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.cell);
-        const AgentStateCell state = readAgentStateCell(c.cell);
-        EXPECT_EQ(state.code, c.code);
-        JsonDocument doc;
-        doc.newDocument();
-        putAgentState(doc, "state", state);
-        EXPECT_EQ(doc.toJson(), c.json);
-        const AgentStateCell back = agentStateAt(doc, "state");
-        EXPECT_EQ(back.code, c.code);
-        EXPECT_EQ(back.caption, c.cell);
-    }
-}
-
 TEST(AgentRules, PowerSetIsReadOrRefusedWhole) {
     const auto all =
         readAgentPower(R"({"agent":1,"msg":0,"userData":"1","mac":true,"pwd":false,"pwds":"0",)"
@@ -241,9 +209,13 @@ TEST(AgentRules, PowerSetIsReadOrRefusedWhole) {
     EXPECT_TRUE((*some)[0]);
     EXPECT_FALSE((*some)[9]);
     EXPECT_TRUE(readAgentPower("{}").has_value());
+    // An agent without permissions has an empty column.
+    for (const char* empty : {"", "   "}) {
+        EXPECT_EQ(readAgentPower(empty), AgentPowerSet{}) << '"' << empty << '"';
+    }
 
     // What cannot be read is no set at all, never "everything off".
-    for (const char* unreadable : {"", "   ", "{", "null", "[1,0]", "1", "\"{}\""}) {
+    for (const char* unreadable : {"{", "null", "[1,0]", "1", "\"{}\""}) {
         SCOPED_TRACE(unreadable);
         EXPECT_FALSE(readAgentPower(unreadable).has_value());
     }

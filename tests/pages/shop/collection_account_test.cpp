@@ -1,6 +1,7 @@
-// Collection accounts and their fixed-amount codes: the forms' requests (type and state as
-// they came), their checks at the bounds, the payment code against the account's pay type,
-// the code taken from a picture, the manual decoding page, and the fixed-code window.
+// Collection accounts and their fixed-amount codes: the forms' requests (the codes of type and
+// state), their checks at the bounds, the account's payment code against its pay type (a
+// fixed-amount code is not), the code taken from a picture, the manual decoding page, and the
+// fixed-code window.
 #include <QTemporaryDir>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "service/qr_intake_settings.h"
 #include "tests/pages/shop/shop_fixture.h"
 #include "tests/support/qr_pictures.h"
+#include "ui/link_hand_over.h"
 #include "ui/open_file_dialog.h"
 
 namespace kd::testing {
@@ -17,9 +19,6 @@ namespace {
 
 using nlohmann::json;
 using ojson = nlohmann::ordered_json;
-
-constexpr const char* kAlipay = "https://qr.alipay.com/fkx17237kcwdbjj3tpyjf6a";
-constexpr const char* kWechat = "wxp://f2f0Xa9bQ2lSxKjZ4";
 
 class CollectionAccountTest : public ShopPagesTest {
 protected:
@@ -40,22 +39,19 @@ protected:
     }
 };
 
-TEST_F(CollectionAccountTest, EditSendsTypeAndStateAsTheyCame) {
+TEST_F(CollectionAccountTest, EditSendsTheCodesOfTypeAndState) {
     accounts();
     accounts().clickRow(1, "编辑");
     EXPECT_EQ(textOf("@makeSlistForm:title"), "编辑收款码");
-    EXPECT_EQ(comboText("@makeSlistForm:type"), "微信");  // the row's caption, kept
+    EXPECT_EQ(comboText("@makeSlistForm:type"), "微信收款码");
     EXPECT_EQ(comboText("@makeSlistForm:state"), "停用");
     EXPECT_EQ(textOf("@makeSlistForm:price"), "8000.00");
     EXPECT_EQ(sentBy("setPayMentList", [&] { save("makeSlistForm"); }).dump(),
-              R"({"user":"demo","token":"tok-1","data":{"id":32,"name":"微信收款","type":"微信",)"
-              R"("state":"停用","count":500,"price":8000,"code":"wxp://f2f0Xa9bQ2lSxKjZ4",)"
+              R"({"user":"demo","token":"tok-1","data":{"id":32,"name":"微信收款","type":2,)"
+              R"("state":1,"count":500,"price":8000,"code":"wxp://f2f0Xa9bQ2lSxKjZ4",)"
               R"("remarks":"备用"}})");
 
-    // Codes the service sends as numbers are its codes; picks go as the picked item's code.
-    service().reply("getPayMentList", jsonReply(sampleWithFirstRow(
-                                          "getPayMentList", {{"type", "1"}, {"state", "0"}})));
-    accounts().sent([] { click("@makeSlist:new"); });
+    // Picks go as the picked item's code.
     accounts().clickRow(0, "编辑");
     EXPECT_EQ(comboText("@makeSlistForm:type"), "支付宝收款码");
     pick("@makeSlistForm:state", 1);
@@ -122,14 +118,16 @@ TEST_F(CollectionAccountTest, CodeComesFromAPictureAndTheManualPageIsHandedOver)
     ASSERT_TRUE(waitFor([] { return textOf("@makeSlistForm:code") == kWechat; }));
     EXPECT_TRUE(waitIdle());
 
-    // Without the page's address there is nothing to hand over.
+    // Without the page's address the developer is told so, as with every unset address.
     static std::string opened;
     platform::setShellOpenHook([](const std::string& target) {
         opened = target;
         return true;
     });
+    dismissToast();
     click("@makeSlistForm:link");
     EXPECT_EQ(opened, "");
+    EXPECT_EQ(currentToast(), kNoSuchAddressText);
     qrIntakeSettings().manualDecodePageUrl = "https://decode.example/qr";
     click("@makeSlistForm:link");
     EXPECT_EQ(opened, "https://decode.example/qr");
@@ -147,13 +145,10 @@ TEST_F(CollectionAccountTest, FixedCodesOfAnAccount) {
     m_fixed.clickRow(1, "编辑");
     EXPECT_EQ(textOf("@makeSlistFixedForm:title"), "编辑固码");
     EXPECT_EQ(comboText("@makeSlistFixedForm:state"), "停用");
-    // The sample code is an Alipay code, and this is a WeChat account.
-    expectNothingSent("setPayCodeList", [&] { save("makeSlistFixedForm"); });
-    EXPECT_EQ(currentToast(), "请上传正确的微信收款码.");
-    type("@makeSlistFixedForm:code", kWechat);
     EXPECT_EQ(sentBy("setPayCodeList", [&] { save("makeSlistFixedForm"); }).dump(),
-              R"({"user":"demo","token":"tok-1","data":{"mentid":32,"codeid":42,"state":"停用",)"
-              R"("money":1.5,"code":"wxp://f2f0Xa9bQ2lSxKjZ4","remarks":""}})");
+              R"({"user":"demo","token":"tok-1","data":{"mentid":32,"codeid":42,"state":1,)"
+              R"("money":1.5,"code":"https://qr.alipay.com/fkx19001hdxxv0s6l1bqd4a",)"
+              R"("remarks":""}})");
 
     m_fixed.tick(0);
     EXPECT_EQ(sentBy("delPayCodeList",
@@ -176,11 +171,13 @@ TEST_F(CollectionAccountTest, FixedCodeChecksAtTheirBounds) {
         {"-1", kAlipay, "请输入正确的二维码金额."},
         {"100000", kAlipay, "请输入正确的二维码金额."},
         {"0.01", "", "请上传没有设置金额的收款码."},
-        {"0.01", kWechat, "请上传正确的支付宝收款码."},
         {"0.01", kAlipay, ""},
         {"99999.99", kAlipay, ""},
+        // Not compared with the account's pay type: any code of its own passes.
+        {"0.01", kWechat, ""},
+        {"0.01", "任意文本", ""},
     };
-    accounts();
+    accounts();  // the first account is an Alipay account
     m_fixed.sent([&] { accounts().clickRow(0, "固码配置"); });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.money) + " " + c.code);

@@ -1,5 +1,5 @@
 // The shop categories page: its search, the category form (its request, its checks at their
-// bounds, the state sent back as it came), deletes, and the goods window of a category.
+// bounds, the state's code), deletes, and the goods window of a category.
 #include <string>
 
 #include "tests/pages/shop/shop_fixture.h"
@@ -18,7 +18,7 @@ TEST_F(ShopPagesTest, CategoriesSearchByName) {
     EXPECT_EQ(categories().sent([] { click("@classSlist:search"); })["name"], "会员");
 }
 
-TEST_F(ShopPagesTest, CategoryEditSendsTheRowWithItsStateAsItCame) {
+TEST_F(ShopPagesTest, CategoryEditSendsTheRowWithTheCodeOfItsState) {
     categories();
     categories().clickRow(2, "编辑");
     EXPECT_EQ(textOf("@classSlistForm:title"), "编辑分类");
@@ -29,22 +29,14 @@ TEST_F(ShopPagesTest, CategoryEditSendsTheRowWithItsStateAsItCame) {
     const ojson unchanged = sentBy("setMallClassList", [&] { save("classSlistForm"); });
     EXPECT_EQ(unchanged.dump(),
               R"({"user":"demo","token":"tok-1","data":{"classid":8,"name":"旧版授权",)"
-              R"("state":"已下架","sort":9,"remarks":"停售"}})");
+              R"("state":1,"sort":9,"remarks":"停售"}})");
     EXPECT_EQ(currentToast(), "修改成功");
     EXPECT_EQ(kit::findByName("@classSlistForm:name"), 0);
 
-    // A caption the form does not know stays an item of its own and goes back as it was; a
-    // state the developer picks goes as its code.
-    service().reply("getMallClassList",
-                    jsonReply(sampleWithFirstRow("getMallClassList", {{"state", "审核中"}})));
-    categories().sent([] { click("@classSlist:new"); });
-    categories().clickRow(0, "编辑");
-    EXPECT_EQ(comboText("@classSlistForm:state"), "审核中");
-    EXPECT_EQ(sentBy("setMallClassList", [&] { save("classSlistForm"); })["data"]["state"],
-              "审核中");
-    categories().clickRow(0, "编辑");
-    pick("@classSlistForm:state", 1);
-    EXPECT_EQ(sentBy("setMallClassList", [&] { save("classSlistForm"); })["data"]["state"], 1);
+    // A state the developer picks goes as its code.
+    categories().clickRow(2, "编辑");
+    pick("@classSlistForm:state", 0);
+    EXPECT_EQ(sentBy("setMallClassList", [&] { save("classSlistForm"); })["data"]["state"], 0);
 }
 
 TEST_F(ShopPagesTest, CategoryFormChecksAtTheirBounds) {

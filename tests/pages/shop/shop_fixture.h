@@ -16,6 +16,10 @@
 
 namespace kd::testing {
 
+// Payment codes of the two pay types.
+inline constexpr const char* kAlipay = "https://qr.alipay.com/fkx17237kcwdbjj3tpyjf6a";
+inline constexpr const char* kWechat = "wxp://f2f0Xa9bQ2lSxKjZ4";
+
 class ShopPagesTest : public ConsoleTest {
 protected:
     void addTestPages() override {

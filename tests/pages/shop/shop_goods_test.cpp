@@ -59,8 +59,32 @@ TEST_F(ShopGoodsTest, EditSelectsTheItemsSoftwareAndCardTypeFromACachedList) {
     const ojson sent = sentBy("setMallGoodsList", [&] { save("classSlistGoodsForm"); });
     EXPECT_EQ(sent.dump(),
               R"({"user":"demo","token":"tok-1","data":{"classid":5,"goodsid":23,"appid":2,)"
-              R"("cardsid":12,"state":"已下架","name":"演示工具周卡","price":6,"count":0,)"
+              R"("cardsid":12,"state":1,"name":"演示工具周卡","price":6,"count":0,)"
               R"("sort":5,"remarks":""}})");
+}
+
+// The list shows the listing state by its caption: exactly "上架中" is listed (0), any other
+// text delisted (1); an untouched edit sends that code.
+TEST_F(ShopGoodsTest, EditSendsTheStateCodeOfTheRowsCaption) {
+    const struct {
+        const char* caption;
+        const char* shown;
+        int sent;
+    } cases[] = {
+        {"上架中", "上架中", 0}, {"已下架", "已下架", 1}, {"售罄", "已下架", 1}, {"", "已下架", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        service().reply("getMallGoodsList",
+                        jsonReply(sampleWithFirstRow("getMallGoodsList", {{"state", c.caption}})));
+        m_goods.sent([] { click("@classSlistGoods:new"); });
+        m_goods.clickRow(0, "编辑");
+        ASSERT_TRUE(formReady());
+        EXPECT_EQ(comboText("@classSlistGoodsForm:state"), c.shown);
+        EXPECT_EQ(kit::comboCount(el("@classSlistGoodsForm:state")), 2);
+        const ojson sent = sentBy("setMallGoodsList", [&] { save("classSlistGoodsForm"); });
+        EXPECT_EQ(sent["data"]["state"], c.sent);
+        EXPECT_TRUE(sent["data"]["state"].is_number_integer());
+    }
 }
 
 TEST_F(ShopGoodsTest, APickedSoftwareBringsItsCardTypes) {
@@ -141,6 +165,13 @@ TEST_F(ShopGoodsTest, LinkIsCopiedAndDeletesCarryTheCategory) {
     EXPECT_EQ(platform::clipboardText(), "https://shop.example.com/g/22");
     EXPECT_EQ(currentToast(), "已为您自动将商品网址复制到剪辑板.");
     EXPECT_TRUE(shownToast().withIcon);
+    // A clipboard that refuses the link: no word of a copy.
+    dismissToast();
+    platform::setClipboardGate(+[](std::string_view) { return false; });
+    m_goods.clickRow(0, "复制链接");
+    platform::setClipboardGate(nullptr);
+    EXPECT_EQ(platform::clipboardText(), "https://shop.example.com/g/22");
+    EXPECT_EQ(currentToast(), "");
 
     expectNothingSent("delMallGoodsList", [&] { m_goods.clickToolbar("delSet"); });
     EXPECT_EQ(currentToast(), "请选择数据.");

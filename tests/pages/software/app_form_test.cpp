@@ -122,6 +122,30 @@ TEST_F(AppFormTest, EditSavesOnlyAfterItsDataHasCome) {
     EXPECT_EQ(kit::findByName("@softAppForm:title"), 0);
 }
 
+// A state the service has and the window has no radio for is shown as one of its own and saved
+// back unchanged, not as the layout's preset "正常" (0).
+TEST_F(AppFormTest, EditKeepsAStateItHasNoRadioFor) {
+    service().reply(
+        "getAppInfo",
+        jsonReply({{"status", 200},
+                   {"data", {{"name", "示例软件"}, {"state", 2}, {"notice", ""}, {"data", ""}}}}));
+    service().reply("setAppInfo", jsonReply({{"status", 200}, {"msg", "修改成功."}}));
+    for (const int picked : {-1, 0}) {
+        SCOPED_TRACE(picked);
+        apps.clickRow(1, "编辑");
+        ASSERT_TRUE(settled());
+        const kit::Handle state = el("@softAppForm:state");
+        EXPECT_EQ(radioCheckedId(state), 2);
+        EXPECT_EQ(kit::text(kit::childById(state, 2)), "其他(2)");
+        if (picked >= 0) {
+            kit::click(kit::childById(state, picked));
+        }
+        apps.sent([] { click("@softAppForm:oper"); });
+        EXPECT_EQ(waitForRequest("setAppInfo", picked < 0 ? 1 : 2)["data"]["state"],
+                  picked < 0 ? 2 : picked);
+    }
+}
+
 TEST_F(AppFormTest, AFailedLoadLeavesTheEditUnsaveable) {
     service().reply("getAppInfo", jsonReply({{"status", 500}, {"msg", "软件不存在"}}));
     apps.clickRow(0, "编辑");

@@ -96,6 +96,26 @@ TEST_F(AppSettingsTest, EachWindowLoadsItsTypeAndSendsItsFieldsInOrder) {
     EXPECT_TRUE(appUnitWindow().isOpen());
 }
 
+// A choice the service has and the window has no radio for (a charge mode added later) is shown
+// as one of its own and saved back unchanged, not as the layout's choice.
+TEST_F(AppSettingsTest, ACodeWithoutItsRadioIsSavedBackUnchanged) {
+    open(appLoginWindow(), openAppLoginWindow,
+         {{"charge", 7},
+          {"tally", 0},
+          {"expiredLogin", 1},
+          {"crowdLogin", 9},
+          {"openType", 0},
+          {"open", 1}});
+    const FormWindow& login = appLoginWindow();
+    EXPECT_EQ(radioCheckedId(login.view().element("charge")), 7);
+    EXPECT_EQ(kit::text(kit::childById(login.view().element("crowdLogin"), 9)), "其他(9)");
+    service().reply("setAppLogin", jsonReply({{"status", 200}, {"msg", "修改成功."}}));
+    apps.sent([&] { kit::click(login.view().element("oper")); });
+    EXPECT_EQ(waitForRequest("setAppLogin"),
+              ojson::parse(R"({"user":"demo","token":"tok-1","data":{"id":1,"charge":7,
+                  "tally":0,"expiredLogin":1,"crowdLogin":9,"openType":0,"open":1}})"));
+}
+
 TEST_F(AppSettingsTest, ChecksRefuseOnlyBeyondTheirBounds) {
     struct Case {
         FormWindow* window;

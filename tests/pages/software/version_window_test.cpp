@@ -198,6 +198,26 @@ TEST_F(VersionTest, EditAndAddFormsSendTheirFields) {
     EXPECT_TRUE(add.isOpen());
 }
 
+// A version state the form's combo lacks is shown as an item of its own and saved back
+// unchanged, not as the first item.
+TEST_F(VersionTest, EditKeepsAStateItsComboLacks) {
+    json info = kVersionInfo;
+    info["data"]["state"] = 9;
+    service().reply("getAppVersionInfo", jsonReply(info));
+    openWindow();
+    versions.clickRow(0, "编辑");
+    ASSERT_TRUE(waitFor([] { return versionEditForm().isOpen(); }));
+    const FormWindow& edit = versionEditForm();
+    const kit::Handle state = edit.view().element("state");
+    EXPECT_EQ(comboSelectedId(state), 9);
+    EXPECT_EQ(kit::comboItemText(state, kit::comboSelected(state)), "其他(9)");
+    EXPECT_EQ(comboItemCount(state), 6);
+    service().reply("setAppVersionList", jsonReply({{"status", 200}, {"msg", "修改成功."}}));
+    kit::click(edit.view().element("oper"));
+    EXPECT_EQ(waitForRequest("setAppVersionList")["data"]["state"], 9);
+    ASSERT_TRUE(settled());
+}
+
 TEST_F(VersionTest, EachFormChecksItsFieldsInOrderAtTheirBoundaries) {
     openWindow();
     versions.clickRow(0, "更新设置");
