@@ -9,6 +9,7 @@
 
 #include "pages/family/list_view.h"
 #include "pages/page_registry.h"
+#include "pages/software/algorithm_binding_page.h"
 #include "platform/shell.h"
 #include "tests/pages/conformance/api_table.h"
 #include "tests/pages/console_fixture.h"
@@ -42,10 +43,12 @@ inline void settleAll() {
 
 class ConformanceFixture : public ConsoleTest {
 protected:
-    // Payment addresses and files a page hands to the desktop open nothing here.
+    // Payment addresses and files a page hands to the desktop open nothing here, and
+    // downloaded code goes to the test's own folder.
     void SetUp() override {
         platform::setShellOpenHook([](const std::string&) { return true; });
         ConsoleTest::SetUp();
+        setAlgorithmFolders({(m_dir / "algorithm").string()});
     }
 
     void addTestPages() override {
@@ -61,6 +64,7 @@ protected:
         waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); });
         expectAllConform(service());
         ConsoleTest::TearDown();
+        setAlgorithmFolders({});
         platform::setShellOpenHook(nullptr);
     }
 

@@ -356,6 +356,7 @@ const DriveCase kCases[] = {
      0,
      false,
      {{"#software", "1"}, {"#inlet", "1"}, {"#algo", "1"}}},
+    {"AlgorithmDownload", "system/inlet/algoApi", "row:下载算法", "", "getAppAlgoCode"},
     {"AlgorithmBindingDelete", "system/inlet/algoApi", "row:删除", "", "delAppAlgoList", 2},
 
     // Card types and keys.
