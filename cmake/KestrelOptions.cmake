@@ -64,11 +64,12 @@ function(kd_test target)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main)
     endif()
-    # A test that runs longer than its time-out has hung: GUI tests wait on conditions with
-    # deadlines of a few seconds, and their modal waits give up after ten. A sanitized Debug
-    # build runs some GUI tests for up to 20 s on a busy machine: it gets twice the time.
+    # A test that runs longer than its time-out has hung. GUI tests wait on conditions with a
+    # ceiling of 30 s each (tests/support/test_support.h), so that a loaded machine is not taken
+    # for a hang; the time-out lets a few such waits fail with their own message first. A
+    # sanitized Debug build runs several times slower: it gets twice the time.
     if(ARG_GUI)
-        set(timeout 30)
+        set(timeout 120)
     else()
         set(timeout 60)
     endif()

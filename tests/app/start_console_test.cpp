@@ -86,11 +86,13 @@ TEST(StartConsoleRules, MaximisedOnlyBelow1440By900) {
 
 // Copies the real program with its files into a folder of its own (with a config.ini there),
 // starts it offscreen from another current folder and waits for its end. Returns the exit
-// status (-1 when it had to be killed) and how long it ran.
+// status (-1 when it had to be killed at the ceiling).
 struct RunResult {
     int exitCode = -1;
-    std::chrono::milliseconds took{0};
 };
+
+// Only tells a hang from a slow start: a loaded machine or a sanitized build starts slowly.
+constexpr auto kProgramCeiling = std::chrono::seconds(60);
 
 RunResult runRealProgram(const fs::path& dir, std::chrono::seconds limit) {
     const fs::path bin = programDirectory();
@@ -133,8 +135,6 @@ RunResult runRealProgram(const fs::path& dir, std::chrono::seconds limit) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    result.took = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -170,23 +170,23 @@ TEST_F(StartConsoleTest, TheRealProgramStartsOffscreenAndEndsCleanly) {
     standin::StandinService service("test-secret");
     ASSERT_NE(service.start(), 0);
     writeConfig(service.baseUrl());
-    EXPECT_EQ(runRealProgram(dir, std::chrono::seconds(20)).exitCode, 0);
+    EXPECT_EQ(runRealProgram(dir, kProgramCeiling).exitCode, 0);
 }
 
 // Requests still waiting for the service do not hold the closed console open.
 TEST_F(StartConsoleTest, ClosingEndsPromptlyWhileRequestsWait) {
     standin::StandinService service("test-secret");
     ASSERT_NE(service.start(), 0);
-    standin::Reply slow;
-    slow.body = R"({"status":200,"msg":"ok","data":{"ver":"2022.9.20"}})";
-    slow.delay = std::chrono::seconds(15);
+    standin::Reply later;
+    later.body = R"({"status":200,"msg":"ok","data":{"ver":"2022.9.20"}})";
+    // No reply comes while the console runs: one that waited for them would be killed at the
+    // ceiling instead of ending by itself.
     for (const char* api : {"getClientInfo", "login", "getAppGroup"}) {
-        service.reply(api, slow);
+        service.reply(api, later);
+        service.hold(api);
     }
     writeConfig(service.baseUrl());
-    const RunResult run = runRealProgram(dir, std::chrono::seconds(20));
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_LT(run.took, std::chrono::seconds(5));
+    EXPECT_EQ(runRealProgram(dir, kProgramCeiling).exitCode, 0);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "kit/kit.h"
 #include "platform/script_run.h"
@@ -20,7 +21,7 @@ namespace {
 // Runs and waits with the UI loop turning; nullopt when nothing came within the limit.
 std::optional<p::ScriptRunOutcome> runAndWait(
     const std::string& code, const std::string& expression,
-    std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    std::chrono::milliseconds limit = kd::testing::kWaitCeiling) {
     std::optional<p::ScriptRunOutcome> outcome;
     p::runScript(code, expression, [&outcome](const p::ScriptRunOutcome& o) { outcome = o; });
     kd::testing::waitFor([&] { return outcome.has_value(); }, limit);
@@ -76,39 +77,44 @@ TEST_F(ScriptRun, EachRunGetsAFreshEngine) {
               "undefined");
 }
 
+// In order: runScript returns before the run ends, the UI loop serves events while the code
+// runs, a timer set to half the watchdog's time fires before the run ends (the watchdog gave it
+// its time), and then the watchdog ends it. Both timers run on the one UI loop, which fires them
+// in the order of their deadlines however busy the machine is.
 TEST_F(ScriptRun, EndlessLoopEndsByTheWatchdogWhileTheWindowKeepsWorking) {
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
-    tick.start(20);
-    QElapsedTimer clock;
-    clock.start();
+    std::vector<std::string> events;
+    QTimer half;
+    half.setSingleShot(true);
+    half.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&half, &QTimer::timeout, [&events] { events.emplace_back("half the time"); });
+    half.start(p::scriptRunLimits().timeoutMs / 2);
     std::optional<p::ScriptRunOutcome> outcome;
     p::runScript("function spin() { while (true) {} }", "spin()",
-                 [&outcome](const p::ScriptRunOutcome& o) { outcome = o; });
-    EXPECT_LT(clock.elapsed(), 200) << "starting a run must not hold the UI thread";
-    ASSERT_TRUE(
-        kd::testing::waitFor([&] { return outcome.has_value(); }, std::chrono::seconds(15)));
+                 [&](const p::ScriptRunOutcome& o) {
+                     outcome = o;
+                     events.emplace_back("ended");
+                 });
+    events.emplace_back("started");
+    QTimer::singleShot(0, [&events] { events.emplace_back("served"); });
+    ASSERT_TRUE(kd::testing::waitFor([&] { return outcome.has_value(); }));
     EXPECT_EQ(outcome->kind, Kind::timedOut);
-    EXPECT_GE(clock.elapsed(), 1000);
-    // The UI loop turned all along: about one tick per 20 ms.
-    EXPECT_GT(ticks, clock.elapsed() / 20 / 2);
+    EXPECT_EQ(events, (std::vector<std::string>{"started", "served", "half the time", "ended"}));
 }
 
 TEST_F(ScriptRun, EndlessAllocationEndsAtTheMemoryBound) {
-    // A long watchdog, so only the memory bound can end it.
+    // A watchdog far beyond the wait's ceiling, so only the memory bound can end it however
+    // slow the machine.
     p::ScriptRunLimits limits;
-    limits.timeoutMs = 30000;
+    limits.timeoutMs = 600000;
     limits.memoryBytes = 160LL * 1024 * 1024;
     p::setScriptRunLimits(limits);
-    const auto doubling = runAndWait("function grow() { var s = 'ab'; for (;;) s = s + s; }",
-                                     "grow()", std::chrono::seconds(40));
+    const auto doubling =
+        runAndWait("function grow() { var s = 'ab'; for (;;) s = s + s; }", "grow()");
     ASSERT_TRUE(doubling);
     EXPECT_EQ(doubling->kind, Kind::outOfMemory) << doubling->text;
     // The engine may also refuse a large piece itself, as an error of the run.
-    const auto buffers =
-        runAndWait("function grow() { var a = []; for (;;) a.push(new ArrayBuffer(1e7)); }",
-                   "grow()", std::chrono::seconds(40));
+    const auto buffers = runAndWait(
+        "function grow() { var a = []; for (;;) a.push(new ArrayBuffer(1e7)); }", "grow()");
     ASSERT_TRUE(buffers);
     EXPECT_EQ(buffers->kind, Kind::error);
     EXPECT_EQ(buffers->text, "RangeError: ArrayBuffer: out of memory");

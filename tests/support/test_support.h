@@ -23,11 +23,24 @@ inline std::string sourceDir() {
     return builtSourceDir();
 }
 
-// Runs the UI thread's events until `done` or the limit; true when done.
+// A wait's ceiling only tells a hang from a slow machine: a loaded machine or a sanitized build
+// may take many times as long as an idle one, so it is generous.
+inline constexpr std::chrono::milliseconds kWaitCeiling = std::chrono::seconds(30);
+
+// Runs the UI thread's events until `done` or the limit; true when done. The limit is the wait's
+// own: the shorter one for nested waits (a confirmation nobody answers) does not cut it, and a
+// nested wait inside it gives up at this limit at the latest.
 inline bool waitFor(const std::function<bool()>& done,
-                    std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+                    std::chrono::milliseconds limit = kWaitCeiling) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    const kit::WaitLimit outer = kit::setNestedWaitLimit({});
+    kit::WaitLimit own = outer;
+    if (own.limit.count() > 0 && own.limit < limit) {
+        own.limit = limit;
+    }
+    kit::setNestedWaitLimit(own);
     kit::waitUntil([&] { return done() || std::chrono::steady_clock::now() >= deadline; });
+    kit::setNestedWaitLimit(outer);
     return done();
 }
 

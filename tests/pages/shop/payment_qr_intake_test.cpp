@@ -177,18 +177,16 @@ TEST_F(PaymentQrIntake, WindowKeepsAnsweringWhileTheServicesTakeTheirTime) {
     m_service.reply("echo/upload", Reply::text(R"({"url":"https:\/\/img.example\/free\/1.png"})"));
     m_service.reply("echo/decode",
                     Reply::text(R"({"status":1,"info":{"data":["wxp://slow"]}})").after(600ms));
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(20);
-
     answerDialog(picture({}, "blank.png"));
     runPaymentQrIntake(m_code);
     EXPECT_TRUE(isLoading());
     ASSERT_TRUE(testing::waitFor([&] { return m_service.requests().size() == 2; }));
-    const int before = ticks;
-    ASSERT_TRUE(testing::waitFor([] { return !isLoading(); }, 10s));
-    EXPECT_GT(ticks, before + 5);  // the UI thread ran while the decode request was out
+    // An event posted now is served before the decode reply is handled (which comes later
+    // through the same loop): the UI thread runs while the decode request is out.
+    bool servedWhileOut = false;
+    QTimer::singleShot(0, [&servedWhileOut] { servedWhileOut = isLoading(); });
+    ASSERT_TRUE(testing::waitFor([] { return !isLoading(); }));
+    EXPECT_TRUE(servedWhileOut);
     EXPECT_EQ(getEditText(m_code), "wxp://slow");
 }
 

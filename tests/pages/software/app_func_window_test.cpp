@@ -2,11 +2,14 @@
 // test run: a value, an exception, a loop that the watchdog ends, an allocation without end,
 // and the refusals before anything runs.
 
-#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <QWidget>
+
+#include <string>
+#include <vector>
 
 #include "pages/family/form_window.h"
 #include "pages/software/app_func_window.h"
@@ -51,7 +54,7 @@ protected:
         });
         setNextConfirmAnswers({true});
         kit::click(element("run"));
-        waitFor([&] { return shown || !currentToast().empty(); }, std::chrono::seconds(20));
+        waitFor([&] { return shown || !currentToast().empty(); });
         setConfirmWaitHook(nullptr);
         return shown ? "layer:" + layer : currentToast();
     }
@@ -168,21 +171,32 @@ TEST_F(AppFuncTest, AMegabyteLineOfCodeIsKeptWholeBehindACutPlainLine) {
     EXPECT_EQ(countOf("setAppFunc"), 0u);
 }
 
+// In order: the click returns before the run ends, a timer at half the watchdog's time finds
+// the run still going, and then the watchdog's toast. Both timers run on the one UI loop, which
+// fires them in the order of their deadlines however busy the machine is.
 TEST_F(AppFuncTest, ALoopEndsByTheWatchdogWithoutHoldingTheWindow) {
     setCode("function spin() { while (true) {} }");
-    QElapsedTimer clock;
-    clock.start();
     setEditText(element("func"), "spin");
+    dismissToast();
+    std::vector<std::string> events;
+    QTimer half;
+    half.setSingleShot(true);
+    half.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&half, &QTimer::timeout,
+                     [&events] { events.push_back("half the time: " + currentToast()); });
+    half.start(platform::scriptRunLimits().timeoutMs / 2);
     kit::click(element("run"));
-    EXPECT_LT(clock.elapsed(), 300);  // the click returns at once; the run goes on beside
-    kit::click(element("run"));       // a second click while it runs starts nothing
-    ASSERT_TRUE(waitFor([] { return currentToast() == "代码执行超时"; }, std::chrono::seconds(20)));
-    EXPECT_GE(clock.elapsed(), 1000);
+    events.push_back("clicked: " + currentToast());
+    kit::click(element("run"));  // a second click while it runs starts nothing
+    ASSERT_TRUE(waitFor([] { return !currentToast().empty(); }));
+    events.push_back("toast: " + currentToast());
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"clicked: ", "half the time: ", "toast: 代码执行超时"}));
 }
 
 TEST_F(AppFuncTest, AnAllocationWithoutEndEndsAtTheMemoryBound) {
     platform::ScriptRunLimits limits;
-    limits.timeoutMs = 30000;  // only the memory bound can end it
+    limits.timeoutMs = 600000;  // only the memory bound can end it, however slow the machine
     platform::setScriptRunLimits(limits);
     setCode("function grow() { var s = 'ab'; for (;;) s = s + s; }");
     EXPECT_EQ(run("grow", ""), "代码执行占用内存超出限制");
