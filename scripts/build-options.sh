@@ -3,9 +3,12 @@
 # a configure step that shows CMake's own output when configuring fails.
 
 # The console, its tests and benchmarks, as scripts/start.sh and scripts/test.sh build them (both
-# in build/, so neither has to reconfigure after the other).
+# in build/, so neither has to reconfigure after the other). Optimised as RelWithDebInfo is, but
+# without debug info: it doubles the compile time of a test file, and a fault is looked into in
+# the Debug build below.
 release_options=(
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DCMAKE_BUILD_TYPE=Release
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
     -DKD_WERROR=ON
     -DKD_SANITIZE=OFF
     -DKD_JSON_ONLY=OFF
@@ -21,6 +24,19 @@ sanitize_options=(
     -DKD_JSON_ONLY=OFF
     -DKD_BENCHMARKS=OFF
 )
+
+# A compiler cache, when installed (scripts/install-deps.sh installs it), serves objects that
+# an earlier build of the same source with the same options made; it keeps them in its default
+# folder between runs. Paths inside the tree are hashed relative to it, so another checkout of
+# the same commit finds them too.
+if command -v ccache > /dev/null; then
+    release_options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    sanitize_options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+else
+    release_options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=)
+    sanitize_options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=)
+fi
 
 # configure <source folder> <build folder> <option>...: quiet when it works; CMake's whole
 # output on the error stream when it does not.
