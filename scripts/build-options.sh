@@ -9,6 +9,8 @@
 release_options=(
     -DCMAKE_BUILD_TYPE=Release
     "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+    # LLVM's linker links a test program in a third of the GNU linker's time.
+    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
     -DKD_WERROR=ON
     -DKD_SANITIZE=OFF
     -DKD_JSON_ONLY=OFF
@@ -19,6 +21,7 @@ release_options=(
 # (scripts/test-sanitized.sh).
 sanitize_options=(
     -DCMAKE_BUILD_TYPE=Debug
+    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
     -DKD_WERROR=ON
     -DKD_SANITIZE=ON
     -DKD_JSON_ONLY=OFF

@@ -9,6 +9,9 @@ source scripts/build-options.sh
 
 build="${KD_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 jobs="$(nproc)"
+# Tests spend much of their time waiting (timers, the stand-in service, child processes): two
+# at a time per core keep the cores busy.
+test_jobs=$((2 * jobs))
 fuzz_seconds="${KD_FUZZ_SECONDS:-45}"
 
 configure "$root" "$build" "${sanitize_options[@]}"
@@ -27,7 +30,7 @@ clang++-14 -std=c++20 -g -O1 -fno-omit-frame-pointer \
 compile=$!
 
 tests=0
-ctest --test-dir "$build" -j "$jobs" --output-on-failure || tests=$?
+ctest --test-dir "$build" -j "$test_jobs" --output-on-failure || tests=$?
 compiled=0
 wait "$compile" || compiled=$?
 if [ "$tests" -ne 0 ] || [ "$compiled" -ne 0 ]; then

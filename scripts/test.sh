@@ -9,6 +9,9 @@ bash scripts/install-deps.sh
 source scripts/build-options.sh
 
 jobs="$(nproc)"
+# Tests spend much of their time waiting (timers, the stand-in service, child processes): two
+# at a time per core keep the cores busy.
+test_jobs=$((2 * jobs))
 build="${KD_BUILD_DIR:-$root/build}"
 configure "$root" "$build" "${release_options[@]}"
 cmake --build "$build" -j "$jobs"
@@ -16,7 +19,7 @@ cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 status=0
 log="$(mktemp)"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure 2>&1 | tee "$log" || status=1
+ctest --test-dir "$build" -j "$test_jobs" --output-on-failure 2>&1 | tee "$log" || status=1
 summary="$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)"
 rm -f "$log"
 
