@@ -29,6 +29,14 @@ int KitButton::textRoom() const {
     return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
 }
 
+int KitButton::textPadding() const {
+    constexpr int kWide = 1000;  // a button not placed yet has no width to measure
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.rect.setWidth(kWide);
+    return kWide - style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+}
+
 void KitButton::resizeEvent(QResizeEvent* e) {
     QPushButton::resizeEvent(e);
     if (isElided(this)) {

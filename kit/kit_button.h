@@ -16,6 +16,8 @@ public:
     QSize minimumSizeHint() const override;
     // The width the button's text has: inside its border and padding.
     int textRoom() const;
+    // What the border and padding take of the button's width (whatever its width now).
+    int textPadding() const;
 
 protected:
     void nextCheckState() override {}

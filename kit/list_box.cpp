@@ -7,14 +7,28 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/elide.h"
+#include "kit/kit_button.h"
 
 namespace kd::kit::detail {
 namespace {
 
 // A button in a cell's place that does not elide itself (cells do, see applyElide) carries its
 // whole text as its tooltip when it does not fit.
+// A cell's width in the template is its column's: the list widens or narrows it with the column,
+// so the template's fixed width must not hold it (the tick box keeps its own size).
+void freeWidth(QWidget* cell) {
+    const QVariant fixed = cell->property("kdFixedWidth");
+    if (!fixed.isValid() || cell->property("class").toString().contains(QLatin1String("tick"))) {
+        return;
+    }
+    cell->setProperty("kdFixedWidth", QVariant());
+    cell->setMinimumWidth(0);
+    cell->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
 void markElided(QWidget* cell) {
     auto* button = qobject_cast<QAbstractButton*>(cell);
     if (button == nullptr || button->text().isEmpty() || isElided(cell)) {
@@ -39,7 +53,8 @@ void markElided(QWidget* cell) {
 
 KitListBox::KitListBox(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Sideways only when the columns that must stay whole do not fit.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAttribute(Qt::WA_StyledBackground, true);
 }
@@ -398,14 +413,21 @@ void KitListBox::layoutRows() {
     }
     std::sort(m_active.begin(), m_active.end(),
               [](const auto& a, const auto& b) { return a->row < b->row; });
-    const int width = viewport()->width();
-    const std::vector<ColumnPlace> places = columnPlaces();
+    std::vector<ColumnPlace> places = columnPlaces();
+    const int width =
+        std::max(viewport()->width(),
+                 places.empty() ? 0 : places.back().x + places.back().width + m_rowMargins.right());
+    QScrollBar* sideways = horizontalScrollBar();
+    sideways->setRange(0, width - viewport()->width());
+    sideways->setPageStep(std::max(1, viewport()->width()));
+    sideways->setSingleStep(std::max(1, m_rowHeight));
+    const int left = sideways->value();
     for (auto& inst : m_active) {
         if (inst->elems.empty()) {
             continue;
         }
         QWidget* w = inst->elems.front().widget;
-        w->setGeometry(0, inst->row * pitch - top, width, m_rowHeight);
+        w->setGeometry(-left, inst->row * pitch - top, width, m_rowHeight);
         placeCells(w, rowCells(*inst), places, m_rowHeight, false);
         if (w->isHidden()) {
             w->show();
@@ -418,7 +440,12 @@ void KitListBox::layoutRows() {
                 cells.push_back(c);
             }
         }
-        placeCells(m_header, cells, places, m_header->height(), true);
+        // The header scrolls sideways with the rows.
+        std::vector<ColumnPlace> shifted = places;
+        for (ColumnPlace& p : shifted) {
+            p.x -= left;
+        }
+        placeCells(m_header, cells, shifted, m_header->height(), true);
     }
     // Spare rows wait out of sight (hidden only now, so a row reused in this pass never blinks).
     for (auto& inst : m_pool) {
@@ -427,6 +454,9 @@ void KitListBox::layoutRows() {
         }
     }
     m_building = false;
+    if (m_due) {
+        schedule();  // resized while building (a scroll bar came or went)
+    }
 
     const Handle self = selfHandle();
     for (int r : created) {
@@ -483,8 +513,52 @@ std::vector<ColumnPlace> KitListBox::columnPlaces() const {
             }
         }
     }
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        specs[i].minimum = std::max(specs[i].minimum, wholeWidth(i));
+    }
     const int inner = viewport()->width() - m_rowMargins.left() - m_rowMargins.right();
     return placeColumns(specs, m_rowMargins.left(), inner, m_rowSpacing);
+}
+
+int KitListBox::wholeWidth(std::size_t column) const {
+    int need = 0;
+    // Its caption is read whatever the column holds.
+    if (!m_header.isNull()) {
+        int at = 0;
+        for (QObject* o : m_header->children()) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (c != nullptr && at++ == static_cast<int>(column)) {
+                need = c->sizeHint().width();
+                break;
+            }
+        }
+    }
+    if (m_rowNode == nullptr || column >= m_rowNode->children.size() || m_active.empty()) {
+        return need;
+    }
+    const Node& node = m_rowNode->children[column];
+    const std::string* bound = node.find("bind");
+    if (node.attr("column") != "whole" || bound == nullptr) {
+        return need;
+    }
+    const auto c = std::find(m_columns.begin(), m_columns.end(), *bound);
+    const std::vector<QWidget*> cells = rowCells(*m_active.front());
+    const auto* button =
+        column < cells.size() ? dynamic_cast<const KitButton*>(cells[column]) : nullptr;
+    if (c == m_columns.end() || button == nullptr) {
+        return need;
+    }
+    // Every row's text, not only the built ones: the column keeps its width while scrolling.
+    const std::size_t at = static_cast<std::size_t>(c - m_columns.begin());
+    // Measured as the cut measures it (fractional advances), rounded up.
+    const QFontMetricsF fm(button->font());
+    const int padding = button->textPadding();
+    for (const std::vector<std::string>& row : m_cells) {
+        constexpr qsizetype kLongest = 64;  // a whole column holds short values
+        const QString text = QString::fromStdString(row[at]).left(kLongest);
+        need = std::max(need, static_cast<int>(std::ceil(fm.horizontalAdvance(text))) + padding);
+    }
+    return need;
 }
 
 void KitListBox::placeCells(QWidget* row, const std::vector<QWidget*>& cells,
@@ -498,6 +572,7 @@ void KitListBox::placeCells(QWidget* row, const std::vector<QWidget*>& cells,
         if (header && i + 1 == n) {
             place.width = std::max(place.width, row->width() - place.x);  // over the scroll bar
         }
+        freeWidth(cell);
         // A cell smaller than its column (a tick box) stands in its middle.
         const int w = std::min(place.width, cell->maximumWidth());
         const int h = std::min(inner, cell->maximumHeight());

@@ -73,6 +73,9 @@ private:
     void dropAllInstances();
     // Column positions for the viewport's width (and the widest cells of the built rows).
     std::vector<ColumnPlace> columnPlaces() const;
+    // The width a column needs to show its caption whole, and every row's text of a column
+    // that must stay whole (column="whole": dates, amounts, counts, states).
+    int wholeWidth(std::size_t column) const;
     void placeCells(QWidget* row, const std::vector<QWidget*>& cells,
                     const std::vector<ColumnPlace>& places, int height, bool header) const;
     static std::vector<QWidget*> rowCells(const RowInstance& inst);

@@ -4,6 +4,14 @@
 #include <cmath>
 
 namespace kd::kit::detail {
+namespace {
+
+// The least a fixed column shrinks to: its minimum, or a few characters.
+int floorOf(const ColumnSpec& s) {
+    return std::min(std::max(s.px, s.minimum), std::max(s.minimum, kMinimumColumn));
+}
+
+}  // namespace
 
 std::vector<ColumnPlace> placeColumns(const std::vector<ColumnSpec>& specs, int left, int width,
                                       int spacing) {
@@ -61,45 +69,54 @@ std::vector<ColumnPlace> placeColumns(const std::vector<ColumnSpec>& specs, int 
             widths[i] = static_cast<int>(std::max(specs[i].px, specs[i].minimum) * scale);
         }
     } else {
-        // Too narrow: fill columns keep their minimum, fixed ones shrink in proportion.
+        // Too narrow: fill columns keep their minimum, fixed ones shrink in proportion, each
+        // down to its floor; the ones at their floor leave the rest to the others.
         const long forFixed = std::max(0L, room - fillMinimum);
-        const double scale = fixedSum > 0 ? static_cast<double>(forFixed) / fixedSum : 0.0;
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            const ColumnSpec& s = specs[i];
-            if (s.mode == ColumnSpec::Fill) {
-                widths[i] = s.minimum;
-            } else {
-                const int wanted = std::max(s.px, s.minimum);
-                const int least = std::min(wanted, std::max(s.minimum, kMinimumColumn));
-                widths[i] = std::max(least, static_cast<int>(wanted * scale));
-            }
-        }
-        // So many columns that even their floors pass the edge: the fixed ones shrink below
-        // their floor, in proportion, so that the last column still ends at the edge.
-        long fixedNow = 0;
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            if (specs[i].mode == ColumnSpec::Fixed) {
-                fixedNow += widths[i];
-            }
-        }
-        if (fixedNow > forFixed && fixedNow > 0) {
-            const double squeeze = static_cast<double>(forFixed) / fixedNow;
+        std::vector<bool> floored(specs.size(), false);
+        for (bool again = true; again;) {
+            again = false;
+            long flooredSum = 0;
+            long wantedSum = 0;
             for (std::size_t i = 0; i < specs.size(); ++i) {
-                if (specs[i].mode == ColumnSpec::Fixed) {
-                    widths[i] = static_cast<int>(widths[i] * squeeze);
+                const ColumnSpec& s = specs[i];
+                if (s.mode == ColumnSpec::Fixed && floored[i]) {
+                    flooredSum += floorOf(s);
+                } else if (s.mode == ColumnSpec::Fixed) {
+                    wantedSum += std::max(s.px, s.minimum);
+                }
+            }
+            const double scale = wantedSum > 0
+                                     ? std::clamp(static_cast<double>(forFixed - flooredSum) /
+                                                      static_cast<double>(wantedSum),
+                                                  0.0, 1.0)
+                                     : 0.0;
+            for (std::size_t i = 0; i < specs.size(); ++i) {
+                const ColumnSpec& s = specs[i];
+                if (s.mode == ColumnSpec::Fill) {
+                    widths[i] = s.minimum;
+                } else if (floored[i]) {
+                    widths[i] = floorOf(s);
+                } else {
+                    const int wanted = std::max(s.px, s.minimum);
+                    widths[i] = static_cast<int>(wanted * scale);
+                    if (widths[i] < floorOf(s)) {
+                        floored[i] = true;
+                        again = true;
+                    }
                 }
             }
         }
+        // So many columns that even their floors pass the edge: they keep their floors and the
+        // row runs past the edge (the list scrolls sideways) rather than cut what must be read.
     }
     int x = left;
     for (std::size_t i = 0; i < specs.size(); ++i) {
         places[i] = {x, widths[i]};
         x += widths[i] + spacing;
     }
-    // The last column ends at the edge: it takes what rounding left over, and gives back what
-    // the floors took beyond the edge as long as it keeps its own minimum.
+    // The last column ends at the edge (it takes what rounding left over) or past it.
     ColumnPlace& last = places.back();
-    last.width = std::max(std::min(specs.back().minimum, last.width), left + width - last.x);
+    last.width = std::max(last.width, left + width - last.x);
     return places;
 }
 

@@ -10,7 +10,8 @@ struct ColumnSpec {
     enum Mode { Fixed, Fill } mode = Fixed;
     int px = 0;       // Fixed: the template's width
     int weight = 1;   // Fill: share of the free width
-    int minimum = 0;  // the least the column needs (a fill column of buttons: their width)
+    int minimum = 0;  // the least the column needs (its caption, a fill column's buttons,
+                      // a whole column's widest text)
 };
 
 struct ColumnPlace {
@@ -22,8 +23,8 @@ struct ColumnPlace {
 //  - room to spare: fixed columns keep their width and fill columns share the rest; without a
 //    fill column every column grows in proportion, so a wide window is used to its edge;
 //  - too narrow: fill columns keep their minimum and fixed columns shrink in proportion, none
-//    below the smaller of its width and kMinimumColumn while those floors fit (past that, all
-//    fixed columns shrink in proportion); the last column ends at the edge.
+//    below the smaller of its width and kMinimumColumn nor below its minimum; where even those
+//    floors pass the edge the columns keep them and end past it (the list scrolls sideways).
 inline constexpr int kMinimumColumn = 48;
 std::vector<ColumnPlace> placeColumns(const std::vector<ColumnSpec>& specs, int left, int width,
                                       int spacing);

@@ -192,11 +192,15 @@ TEST_F(KitList, MissingTemplateBuildsNothingButKeepsTheTable) {
     EXPECT_EQ(kit::listCell(m_list, 2, 0), "2");
 }
 
-// Column places in a list of `width` from its template: columns never overlap, and the last one
-// ends at the list's edge however many columns the template has.
+// Column places in a list of `width` from its template: columns never overlap and the last one
+// ends at the list's edge while their floors fit; past that every column keeps its floor (a
+// column that must stay whole its minimum) and the row runs past the edge, to scroll sideways.
 TEST(KitListColumns, EveryColumnLiesInsideTheListAtAnyWidth) {
     using kd::kit::detail::ColumnSpec;
     const auto fixed = [](int px) { return ColumnSpec{ColumnSpec::Fixed, px, 1, 0}; };
+    const auto whole = [](int px, int minimum) {
+        return ColumnSpec{ColumnSpec::Fixed, px, 1, minimum};
+    };
     const ColumnSpec buttons{ColumnSpec::Fill, 0, 1, 90};
     std::vector<ColumnSpec> few = {fixed(40), fixed(120), fixed(80), buttons};
     // A card-key list: fifteen columns, far more than 760 px hold at their floors.
@@ -204,14 +208,21 @@ TEST(KitListColumns, EveryColumnLiesInsideTheListAtAnyWidth) {
     many.push_back(fixed(100));
     std::vector<ColumnSpec> manyWithButtons(14, fixed(90));
     manyWithButtons.push_back(buttons);
+    // Dates that need 130 px between keys that may shrink.
+    std::vector<ColumnSpec> dates = {fixed(200), whole(100, 130), fixed(200), whole(90, 130),
+                                     buttons};
     struct Case {
         const char* what;
         const std::vector<ColumnSpec>& specs;
         int width;
+        bool fits;
     };
-    for (const Case& c : {Case{"few, wide", few, 1200}, Case{"few, narrow", few, 300},
-                          Case{"many, wide", many, 1600}, Case{"many, narrow", many, 760},
-                          Case{"many with buttons, narrow", manyWithButtons, 760}}) {
+    for (const Case& c :
+         {Case{"few, wide", few, 1200, true}, Case{"few, narrow", few, 300, true},
+          Case{"many, wide", many, 1600, true}, Case{"many, narrow", many, 760, false},
+          Case{"many with buttons, narrow", manyWithButtons, 760, false},
+          Case{"dates, wide", dates, 1000, true}, Case{"dates, narrow", dates, 560, true},
+          Case{"dates, too narrow", dates, 400, false}}) {
         const int left = 5;
         const int spacing = 4;
         const std::vector<kd::kit::detail::ColumnPlace> places =
@@ -219,13 +230,19 @@ TEST(KitListColumns, EveryColumnLiesInsideTheListAtAnyWidth) {
         ASSERT_EQ(places.size(), c.specs.size()) << c.what;
         int x = left;
         for (std::size_t i = 0; i < places.size(); ++i) {
-            EXPECT_GE(places[i].x, x) << c.what << " column " << i;
-            EXPECT_GT(places[i].width, 0) << c.what << " column " << i;
+            const ColumnSpec& s = c.specs[i];
+            EXPECT_EQ(places[i].x, x) << c.what << " column " << i;
+            const int floor = s.mode == ColumnSpec::Fill
+                                  ? s.minimum
+                                  : std::min(std::max(s.px, s.minimum), std::max(s.minimum, 48));
+            EXPECT_GE(places[i].width, floor) << c.what << " column " << i;
             x = places[i].x + places[i].width + spacing;
         }
-        EXPECT_EQ(places.back().x + places.back().width, left + c.width) << c.what;
-        if (c.specs.back().mode == ColumnSpec::Fill) {
-            EXPECT_GE(places.back().width, 90) << c.what << ": the buttons keep their room";
+        const int end = places.back().x + places.back().width;
+        if (c.fits) {
+            EXPECT_EQ(end, left + c.width) << c.what;
+        } else {
+            EXPECT_GT(end, left + c.width) << c.what;
         }
     }
 }
