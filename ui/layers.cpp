@@ -1,6 +1,7 @@
 #include "ui/layers.h"
 
 #include <deque>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,8 +33,46 @@ void runAfterLoading() {
 // 0 while waiting, -1 close or cancel, 1 confirm.
 int g_confirmResult = 0;
 bool g_confirmWaiting = false;
-std::deque<bool> g_nextAnswers;
+std::deque<ConfirmAnswer> g_nextAnswers;
 std::function<void()> g_waitHook;
+std::function<void(const std::string&)> g_confirmFault;
+
+void reportConfirmFault(const std::string& fault) {
+    if (const std::function<void(const std::string&)> report = g_confirmFault) {
+        report(fault);
+    }
+}
+
+std::string layerKind(bool messageOnly) {
+    return messageOnly ? "a layer with only its OK button" : "a yes/no question";
+}
+
+// The answer the queue gives to the question on screen: 0 when the test answers the layer
+// itself (or, outside a strict test, nobody queued one).
+int takeQueuedAnswer(std::string_view message, bool messageOnly) {
+    const std::string asked = "\"" + std::string(message) + "\"";
+    if (g_nextAnswers.empty()) {
+        if (g_confirmFault) {
+            reportConfirmFault("asked " + asked + " with no answer queued (answered no)");
+            return -1;
+        }
+        return 0;
+    }
+    const ConfirmAnswer answer = std::move(g_nextAnswers.front());
+    g_nextAnswers.pop_front();
+    if (answer.question != message) {
+        reportConfirmFault("asked " + asked + ", the answer queued is for \"" + answer.question +
+                           "\"");
+    }
+    if (answer.messageOnly != messageOnly) {
+        reportConfirmFault(asked + " came as " + layerKind(messageOnly) + ", expected " +
+                           layerKind(answer.messageOnly));
+    }
+    if (!answer.yes.has_value()) {
+        return 0;
+    }
+    return *answer.yes ? 1 : -1;
+}
 
 void onConfirmLayerClick(kit::EventArgs& args) {
     const kit::Handle e = args.element;
@@ -140,9 +179,8 @@ bool confirmLayer(std::string_view message, bool messageOnly) {
     if (const std::function<void()> hook = g_waitHook) {
         hook();
     }
-    if (!g_nextAnswers.empty()) {
-        g_confirmResult = g_nextAnswers.front() ? 1 : -1;
-        g_nextAnswers.pop_front();
+    if (g_confirmResult == 0 && kit::isLive(root)) {
+        g_confirmResult = takeQueuedAnswer(message, messageOnly);
     }
     // Also ends when the layer was taken down from elsewhere: nobody can answer it then.
     kit::waitUntil([root] { return g_confirmResult != 0 || !kit::isLive(root); });
@@ -156,8 +194,16 @@ bool confirmLayer(std::string_view message, bool messageOnly) {
     return confirmed;
 }
 
-void setNextConfirmAnswers(std::initializer_list<bool> answers) {
-    g_nextAnswers.assign(answers.begin(), answers.end());
+void setNextConfirmAnswers(std::vector<ConfirmAnswer> answers) {
+    for (const ConfirmAnswer& unused : g_nextAnswers) {
+        reportConfirmFault("the answer queued for \"" + unused.question + "\" was never used");
+    }
+    g_nextAnswers.assign(std::make_move_iterator(answers.begin()),
+                         std::make_move_iterator(answers.end()));
+}
+
+void setConfirmFaultReporter(std::function<void(const std::string&)> report) {
+    g_confirmFault = std::move(report);
 }
 
 void setConfirmWaitHook(std::function<void()> hook) {

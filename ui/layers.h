@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/kit.h"
 
@@ -37,9 +39,19 @@ bool isLoading();
 // True only when the user pressed the confirming button.
 bool confirmLayer(std::string_view message, bool messageOnly = false);
 
-// Test seam: the next confirmLayer calls are answered from this queue without waiting
-// (the layer is still shown and destroyed). Also a hook that runs inside the wait.
-void setNextConfirmAnswers(std::initializer_list<bool> answers);
+// Test seam: the next confirmLayer calls are answered from this queue without waiting (the
+// layer is still shown and destroyed), each by the answer queued for its question.
+struct ConfirmAnswer {
+    std::string question;      // the text the layer must show
+    std::optional<bool> yes;   // none: the test answers on the layer itself
+    bool messageOnly = false;  // the layer must show only its OK button
+};
+void setNextConfirmAnswers(std::vector<ConfirmAnswer> answers);
+// With a reporter set the seam is strict: a question asked with no answer queued (it is
+// answered "no"), a question or layer other than the one queued, and answers still unused when
+// new ones are queued are reported to it. A wait hook that answers the layer itself answers it.
+void setConfirmFaultReporter(std::function<void(const std::string&)> report);
+// A hook that runs inside the wait, before a queued answer is taken.
 void setConfirmWaitHook(std::function<void()> hook);
 
 }  // namespace kd

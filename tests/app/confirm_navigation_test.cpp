@@ -12,6 +12,7 @@
 namespace kd {
 namespace {
 
+using testing::byHand;
 using testing::ConsoleFixture;
 
 class ConfirmNavigationTest : public ConsoleFixture {
@@ -51,6 +52,7 @@ TEST_F(ConfirmNavigationTest, ASessionEndingReplyInsideTheWaitLeavesThePage) {
             });
         });
     });
+    setNextConfirmAnswers({byHand("确定删除?删除后将不可恢复!!")});
     const bool confirmed = confirmLayer("确定删除?删除后将不可恢复!!");
 
     EXPECT_TRUE(confirmed);

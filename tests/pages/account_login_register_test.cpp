@@ -141,7 +141,7 @@ TEST_F(AccountLoginRegisterTest, ASuccessfulRegistrationIsConfirmedAndThePageSta
         shownMessage = textOf("@layerSure:msg");
         cancelShown = kit::isShown(el("@layerSure:cancel"));
     });
-    setNextConfirmAnswers({true});
+    setNextConfirmAnswers({notice("注册成功,请前往登录.")});
     const std::size_t pictures = requestsOf("code").size();
 
     click("@register:reg");

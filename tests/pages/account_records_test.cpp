@@ -135,12 +135,15 @@ TEST_F(AccountRecordsTest, PayingHandsOverTheAddressAndKeepsThePage) {
 TEST_F(AccountRecordsTest, CancellingAsksTwiceThenReloadsFromPageOne) {
     charge.show();
     charge.nextPage();
-    charge.clickRow(2, "取消订单", {false});
-    charge.clickRow(2, "取消订单", {true, false});
+    const std::string ask = "确定取消? 如果已经支付,取消订单将无法到账!.";
+    charge.clickRow(2, "取消订单", {no(ask)});
+    charge.clickRow(2, "取消订单", {yes(ask), no("请再次确认!!!")});
     EXPECT_TRUE(requestsOf("setChargelog").empty());
 
     service().reply("setChargelog", jsonReply({{"status", 200}, {"msg", "订单已取消"}}));
-    const json reload = charge.sent([&] { charge.clickRow(2, "取消订单", {true, true}); });
+    const json reload = charge.sent([&] {
+        charge.clickRow(2, "取消订单", {yes(ask), yes("请再次确认!!!")});
+    });
     EXPECT_EQ(waitForRequest("setChargelog")["orderid"], "NO13");
     EXPECT_EQ(reload["curr"], 1);
     EXPECT_EQ(currentToast(), "订单已取消");

@@ -81,6 +81,18 @@ inline std::string fileText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The two questions before a delete.
+inline constexpr const char* kDeleteAsk = "确定删除?删除后将不可恢复!!";
+inline constexpr const char* kDeleteAskAgain = "删除后不可恢复,请再次确认!!!";
+// Both answered yes.
+inline std::vector<ConfirmAnswer> deleteConfirmed() {
+    return {yes(kDeleteAsk), yes(kDeleteAskAgain)};
+}
+// Each way of declining them: the first, or the second after the first.
+inline std::vector<std::vector<ConfirmAnswer>> deleteDeclined() {
+    return {{no(kDeleteAsk)}, {yes(kDeleteAsk), no(kDeleteAskAgain)}};
+}
+
 class ConsoleTest : public ::testing::Test {
 public:
     static constexpr const char* kSecret = "console-test-secret";
@@ -101,6 +113,7 @@ public:
         ASSERT_NE(m_service->start(), 0);
         settings.apiBaseUrl = m_service->baseUrl();
         signingSecret() = kSecret;
+        beginStrictConfirms();
         setUiHandBack(
             [](const std::function<std::intptr_t()>& fn) { return kit::callOnUiThread(fn); });
         cacheClear();
@@ -141,7 +154,7 @@ public:
         }
         closeMoreMenu();
         closeLoading();
-        setNextConfirmAnswers({});
+        endStrictConfirms();
         clearPageTable();
         kit::destroy(mainWindow());
         setMainWindow(0);
@@ -301,13 +314,13 @@ public:
         return 0;
     }
     // Clicks the row's button, answering the questions it asks with `answers`.
-    void clickRow(int row, std::string_view caption, std::initializer_list<bool> answers = {}) {
+    void clickRow(int row, std::string_view caption, std::vector<ConfirmAnswer> answers = {}) {
         const kit::Handle button = rowButton(row, caption);
         if (button == 0) {
             ADD_FAILURE() << "row " << row << " shows no button " << caption;
             return;
         }
-        setNextConfirmAnswers(answers);
+        setNextConfirmAnswers(std::move(answers));
         kit::click(button);
     }
     void tick(int row) {
@@ -315,13 +328,13 @@ public:
         kit::click(kit::listTemplateObject(list(), row, 1));
     }
     // Clicks the toolbar element of that name, answering its questions with `answers`.
-    void clickToolbar(std::string_view name, std::initializer_list<bool> answers = {}) {
-        setNextConfirmAnswers(answers);
+    void clickToolbar(std::string_view name, std::vector<ConfirmAnswer> answers = {}) {
+        setNextConfirmAnswers(std::move(answers));
         kit::click(m_view.view().element(name));
     }
     // Opens the row's more menu (its button `menuCaption`) and chooses the item.
     void chooseMenuItem(int row, std::string_view menuCaption, std::string_view item,
-                        std::initializer_list<bool> answers = {}) {
+                        std::vector<ConfirmAnswer> answers = {}) {
         clickRow(row, menuCaption);
         const kit::Handle layer = moreMenuLayer();
         if (layer == 0) {
@@ -332,7 +345,7 @@ public:
         for (int i = 0; i < kit::childCount(panel); ++i) {
             const kit::Handle button = kit::childAt(panel, i);
             if (kit::isShown(button) && kit::text(button) == item) {
-                setNextConfirmAnswers(answers);
+                setNextConfirmAnswers(std::move(answers));
                 kit::click(button);
                 return;
             }

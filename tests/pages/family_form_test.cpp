@@ -428,7 +428,7 @@ TEST_F(FamilyFormTest, APreparedSaveSendsItsOwnValuesAndTellsRefusalsApart) {
     service().reply("addPattern", jsonReply({{"status", -401}, {"msg", "请先完成实名认证"}}));
     std::string asked;
     setConfirmWaitHook([&asked] { asked = kit::text(kit::byName("@layerSure:msg")); });
-    setNextConfirmAnswers({true});
+    setNextConfirmAnswers({notice("请先完成实名认证")});
     const ojson sent = nextRequest("addPattern", [] { preparedForm().save(); });
     EXPECT_EQ(sent, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"count":12,
         "name":"ab"}})"));
@@ -530,14 +530,14 @@ TEST_F(FamilyFormTest, ASaveAskedAboutGoesOnlyOnceConfirmedAfterItsChecks) {
     EXPECT_TRUE(asked.empty());
 
     setEditText(formElement(askingForm(), "name"), "甲");
-    for (const auto& answers :
-         {std::initializer_list<bool>{false}, std::initializer_list<bool>{true, false}}) {
+    for (const std::vector<ConfirmAnswer>& answers :
+         {std::vector{no("确定添加甲?")}, std::vector{yes("确定添加甲?"), no("请再次确认!!!")}}) {
         setNextConfirmAnswers(answers);
         EXPECT_FALSE(askingForm().save());
     }
     EXPECT_TRUE(requestsOf("addPattern").empty());
     asked.clear();
-    setNextConfirmAnswers({true, true});
+    setNextConfirmAnswers({yes("确定添加甲?"), yes("请再次确认!!!")});
     service().reply("addPattern", jsonReply({{"status", 200}, {"msg", "添加成功"}}));
     const ojson sent = nextRequest("addPattern", [] { askingForm().save(); });
     setConfirmWaitHook({});

@@ -48,6 +48,11 @@ const RowAction kLockRows{
     .fields = [](ListView&, JsonDocument& request) { request.setInt("state", 2); },
     .onSuccess = [](ListView&, ViewReply&) { cacheExpire("group"); }};
 
+// The lock's two questions, both answered yes.
+std::vector<ConfirmAnswer> lockConfirmed() {
+    return {yes("确定锁定?锁定后卡密将无法使用!!"), yes("锁定后卡密将无法使用,请再次确认!!!")};
+}
+
 ListSpec patternSpec() {
     ListSpec spec;
     spec.layout = "patternSlist";
@@ -216,11 +221,11 @@ TEST_F(FamilyListTest, RowActionsAskTheirQuestionsAndReloadFromPageOne) {
     EXPECT_EQ(currentToast(), "请选择数据.");
 
     // The second question declined: nothing sent. A row with an empty caption shows no button.
-    page.clickRow(0, "删除", {true, false});
+    page.clickRow(0, "删除", {yes(kDeleteAsk), no(kDeleteAskAgain)});
     EXPECT_EQ(page.rowButton(1, "删除"), 0);
     EXPECT_TRUE(requestsOf("delPattern").empty());
 
-    const ojson reload = page.sent([&] { page.clickRow(0, "删除", {true, true}); });
+    const ojson reload = page.sent([&] { page.clickRow(0, "删除", deleteConfirmed()); });
     EXPECT_EQ(waitForRequest("delPattern")["data"], json::parse(R"([{"id":5,"name":"甲"}])"));
     EXPECT_EQ(reload["curr"], 1);
     EXPECT_EQ(currentToast(), "删除成功");
@@ -228,7 +233,7 @@ TEST_F(FamilyListTest, RowActionsAskTheirQuestionsAndReloadFromPageOne) {
     // Ticked rows, in row order.
     page.tick(2);
     page.tick(0);
-    page.sent([&] { page.clickToolbar("delSet", {true, true}); });
+    page.sent([&] { page.clickToolbar("delSet", deleteConfirmed()); });
     EXPECT_EQ(waitForRequest("delPattern", 2)["data"],
               json::parse(R"([{"id":5,"name":"甲"},{"id":7,"name":"丙"}])"));
 }
@@ -244,7 +249,7 @@ TEST_F(FamilyListTest, ARowWithoutAReadableIdIsRefusedBeforeAnyQuestion) {
                         json::array(
                             {{{"id", id}, {"name", "甲"}, {"edit", "编辑"}, {"dele", "删除"}}})}}));
         page.show();
-        page.clickRow(0, "删除", {true, true});
+        page.clickRow(0, "删除");
         EXPECT_EQ(currentToast(), kUnreadableRowText) << id;
         EXPECT_TRUE(requestsOf("delPattern").empty()) << id;
     }
@@ -255,7 +260,7 @@ TEST_F(FamilyListTest, AnActionCarriesItsOwnMembersAndItsSuccessHookRunsOnlyOnSu
     cachePut("groupid:7", "{}", 3600);
     service().reply("setPatternState", jsonReply({{"status", 500}, {"msg", "锁定失败"}}));
     page.tick(1);
-    page.clickToolbar("lock", {true, true});
+    page.clickToolbar("lock", lockConfirmed());
     EXPECT_EQ(waitForRequest("setPatternState"),
               ojson::parse(R"({"user":"demo","token":"tok-1","state":2,"data":[{"id":6}]})"));
     ASSERT_TRUE(waitIdle());
@@ -263,7 +268,7 @@ TEST_F(FamilyListTest, AnActionCarriesItsOwnMembersAndItsSuccessHookRunsOnlyOnSu
     EXPECT_NE(cacheGet("groupid:7"), "");
 
     service().reply("setPatternState", jsonReply({{"status", 200}, {"msg", "已锁定"}}));
-    page.sent([&] { page.clickToolbar("lock", {true, true}); });
+    page.sent([&] { page.clickToolbar("lock", lockConfirmed()); });
     EXPECT_EQ(cacheGet("groupid:7"), "");
     EXPECT_EQ(currentToast(), "已锁定");
 }
@@ -296,7 +301,7 @@ TEST_F(FamilyListTest, AMenuOffersItsItemsAsTheyAreAndActsOnItsOwnRow) {
     page.tick(0);
     page.tick(2);
     service().reply("delPattern", jsonReply({{"status", 200}, {"msg", "删除成功"}}));
-    page.sent([&] { page.chooseMenuItem(1, "更多", "删除此行", {true, true}); });
+    page.sent([&] { page.chooseMenuItem(1, "更多", "删除此行", deleteConfirmed()); });
     EXPECT_EQ(waitForRequest("delPattern")["data"], json::parse(R"([{"id":6,"name":"乙"}])"));
     EXPECT_EQ(patternPage().menuAnchor(), 0);
 
@@ -326,7 +331,7 @@ TEST_F(FamilyListTest, AFilterAppliedWhileARequestRunsReloadsOnceItHasEnded) {
     service().reply("setPatternState", jsonReply({{"status", 500}, {"msg", "锁定失败"}}));
     hold("setPatternState");
     page.tick(0);
-    page.clickToolbar("lock", {true, true});
+    page.clickToolbar("lock", lockConfirmed());
     ASSERT_TRUE(waitHeld("setPatternState"));
     const std::size_t lists = countOf("getPatternList");
     patternPage().setStoredFilter(R"({"appid":9})");
@@ -366,7 +371,7 @@ TEST_F(FamilyListTest, AListWindowListsOneSoftwareAndDeletesWithItsId) {
     EXPECT_EQ(seen().menuRows, std::vector<std::string>{"update 7"});
 
     service().reply("delPatternVersion", jsonReply({{"status", 200}, {"msg", "删除成功"}}));
-    const ojson reload = window.sent([&] { window.clickRow(0, "删除", {true, true}); });
+    const ojson reload = window.sent([&] { window.clickRow(0, "删除", deleteConfirmed()); });
     EXPECT_EQ(reload["appid"], 7);
     EXPECT_EQ(waitForRequest("delPatternVersion"),
               ojson::parse(R"({"user":"demo","token":"tok-1","appid":7,

@@ -1,16 +1,20 @@
 #pragma once
 // Helpers every GUI test program shares: where the source tree is, and waiting on the UI thread.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "kit/kit.h"
 #include "service/app_settings.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/strict_lookup.h"
 #include "ui/element_basics.h"
+#include "ui/layers.h"
 
 namespace kd::testing {
 
@@ -83,6 +87,37 @@ inline Toast shownToast() {
         }
     }
     return {};
+}
+
+// The answers a test queues for the questions its action asks, in order (setNextConfirmAnswers):
+// each names the question the layer must show.
+inline ConfirmAnswer yes(std::string question) {
+    return {std::move(question), true, false};
+}
+inline ConfirmAnswer no(std::string question) {
+    return {std::move(question), false, false};
+}
+// A message shown with only its OK button, closed with OK.
+inline ConfirmAnswer notice(std::string message) {
+    return {std::move(message), true, true};
+}
+// A question the test answers on the layer itself (its wait hook, or later from an event).
+inline ConfirmAnswer byHand(std::string question, bool messageOnly = false) {
+    return {std::move(question), std::nullopt, messageOnly};
+}
+
+// Every confirmation of the running test is checked: asked without an answer queued, another
+// question than the one queued, or an answer left unused fails the test.
+inline void beginStrictConfirms() {
+    setNextConfirmAnswers({});
+    setConfirmFaultReporter(
+        [](const std::string& fault) { ADD_FAILURE() << "confirmation: " << fault; });
+}
+// At the end of the test: answers still queued were never asked for.
+inline void endStrictConfirms() {
+    setNextConfirmAnswers({});
+    setConfirmFaultReporter(nullptr);
+    setConfirmWaitHook(nullptr);
 }
 
 // Takes the toast on screen away, so that the next case sees only its own.

@@ -112,7 +112,7 @@ void runStep(const Step& step) {
             pictured = true;
             picture(step.name);
         }
-        setNextConfirmAnswers({false});
+        setNextConfirmAnswers({{kit::text(kit::byName("@layerSure:msg")), false}});
     });
     if (step.show) {
         step.show();

@@ -42,10 +42,11 @@ TEST_F(AgentCardsTest, LockAndUnlockSendAtOnceDeleteAsksTwice) {
     EXPECT_EQ(unlock["data"].dump(), R"({"cardid":302,"type":0})");
     EXPECT_TRUE(waitIdle());
 
-    expectNothingSent("delAgnetCardList", [&] { cards().clickRow(2, "删除", {true, false}); });
-    const ojson one = sentBy("delAgnetCardList", [&] {
-        cards().clickRow(2, "删除", {true, true});
+    expectNothingSent("delAgnetCardList", [&] {
+        cards().clickRow(2, "删除", {yes(kDeleteAsk), no(kDeleteAskAgain)});
     });
+    const ojson one =
+        sentBy("delAgnetCardList", [&] { cards().clickRow(2, "删除", deleteConfirmed()); });
     EXPECT_EQ(one.dump(), R"({"user":"demo","token":"tok-1","data":[{"id":287}]})");
     EXPECT_TRUE(waitIdle());
 
@@ -53,9 +54,8 @@ TEST_F(AgentCardsTest, LockAndUnlockSendAtOnceDeleteAsksTwice) {
     EXPECT_EQ(currentToast(), "请选择数据.");
     cards().tick(0);
     cards().tick(2);
-    const ojson ticked = sentBy("delAgnetCardList", [&] {
-        cards().clickToolbar("delSet", {true, true});
-    });
+    const ojson ticked =
+        sentBy("delAgnetCardList", [&] { cards().clickToolbar("delSet", deleteConfirmed()); });
     EXPECT_EQ(ticked["data"].dump(), R"([{"id":301},{"id":287}])");
 }
 

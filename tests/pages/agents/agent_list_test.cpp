@@ -107,16 +107,18 @@ TEST_F(AgentPagesTest, EachMenuItemOpensItsWindowWithTheRowsAgent) {
 }
 
 TEST_F(AgentPagesTest, DeleteAsksTwiceThenSendsTheAgentAndReloadsPageOne) {
+    const std::string ask =
+        "确定删除?删除代理将会收回属于该代理的用户到作者且不可还原,您确定要删除该代理吗?";
     agents();
     expectNothingSent("delAppAgentList", [&] {
-        agents().chooseMenuItem(1, "更多", "删除代理", {true, false});
+        agents().chooseMenuItem(1, "更多", "删除代理", {yes(ask), no(kDeleteAskAgain)});
     });
     expectNothingSent("delAppAgentList",
-                      [&] { agents().chooseMenuItem(1, "更多", "删除代理", {false}); });
+                      [&] { agents().chooseMenuItem(1, "更多", "删除代理", {no(ask)}); });
 
     const std::size_t loads = countOf("getAppAgentList");
     const ojson request = sentBy("delAppAgentList", [&] {
-        agents().chooseMenuItem(1, "更多", "删除代理", {true, true});
+        agents().chooseMenuItem(1, "更多", "删除代理", {yes(ask), yes(kDeleteAskAgain)});
     });
     EXPECT_EQ(
         request.dump(),
@@ -134,8 +136,7 @@ TEST_F(AgentPagesTest, AgentWhoseIdReadsAsZeroIsRefused) {
                                    "购卡记录", "交易记录", "删除代理"}) {
         SCOPED_TRACE(item);
         const std::size_t before = service().requests().size();
-        // Were a question asked, it would be answered yes.
-        agents().chooseMenuItem(0, "更多", item, {true, true});
+        agents().chooseMenuItem(0, "更多", item);
         settle(std::chrono::milliseconds(50));
         EXPECT_EQ(currentToast(), "错误的代理id.");
         EXPECT_EQ(service().requests().size(), before);

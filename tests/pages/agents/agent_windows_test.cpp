@@ -36,12 +36,14 @@ TEST_F(AgentPagesTest, GrantAsksNothingRevokeAsksTwice) {
     EXPECT_TRUE(waitIdle());
     EXPECT_TRUE(isOpen("@agentSoftApp:list"));
 
-    for (const auto answers :
-         {std::initializer_list<bool>{false}, std::initializer_list<bool>{true, false}}) {
+    const std::string ask = "确定取消授权? 取消后将会收回属于该代理的用户且不可还原.";
+    const std::string again = "取消后不可恢复,请再次确认!!!";
+    for (const std::vector<ConfirmAnswer>& answers :
+         {std::vector{no(ask)}, std::vector{yes(ask), no(again)}}) {
         setNextConfirmAnswers(answers);
         expectNothingSent("setAppAgentEmpower", [&] { kit::click(button(0, 103)); });
     }
-    setNextConfirmAnswers({true, true});
+    setNextConfirmAnswers({yes(ask), yes(again)});
     const ojson revoke = sentBy("setAppAgentEmpower", [&] { kit::click(button(0, 103)); });
     EXPECT_EQ(revoke["data"].dump(), R"({"agentid":1031,"appid":1,"state":0})");
 }

@@ -106,7 +106,7 @@ TEST_F(CardImportTest, FilesOfEveryEncodingAndLineEndAreSentAlike) {
         EXPECT_FALSE(kit::isShown(field("proposes")));
         chooseSoftwareAndType();
         kit::click(field("pay"));
-        setNextConfirmAnswers({true});
+        setNextConfirmAnswers({notice("导入成功")});
         const std::size_t lists = countOf("getAppCardList");
         const ojson sent = nextRequest("addAppCardLmport", [this] { kit::click(field("oper")); });
         EXPECT_EQ(sent, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":5,
@@ -193,7 +193,7 @@ TEST_F(CardImportTest, AFileThatCannotBeImportedIsRefusedAloudAndTheFileReadBefo
     chooseSoftwareAndType();
     service().reply("addAppCardLmport",
                     jsonReply({{"status", 200}, {"msg", "导入成功"}, {"data", ""}}));
-    setNextConfirmAnswers({true});
+    setNextConfirmAnswers({notice("导入成功")});
     const ojson sent = nextRequest("addAppCardLmport", [this] { kit::click(field("oper")); });
     EXPECT_EQ(sent["data"]["info"].size(), 2u);
     ASSERT_TRUE(waitIdle());
@@ -235,7 +235,7 @@ TEST_F(CardImportTest, AFileTooLargeForOneRequestSaysHowManyLinesFitAndThatManyG
     chooseSoftwareAndType();
     service().reply("addAppCardLmport",
                     jsonReply({{"status", 200}, {"msg", "导入成功"}, {"data", ""}}));
-    setNextConfirmAnswers({true});
+    setNextConfirmAnswers({notice("导入成功")});
     const ojson sent = nextRequest("addAppCardLmport", [this] { kit::click(field("oper")); });
     EXPECT_EQ(sent["data"]["info"].size(), static_cast<std::size_t>(fit));
     ASSERT_TRUE(waitIdle());
@@ -248,7 +248,7 @@ TEST_F(CardImportTest, TheKeysTheServiceHadAreOfferedAsAFile) {
                     jsonReply({{"status", 200}, {"msg", "导入成功1张"}, {"data", kKey2 + "\r\n"}}));
     std::string asked;
     setConfirmWaitHook([&asked] { asked = kit::text(kit::byName("@layerSure:msg")); });
-    setNextConfirmAnswers({true});
+    setNextConfirmAnswers({yes("导入成功1张\n是否查看重复账号数据?")});
     nextRequest("addAppCardLmport", [this] { kit::click(field("oper")); });
     ASSERT_TRUE(waitFor([&asked] { return !asked.empty(); }));
     setConfirmWaitHook({});

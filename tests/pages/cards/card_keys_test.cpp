@@ -71,21 +71,25 @@ TEST_F(CardKeysTest, TheLockStateTravelsInItsTwoListCodings) {
               ojson::parse(R"({"cardid":102,"type":0})"));
 
     // The ticked keys: "state" 2 locked, 0 normal, after two questions.
+    const std::string kLockAsk = "确定锁定?锁定后卡密将无法使用!!";
+    const std::string kLockAskAgain = "锁定后卡密将无法使用,请再次确认!!!";
     keys.tick(0);
     keys.tick(1);
-    keys.clickToolbar("lock", {true, false});
+    keys.clickToolbar("lock", {yes(kLockAsk), no(kLockAskAgain)});
     settle();
     EXPECT_TRUE(requestsOf("setAppCardState").empty());  // the rows stay ticked
     EXPECT_EQ(changeAndReload("setAppCardState",
                               [&] {
-                                  keys.clickToolbar("lock", {true, true});
+                                  keys.clickToolbar("lock", {yes(kLockAsk), yes(kLockAskAgain)});
                               }),
               ojson::parse(R"({"user":"demo","token":"tok-1","state":2,"data":[
                   {"id":101,"appId":5,"cdkey":"KEY101"},{"id":102,"appId":5,"cdkey":"KEY102"}]})"));
     keys.tick(1);
     EXPECT_EQ(changeAndReload("setAppCardState",
                               [&] {
-                                  keys.clickToolbar("unlock", {true, true});
+                                  keys.clickToolbar("unlock",
+                                                    {yes("确定解锁?解锁后卡密可继续继续!!"),
+                                                     yes("解锁后卡密可继续使用,请再次确认!!!")});
                               })["state"],
               0);
 }
@@ -96,11 +100,9 @@ TEST_F(CardKeysTest, RowAndTickedChangesGuardTheirInput) {
     keys.clickToolbar("unlock");
     EXPECT_EQ(currentToast(), "请选择数据.");
     service().reply("delAppCardList", jsonReply({{"status", 200}, {"msg", "删除成功"}}));
-    EXPECT_EQ(changeAndReload("delAppCardList",
-                              [&] {
-                                  keys.clickRow(1, "删除", {true, true});
-                              }),
-              ojson::parse(R"({"user":"demo","token":"tok-1","data":[{"id":102}]})"));
+    EXPECT_EQ(
+        changeAndReload("delAppCardList", [&] { keys.clickRow(1, "删除", deleteConfirmed()); }),
+        ojson::parse(R"({"user":"demo","token":"tok-1","data":[{"id":102}]})"));
     EXPECT_EQ(requestsOf("setAppCardList").size(), 0u);
 }
 
@@ -112,7 +114,8 @@ TEST_F(CardKeysTest, TheSoftwareWideOperationAsksTwiceThenChecksTheSoftware) {
     std::vector<std::string> asked;
     setConfirmWaitHook([&asked] { asked.push_back(kit::text(kit::byName("@layerSure:msg"))); });
     comboSelectById(window.element("type"), 2);
-    setNextConfirmAnswers({true, true});
+    setNextConfirmAnswers(
+        {yes("是否进行全局删除操作?操作后将不可恢复!!"), yes("操作后不可恢复,请再次确认!!!")});
     kit::click(window.element("oper"));
     EXPECT_EQ(asked, (std::vector<std::string>{"是否进行全局删除操作?操作后将不可恢复!!",
                                                "操作后不可恢复,请再次确认!!!"}));
@@ -120,7 +123,8 @@ TEST_F(CardKeysTest, TheSoftwareWideOperationAsksTwiceThenChecksTheSoftware) {
     asked.clear();
     comboSelectById(window.element("software"), 5);
     comboSelectById(window.element("type"), 0);
-    setNextConfirmAnswers({true, false});
+    setNextConfirmAnswers(
+        {yes("是否进行全局解锁操作?操作后将不可恢复!!"), no("操作后不可恢复,请再次确认!!!")});
     kit::click(window.element("oper"));
     EXPECT_EQ(asked.front(), "是否进行全局解锁操作?操作后将不可恢复!!");
     settle();
@@ -130,7 +134,8 @@ TEST_F(CardKeysTest, TheSoftwareWideOperationAsksTwiceThenChecksTheSoftware) {
     EXPECT_EQ(captions(window.element("agent")),
               (std::vector<std::string>{"全部管理", "直属自身", "代理1", "代理2"}));
     comboSelectById(window.element("type"), 1);
-    setNextConfirmAnswers({true, true});
+    setNextConfirmAnswers(
+        {yes("是否进行全局锁定操作?操作后将不可恢复!!"), yes("操作后不可恢复,请再次确认!!!")});
     EXPECT_EQ(changeAndReload("setAppCardTime", [&] { kit::click(window.element("oper")); }),
               ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":5,"agentid":-1,
                   "type":1}})"));
@@ -211,7 +216,7 @@ TEST_F(CardKeyCreationTest, RefusalsNeedingTheLayerOrARechargeKeepTheWindow) {
     comboSelectById(field("cards"), 51);
     std::string asked;
     setConfirmWaitHook([&asked] { asked = kit::text(kit::byName("@layerSure:msg")); });
-    setNextConfirmAnswers({true});
+    setNextConfirmAnswers({notice("卡密数量已达上限")});
     service().reply("addAppCardList", jsonReply({{"status", -401}, {"msg", "卡密数量已达上限"}}));
     nextRequest("addAppCardList", [&] { kit::click(field("oper")); });
     ASSERT_TRUE(waitIdle());

@@ -66,10 +66,10 @@ TEST_F(CardRecordsTest, CreationRecordsShowABatchsKeysAndDelete) {
     EXPECT_EQ(currentToast(), "错误的卡密记录.");
 
     service().reply("delAppCardAdd", jsonReply({{"status", 200}, {"msg", "删除成功"}}));
-    records.clickRow(0, "删除", {true, false});
+    records.clickRow(0, "删除", {yes(kDeleteAsk), no(kDeleteAskAgain)});
     settle();
     EXPECT_TRUE(requestsOf("delAppCardAdd").empty());
-    const ojson reload = records.sent([&] { records.clickRow(0, "删除", {true, true}); });
+    const ojson reload = records.sent([&] { records.clickRow(0, "删除", deleteConfirmed()); });
     EXPECT_EQ(waitForRequest("delAppCardAdd")["data"], ojson::parse(R"([{"id":301}])"));
     EXPECT_EQ(reload["call"], kCardRecordCall);
     EXPECT_EQ(reload["curr"], 1);

@@ -65,9 +65,8 @@ TEST_F(CardTypesTest, TheSoftwareChoiceCountsFromTheNextSearch) {
     service().reply("delAppCardsList", jsonReply({{"status", 200}, {"msg", "删除成功"}}));
     types.tick(0);
     types.tick(1);
-    const ojson deleted = nextRequest("delAppCardsList", [&] {
-        types.clickToolbar("delSet", {true, true});
-    });
+    const ojson deleted =
+        nextRequest("delAppCardsList", [&] { types.clickToolbar("delSet", deleteConfirmed()); });
     EXPECT_EQ(deleted["data"], ojson::parse(R"([{"id":31},{"id":32}])"));
 }
 

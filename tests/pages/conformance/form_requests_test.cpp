@@ -25,9 +25,10 @@ struct DriveCase {
     // "row:<caption>", "toolbar:<element>", "ticked:<element>" (the first row ticked, then the
     // toolbar element) or "menu:<button>/<item>"
     const char* opener;
-    const char* form;       // the element prefix of the form whose "oper" saves; "" for an action
-    const char* api;        // what the save or the action sends
-    int answers = 0;        // questions answered "yes" (of the action, or of the save)
+    const char* form;  // the element prefix of the form whose "oper" saves; "" for an action
+    const char* api;   // what the save or the action sends
+    // the questions answered (of the action, or of the save)
+    std::vector<ConfirmAnswer> answers = {};
     bool untouched = true;  // also saved as opened (a form opened from a row)
     // What the typed run enters: "name" = a text typed into "@<form>:name", "#name" = the
     // combo's item at that index picked, "*name" = the radio group's child of that id checked,
@@ -35,9 +36,9 @@ struct DriveCase {
     // that text picked with the element's open-file dialog ("=" alone: the next dialog of the
     // save button).
     Entries typed = {};
-    const char* saveButton = "oper";  // the form's element that sends
-    int openAnswers = 0;              // questions the opener asks, answered "yes"
-    const char* reply = nullptr;      // the service's reply to the save, when not its sample
+    const char* saveButton = "oper";              // the form's element that sends
+    std::vector<ConfirmAnswer> openAnswers = {};  // the questions the opener asks, answered
+    const char* reply = nullptr;  // the service's reply to the save, when not its sample
 };
 
 void PrintTo(const DriveCase& c, std::ostream* out) {
@@ -64,40 +65,20 @@ protected:
     void runOpener() {
         const std::string opener = GetParam().opener;
         const bool action = std::string(GetParam().form).empty();
-        const int answers = action ? GetParam().answers : GetParam().openAnswers;
-        const auto answered = [&](const auto& step) {
-            switch (answers) {
-                case 0:
-                    step(std::initializer_list<bool>{});
-                    break;
-                case 1:
-                    step(std::initializer_list<bool>{true});
-                    break;
-                default:
-                    step(std::initializer_list<bool>{true, true});
-                    break;
-            }
-        };
+        const std::vector<ConfirmAnswer>& answers =
+            action ? GetParam().answers : GetParam().openAnswers;
         if (opener.rfind("row:", 0) == 0) {
             const std::string caption = opener.substr(4);
-            answered([&](std::initializer_list<bool> a) {
-                m_driver->clickRow(firstRowShowing(caption), caption, a);
-            });
+            m_driver->clickRow(firstRowShowing(caption), caption, answers);
         } else if (opener.rfind("toolbar:", 0) == 0) {
-            answered([&](std::initializer_list<bool> a) {
-                m_driver->clickToolbar(opener.substr(8), a);
-            });
+            m_driver->clickToolbar(opener.substr(8), answers);
         } else if (opener.rfind("ticked:", 0) == 0) {
             m_driver->tick(0);
-            answered([&](std::initializer_list<bool> a) {
-                m_driver->clickToolbar(opener.substr(7), a);
-            });
+            m_driver->clickToolbar(opener.substr(7), answers);
         } else if (opener.rfind("menu:", 0) == 0) {
             const std::size_t slash = opener.find('/');
-            answered([&](std::initializer_list<bool> a) {
-                m_driver->chooseMenuItem(0, opener.substr(5, slash - 5), opener.substr(slash + 1),
-                                         a);
-            });
+            m_driver->chooseMenuItem(0, opener.substr(5, slash - 5), opener.substr(slash + 1),
+                                     answers);
         } else {
             FAIL() << "unknown opener " << opener;
         }
@@ -152,17 +133,7 @@ protected:
         const std::string api = GetParam().api;
         const std::string oper = std::string("@") + GetParam().form + ":" + GetParam().saveButton;
         const ojson request = nextRequest(api, [&] {
-            switch (GetParam().answers) {
-                case 0:
-                    setNextConfirmAnswers({});
-                    break;
-                case 1:
-                    setNextConfirmAnswers({true});
-                    break;
-                default:
-                    setNextConfirmAnswers({true, true});
-                    break;
-            }
+            setNextConfirmAnswers(GetParam().answers);
             click(oper);
         });
         settleAll();
@@ -207,7 +178,12 @@ constexpr const char* kImported = R"({"status":200,"msg":"导入成功","data":"
 const DriveCase kCases[] = {
     // The developer's account.
     {"RechargeOrderPay", "personal/charge", "row:前去支付", "", "setChargePay"},
-    {"RechargeOrderCancel", "personal/charge", "row:取消订单", "", "setChargelog", 2},
+    {"RechargeOrderCancel",
+     "personal/charge",
+     "row:取消订单",
+     "",
+     "setChargelog",
+     {yes("确定取消? 如果已经支付,取消订单将无法到账!."), yes("请再次确认!!!")}},
 
     // Software and its windows.
     {"SoftwareEdit",
@@ -215,7 +191,7 @@ const DriveCase kCases[] = {
      "row:编辑",
      "softAppForm",
      "setAppInfo",
-     0,
+     {},
      true,
      {{"name", "新的软件"}, {"notice", "公告"}, {"data", "数据"}, {"*state", "1"}}},
     {"SoftwareAdd",
@@ -223,18 +199,18 @@ const DriveCase kCases[] = {
      "toolbar:add",
      "softAppForm",
      "addAppList",
-     0,
+     {},
      false,
      {{"name", "另一个软件"}, {"notice", "公告"}, {"data", "数据"}, {"*state", "0"}},
      "oper",
-     1},
-    {"SoftwareDelete", "soft/appList", "ticked:delSet", "", "delAppList", 2},
+     {yes("当前软件数量超过免费创建数量,创建软件后将扣除5元,是否继续?")}},
+    {"SoftwareDelete", "soft/appList", "ticked:delSet", "", "delAppList", deleteConfirmed()},
     {"SoftwareFunctions",
      "soft/appList",
      "menu:更多/函数配置",
      "softAppFunc",
      "setAppFunc",
-     0,
+     {},
      true,
      {{"num", "12"}}},
     {"SoftwareLogin",
@@ -242,7 +218,7 @@ const DriveCase kCases[] = {
      "menu:更多/登录配置",
      "softAppLogin",
      "setAppLogin",
-     0,
+     {},
      true,
      {{"tally", "1.5"}, {"open", "3"}}},
     {"SoftwareRegistration",
@@ -250,7 +226,7 @@ const DriveCase kCases[] = {
      "menu:更多/注册配置",
      "softAppReg",
      "setAppReg",
-     0,
+     {},
      true,
      {{"regLimitIp", "4"}, {"regGiveTime", "60"}, {"regGiveTally", "2.25"}}},
     {"SoftwareDeviceCheck",
@@ -258,7 +234,7 @@ const DriveCase kCases[] = {
      "menu:更多/设备校验",
      "softAppUnit",
      "setAppUnit",
-     0,
+     {},
      true,
      {{"bindCount", "5"}, {"bindDeductTally", "0.5"}}},
     {"SoftwareStatistics", "soft/appList", "menu:更多/数据统计", "", "getAppCensus"},
@@ -267,7 +243,7 @@ const DriveCase kCases[] = {
      "row:编辑",
      "softAppVersionForm",
      "setAppVersionList",
-     0,
+     {},
      true,
      {{"md5", "0123456789abcdef0123456789abcdef"}, {"data", "说明"}, {"#state", "1"}}},
     {"VersionUpdateSettings",
@@ -275,7 +251,7 @@ const DriveCase kCases[] = {
      "row:更新设置",
      "softAppVersionForm",
      "setAppVersionUp",
-     0,
+     {},
      true,
      {{"target", "2.0"}, {"updateUrl", "https://example.com/u"}}},
     {"VersionUploadTicket",
@@ -283,7 +259,7 @@ const DriveCase kCases[] = {
      "row:更新设置",
      "softAppVersionForm",
      "autherAppVersionUpload",
-     0,
+     {},
      false,
      {{"=", "update 1.zip|PK\x03\x04 archive bytes"}},
      "upload"},
@@ -292,16 +268,16 @@ const DriveCase kCases[] = {
      "toolbar:add",
      "softAppVersionForm",
      "addAppVersionList",
-     0,
+     {},
      false,
      {{"version", "3.1.0"}, {"data", "说明"}}},
-    {"VersionDelete", "softAppVersion", "row:删除", "", "delAppVersionList", 2},
+    {"VersionDelete", "softAppVersion", "row:删除", "", "delAppVersionList", deleteConfirmed()},
     {"VariableEdit",
      "soft/appVarList",
      "row:编辑",
      "softAppVariableForm",
      "setAppVariableList",
-     0,
+     {},
      true,
      {{"name", "var2"}, {"data", "value"}}},
     {"VariableAdd",
@@ -309,16 +285,16 @@ const DriveCase kCases[] = {
      "toolbar:add",
      "softAppVariableForm",
      "addAppVariableList",
-     0,
+     {},
      false,
      {{"#software", "1"}, {"name", "var3"}, {"data", "v"}}},
-    {"VariableDelete", "soft/appVarList", "row:删除", "", "delAppVariableList", 2},
+    {"VariableDelete", "soft/appVarList", "row:删除", "", "delAppVariableList", deleteConfirmed()},
     {"ReferralEdit",
      "soft/appReferral",
      "row:编辑",
      "softAppReferralForm",
      "setAppReferralList",
-     0,
+     {},
      true,
      {{"refTally", "1.25"}, {"recTally", "3"}}},
     {"ReferralAdd",
@@ -326,17 +302,17 @@ const DriveCase kCases[] = {
      "toolbar:add",
      "softAppReferralForm",
      "addAppReferralList",
-     0,
+     {},
      false,
      {{"#software", "1"}, {"#cards", "1"}, {"#type", "1"}, {"refTally", "1.5"}, {"recTally", "2"}}},
-    {"ReferralDelete", "soft/appReferral", "row:删除", "", "delAppReferralList", 2},
-    {"MessageDelete", "soft/Message", "row:删除", "", "delAppMessageList", 2},
+    {"ReferralDelete", "soft/appReferral", "row:删除", "", "delAppReferralList", deleteConfirmed()},
+    {"MessageDelete", "soft/Message", "row:删除", "", "delAppMessageList", deleteConfirmed()},
     {"BlacklistEdit",
      "soft/Black",
      "row:编辑",
      "softAppBlacklistForm",
      "setAppBlackList",
-     0,
+     {},
      true,
      {{"data", "AA-BB-CC"}, {"remarks", "r"}}},
     {"BlacklistAdd",
@@ -344,20 +320,25 @@ const DriveCase kCases[] = {
      "toolbar:add",
      "softAppBlacklistForm",
      "addAppBlackList",
-     0,
+     {},
      false,
      {{"#software", "1"}, {"data", "AA-BB-CC"}, {"remarks", "r"}}},
-    {"BlacklistDelete", "soft/Black", "row:删除", "", "delAppBlackList", 2},
+    {"BlacklistDelete", "soft/Black", "row:删除", "", "delAppBlackList", deleteConfirmed()},
     {"AlgorithmBindingAdd",
      "system/inlet/algoApi",
      "toolbar:add",
      "apiAlgoSlistForm",
      "addAppAlgoList",
-     0,
+     {},
      false,
      {{"#software", "1"}, {"#inlet", "1"}, {"#algo", "1"}}},
     {"AlgorithmDownload", "system/inlet/algoApi", "row:下载算法", "", "getAppAlgoCode"},
-    {"AlgorithmBindingDelete", "system/inlet/algoApi", "row:删除", "", "delAppAlgoList", 2},
+    {"AlgorithmBindingDelete",
+     "system/inlet/algoApi",
+     "row:删除",
+     "",
+     "delAppAlgoList",
+     {yes("确定删除算法?删除后将不可恢复!!"), yes(kDeleteAskAgain)}},
 
     // Card types and keys.
     {"CardTypeEdit",
@@ -365,18 +346,18 @@ const DriveCase kCases[] = {
      "row:编辑",
      "cardsSlistForm",
      "setAppCardsList",
-     0,
+     {},
      true,
      {{"name", "月卡"}, {"time", "43200"}, {"tally", "1.5"}, {"price", "9.9"}, {"open", "2"}}},
-    {"CardTypeDelete", "card/cards", "row:删除", "", "delAppCardsList", 2},
+    {"CardTypeDelete", "card/cards", "row:删除", "", "delAppCardsList", deleteConfirmed()},
     {"CardKeyLock", "card/card", "row:锁定", "", "setAppCardList"},
-    {"CardKeyDelete", "card/card", "row:删除", "", "delAppCardList", 2},
+    {"CardKeyDelete", "card/card", "row:删除", "", "delAppCardList", deleteConfirmed()},
     {"CardKeyCreate",
      "card/card",
      "toolbar:add",
      "cardSlistAdd",
      "addAppCardList",
-     0,
+     {},
      false,
      {{"#software", "1"}, {"#cards", "1"}, {"count", "5"}, {"remarks", "r"}}},
     {"CardKeyImport",
@@ -384,7 +365,7 @@ const DriveCase kCases[] = {
      "toolbar:lmport",
      "cardSlistLmport",
      "addAppCardLmport",
-     1,
+     {notice("导入成功")},
      false,
      {{"=opt",
        "import.txt|ABCDEFGHIJKLMNOPQRSTUVWXYZ012345#?#60#?#1.5\r\n\r\n"
@@ -392,17 +373,27 @@ const DriveCase kCases[] = {
       {"#software", "1"},
       {"#cards", "1"}},
      "oper",
-     0,
+     {},
      kImported},
-    {"CardKeysLockTicked", "card/card", "ticked:lock", "", "setAppCardState", 2},
-    {"CardKeysUnlockTicked", "card/card", "ticked:unlock", "", "setAppCardState", 2},
-    {"CardKeysDeleteTicked", "card/card", "ticked:delSet", "", "delAppCardList", 2},
+    {"CardKeysLockTicked",
+     "card/card",
+     "ticked:lock",
+     "",
+     "setAppCardState",
+     {yes("确定锁定?锁定后卡密将无法使用!!"), yes("锁定后卡密将无法使用,请再次确认!!!")}},
+    {"CardKeysUnlockTicked",
+     "card/card",
+     "ticked:unlock",
+     "",
+     "setAppCardState",
+     {yes("确定解锁?解锁后卡密可继续继续!!"), yes("解锁后卡密可继续使用,请再次确认!!!")}},
+    {"CardKeysDeleteTicked", "card/card", "ticked:delSet", "", "delAppCardList", deleteConfirmed()},
     {"CardTypeAdd",
      "card/cards",
      "toolbar:add",
      "cardsSlistForm",
      "addAppCardsList",
-     0,
+     {},
      false,
      {{"#software", "1"},
       {"name", "周卡"},
@@ -415,11 +406,11 @@ const DriveCase kCases[] = {
      "toolbar:oper",
      "cardSlistOvertime",
      "setAppCardTime",
-     2,
+     {yes("是否进行全局锁定操作?操作后将不可恢复!!"), yes("操作后不可恢复,请再次确认!!!")},
      false,
      {{"#software", "1"}, {"#agent", "1"}, {"#type", "1"}}},
     {"CardRecordKeys", "card/cardRecord", "row:查看", "", "getAppCardInfo"},
-    {"CardRecordDelete", "card/cardRecord", "row:删除", "", "delAppCardAdd", 2},
+    {"CardRecordDelete", "card/cardRecord", "row:删除", "", "delAppCardAdd", deleteConfirmed()},
 
     // End users, single codes, sessions and groups.
     {"UserEdit",
@@ -427,7 +418,7 @@ const DriveCase kCases[] = {
      "row:编辑",
      "userSlistForm",
      "setAppUserInfos",
-     0,
+     {},
      true,
      {{"tally", "12.5"}, {"open", "2"}, {"qq", "123456"}}},
     {"SingleCodeEdit",
@@ -435,7 +426,7 @@ const DriveCase kCases[] = {
      "row:编辑",
      "cdkeySlistForm",
      "setAppCdkeyInfos",
-     0,
+     {},
      true,
      {{"tally", "3.5"}, {"open", "1"}}},
     {"UserAdd",
@@ -443,7 +434,7 @@ const DriveCase kCases[] = {
      "toolbar:add",
      "userSlistAdd",
      "addAppUserList",
-     0,
+     {},
      false,
      {{"#software", "1"},
       {"user", "player01"},
@@ -457,7 +448,7 @@ const DriveCase kCases[] = {
      "toolbar:add",
      "cdkeySlistAdd",
      "addAppCdkeyList",
-     0,
+     {},
      false,
      {{"#software", "1"},
       {"#cards", "1"},
@@ -469,21 +460,21 @@ const DriveCase kCases[] = {
      "toolbar:lmport",
      "userSlistLmport",
      "addAppUserLmport",
-     1,
+     {notice("导入成功")},
      false,
      {{"=opt",
        "import.txt|player01#?#secret123#?#secure456#?#2027-01-01 00:00:00#?#1.5#?#AA\r\n\r\n"
        "player02#?#secret123#?#secure456#?#2027-01-01 00:00:00#?#0#?#\r\n"},
       {"#software", "1"}},
      "oper",
-     0,
+     {},
      kImported},
     {"SingleCodeImport",
      "user/cdkeySlist",
      "toolbar:lmport",
      "cdkeySlistLmport",
      "addAppCdkeyLmport",
-     1,
+     {notice("导入成功")},
      false,
      {{"=opt",
        "import.txt|ABCDEFGHIJKLMNOPQRSTUVWXYZ012345#?#2027-01-01 00:00:00#?#2#?#AA\r\n\r\n"
@@ -491,18 +482,29 @@ const DriveCase kCases[] = {
       {"#software", "1"},
       {"#cards", "1"}},
      "oper",
-     0,
+     {},
      kImported},
-    {"UsersLockTicked", "user/userSlist", "ticked:lock", "", "setAppUserState", 2},
-    {"UsersUnlockTicked", "user/userSlist", "ticked:unlock", "", "setAppUserState", 2},
-    {"UsersDeleteTicked", "user/userSlist", "ticked:delSet", "", "delAppUserList", 2},
-    {"UserDelete", "user/userSlist", "menu:更多/删除用户", "", "delAppUserList", 2},
+    {"UsersLockTicked",
+     "user/userSlist",
+     "ticked:lock",
+     "",
+     "setAppUserState",
+     {yes("确定锁定?锁定后用户将无法登录!!"), yes("锁定后用户将无法登录,请再次确认!!!")}},
+    {"UsersUnlockTicked",
+     "user/userSlist",
+     "ticked:unlock",
+     "",
+     "setAppUserState",
+     {yes("确定解锁?解锁后用户可继续登录!!"), yes("解锁后用户可继续登录,请再次确认!!!")}},
+    {"UsersDeleteTicked", "user/userSlist", "ticked:delSet", "", "delAppUserList",
+     deleteConfirmed()},
+    {"UserDelete", "user/userSlist", "menu:更多/删除用户", "", "delAppUserList", deleteConfirmed()},
     {"UserData",
      "user/userSlist",
      "menu:更多/用户数据",
      "userSlistData",
      "setAppUserData",
-     0,
+     {},
      true,
      {{"data", "新数据"}}},
     {"UserDevice",
@@ -510,7 +512,7 @@ const DriveCase kCases[] = {
      "menu:更多/绑定设备",
      "userSlistMac",
      "setAppUserMac",
-     0,
+     {},
      true,
      {{"mac", "AA-BB"}}},
     {"UserPassword",
@@ -518,7 +520,7 @@ const DriveCase kCases[] = {
      "menu:更多/密码修改",
      "userSlistPwd",
      "setAppUserPwd",
-     0,
+     {},
      false,
      {{"pwd", "secret123"}}},
     {"UserSecurePassword",
@@ -526,18 +528,25 @@ const DriveCase kCases[] = {
      "menu:更多/安全密码修改",
      "userSlistPwd",
      "setAppUserPwd",
-     0,
+     {},
      false,
      {{"pwd", "secret123"}}},
-    {"SingleCodesLockTicked", "user/cdkeySlist", "ticked:lock", "", "setAppCdkeyState", 2},
-    {"SingleCodesDeleteTicked", "user/cdkeySlist", "ticked:delSet", "", "delAppCdkeyList", 2},
-    {"SingleCodeDelete", "user/cdkeySlist", "menu:更多/删除单码", "", "delAppCdkeyList", 2},
+    {"SingleCodesLockTicked",
+     "user/cdkeySlist",
+     "ticked:lock",
+     "",
+     "setAppCdkeyState",
+     {yes("确定锁定?锁定后用户将无法登录!!"), yes("锁定后用户将无法登录,请再次确认!!!")}},
+    {"SingleCodesDeleteTicked", "user/cdkeySlist", "ticked:delSet", "", "delAppCdkeyList",
+     deleteConfirmed()},
+    {"SingleCodeDelete", "user/cdkeySlist", "menu:更多/删除单码", "", "delAppCdkeyList",
+     deleteConfirmed()},
     {"SingleCodeData",
      "user/cdkeySlist",
      "menu:更多/单码数据",
      "userSlistData",
      "setAppCdkeyData",
-     0,
+     {},
      true,
      {{"data", "新数据"}}},
     {"SingleCodeDevice",
@@ -545,7 +554,7 @@ const DriveCase kCases[] = {
      "menu:更多/绑定设备",
      "userSlistMac",
      "setAppCdkeyMac",
-     0,
+     {},
      true,
      {{"mac", "AA-BB"}}},
     {"UsersTime",
@@ -553,7 +562,9 @@ const DriveCase kCases[] = {
      "toolbar:time",
      "userSlistOvertime",
      "setAppUserTime",
-     2,
+     {yes("确定对软件\"示例软件\"的全部用户执行\"时间未过期\": 增加 5 分?"),
+      yes("将批量修改软件\"示例软件\"的全部用户(\"时间未过期\" 增加 5 "
+          "分),操作后不可恢复,请再次确认!!!")},
      false,
      {{"#software", "1"}, {"time", "5"}, {"tally", "1.5"}}},
     {"SingleCodesTime",
@@ -561,17 +572,24 @@ const DriveCase kCases[] = {
      "toolbar:time",
      "userSlistOvertime",
      "setAppCdkeyTime",
-     2,
+     {yes("确定对软件\"示例软件\"的全部单码执行\"时间未过期\": 增加 5 分?"),
+      yes("将批量修改软件\"示例软件\"的全部单码(\"时间未过期\" 增加 5 "
+          "分),操作后不可恢复,请再次确认!!!")},
      false,
      {{"#software", "1"}, {"time", "5"}, {"tally", "1.5"}}},
     {"SingleCodeLog", "user/cdkeySlist", "menu:更多/单码日志", "", "getAppCdkeyLogs"},
-    {"SessionOffline", "user/onlineSlist", "row:下线", "", "delAppOnlineList", 1},
+    {"SessionOffline",
+     "user/onlineSlist",
+     "row:下线",
+     "",
+     "delAppOnlineList",
+     {yes("确定将用户踢下线?")}},
     {"UserGroupEdit",
      "user/groupSlist",
      "row:编辑",
      "userGroupSlistForm",
      "setAppUserGroupList",
-     0,
+     {},
      true,
      {{"name", "会员组二"}, {"remarks", "r"}}},
     {"UserGroupAdd",
@@ -579,16 +597,17 @@ const DriveCase kCases[] = {
      "toolbar:add",
      "userGroupSlistForm",
      "addAppUserGroupList",
-     0,
+     {},
      false,
      {{"#software", "1"}, {"name", "新组"}, {"remarks", "r"}}},
-    {"UserGroupDelete", "user/groupSlist", "row:删除", "", "delAppUserGroupList", 2},
+    {"UserGroupDelete", "user/groupSlist", "row:删除", "", "delAppUserGroupList",
+     deleteConfirmed()},
     {"GroupPowerEdit",
      "userGroupPower",
      "row:编辑",
      "userGroupPowerForm",
      "setAppUserGroupPower",
-     0,
+     {},
      true,
      {{"name", "权限二"}, {"mark", "m2"}}},
     {"GroupPowerAdd",
@@ -596,20 +615,33 @@ const DriveCase kCases[] = {
      "toolbar:add",
      "userGroupPowerForm",
      "addAppUserGroupPower",
-     0,
+     {},
      false,
      {{"name", "权限三"}, {"mark", "m3"}}},
-    {"GroupPowerDelete", "userGroupPower", "row:删除", "", "delAppUserGroupPower", 2},
+    {"GroupPowerDelete", "userGroupPower", "row:删除", "", "delAppUserGroupPower",
+     deleteConfirmed()},
 
     // Agents.
-    {"AgentDelete", "agentList", "menu:更多/删除代理", "", "delAppAgentList", 2},
-    {"AgentSoftwareRevoke", "agentSoftApp", "row:取消", "", "setAppAgentEmpower", 2},
+    {"AgentDelete",
+     "agentList",
+     "menu:更多/删除代理",
+     "",
+     "delAppAgentList",
+     {yes("确定删除?删除代理将会收回属于该代理的用户到作者且不可还原,您确定要删除该代理吗?"),
+      yes(kDeleteAskAgain)}},
+    {"AgentSoftwareRevoke",
+     "agentSoftApp",
+     "row:取消",
+     "",
+     "setAppAgentEmpower",
+     {yes("确定取消授权? 取消后将会收回属于该代理的用户且不可还原."),
+      yes("取消后不可恢复,请再次确认!!!")}},
     {"AgentAdd",
      "agentList",
      "toolbar:add",
      "agentSlistForm",
      "addAppAgentList",
-     0,
+     {},
      false,
      {{"name", "新代理"}, {"user", "agent_new"}, {"pwd", "secret123"}, {"*state", "0"}}},
     {"AgentBalance",
@@ -617,7 +649,7 @@ const DriveCase kCases[] = {
      "menu:更多/充值余额",
      "agentSlistPrice",
      "setAppAgentPrice",
-     0,
+     {},
      false,
      {{"price", "12.5"}, {"remarks", "r"}}},
     {"AgentPermissions",
@@ -625,7 +657,7 @@ const DriveCase kCases[] = {
      "menu:更多/权限配置",
      "agentSlistPower",
      "setAppAgentPower",
-     0,
+     {},
      true,
      {{"+agent", ""}, {"+outCard", ""}}},
     {"AgentPassword",
@@ -633,7 +665,7 @@ const DriveCase kCases[] = {
      "menu:更多/密码修改",
      "userSlistPwd",
      "setAppAgentPwd",
-     0,
+     {},
      false,
      {{"pwd", "secret123"}}},
     {"AgentStatistics",
@@ -641,7 +673,7 @@ const DriveCase kCases[] = {
      "menu:更多/数据统计",
      "agentCensus",
      "getAppAgentCensusList",
-     0,
+     {},
      true,
      {{"#software", "1"}, {"+sub", ""}},
      "new"},
@@ -651,7 +683,7 @@ const DriveCase kCases[] = {
      "row:编辑",
      "agentSoftPriceForm",
      "setAppAgentCardsPrice",
-     0,
+     {},
      true,
      {{"price", "1.5"}}},
     {"AgentCardLock", "agentCardList", "row:锁定", "", "setAgnetCardList"},
@@ -660,10 +692,10 @@ const DriveCase kCases[] = {
      "toolbar:add",
      "agentCardSlistAdd",
      "addAgnetCardList",
-     0,
+     {},
      false,
      {{"price", "10"}, {"count", "2"}, {"remarks", "r"}}},
-    {"AgentCardDelete", "agentCardList", "row:删除", "", "delAgnetCardList", 2},
+    {"AgentCardDelete", "agentCardList", "row:删除", "", "delAgnetCardList", deleteConfirmed()},
 
     // Shop and payments.
     {"CategoryAdd",
@@ -671,16 +703,16 @@ const DriveCase kCases[] = {
      "toolbar:add",
      "classSlistForm",
      "addMallClassList",
-     0,
+     {},
      false,
      {{"name", "另一分类"}, {"sort", "2"}}},
-    {"CategoryDelete", "store/class", "row:删除", "", "delMallClassList", 2},
+    {"CategoryDelete", "store/class", "row:删除", "", "delMallClassList", deleteConfirmed()},
     {"GoodsAdd",
      "classSlistGoods",
      "toolbar:add",
      "classSlistGoodsForm",
      "addMallGoodsList",
-     0,
+     {},
      false,
      {{"#software", "1"},
       {"#cards", "1"},
@@ -688,33 +720,39 @@ const DriveCase kCases[] = {
       {"price", "12.5"},
       {"count", "3"},
       {"sort", "2"}}},
-    {"GoodsDelete", "classSlistGoods", "row:删除", "", "delMallGoodsList", 2},
+    {"GoodsDelete", "classSlistGoods", "row:删除", "", "delMallGoodsList", deleteConfirmed()},
     {"OrderKeys", "store/order", "row:查看", "", "getMallOrderInfo"},
-    {"OrderCompletedByHand", "store/order", "row:补单", "", "setMallOrderList", 2},
-    {"OrderDelete", "store/order", "row:删除", "", "delMallOrderList", 2},
+    {"OrderCompletedByHand",
+     "store/order",
+     "row:补单",
+     "",
+     "setMallOrderList",
+     {yes("确定补单?请确定订单已经付款且监控未正常通知!!"),
+      yes("补单后用户可查询订单,请再次确认!!!")}},
+    {"OrderDelete", "store/order", "row:删除", "", "delMallOrderList", deleteConfirmed()},
     {"AccountAdd",
      "pay/config",
      "toolbar:add",
      "makeSlistForm",
      "addPayMentList",
-     0,
+     {},
      false,
      {{"name", "新账户"},
       {"#type", "0"},
       {"count", "5"},
       {"price", "9.9"},
       {"code", "https://qr.alipay.com/abc"}}},
-    {"AccountDelete", "pay/config", "row:删除", "", "delPayMentList", 2},
+    {"AccountDelete", "pay/config", "row:删除", "", "delPayMentList", deleteConfirmed()},
     {"FixedCodeAdd",
      "makeSlistFixed",
      "toolbar:add",
      "makeSlistFixedForm",
      "addPayCodeList",
-     0,
+     {},
      false,
      {{"money", "8.8"}, {"code", "https://qr.alipay.com/abc"}}},
-    {"FixedCodeDelete", "makeSlistFixed", "row:删除", "", "delPayCodeList", 2},
-    {"TransferRecordDelete", "pay/record", "row:删除", "", "delPayRecordList", 2},
+    {"FixedCodeDelete", "makeSlistFixed", "row:删除", "", "delPayCodeList", deleteConfirmed()},
+    {"TransferRecordDelete", "pay/record", "row:删除", "", "delPayRecordList", deleteConfirmed()},
 };
 
 std::string caseName(const ::testing::TestParamInfo<DriveCase>& info) {

@@ -19,9 +19,10 @@ namespace {
 struct PageCase {
     const char* name;
     const char* route;
-    // In order: an element and a text typed into it; "" to click it, "?" to click it and answer
-    // its one question yes, "#<index>" to pick that item of a combo, "*<id>" to click the
-    // group's child of that id, "^<index>" its child at that index.
+    // In order: an element and a text typed into it; "" to click it, "?<question>" to click it
+    // and answer that one question yes, "!<message>" to click it and close the message it shows,
+    // "#<index>" to pick that item of a combo, "*<id>" to click the group's child of that id,
+    // "^<index>" its child at that index.
     std::vector<std::pair<std::string, std::string>> steps;
     const char* api;  // the request the steps end with (or the page sends when shown)
 };
@@ -50,8 +51,11 @@ void runCase(ConsoleTest& test, const char* container, const PageCase& c) {
     for (const auto& [element, text] : c.steps) {
         if (text.empty()) {
             click(element);
-        } else if (text == "?") {
-            setNextConfirmAnswers({true});
+        } else if (text[0] == '?') {
+            setNextConfirmAnswers({yes(text.substr(1))});
+            click(element);
+        } else if (text[0] == '!') {
+            setNextConfirmAnswers({notice(text.substr(1))});
             click(element);
         } else if (text[0] == '^') {
             kit::click(kit::childAt(el(element), std::stoi(text.substr(1))));
@@ -95,19 +99,22 @@ const PageCase kPages[] = {
     {"PersonalInformation", "personal/info", {}, "getPersonalInfo"},
     {"PersonalStore",
      "personal/info",
-     {{"@personal:storeName", "小店"}, {"@personal:storeOper", "?"}},
+     {{"@personal:storeName", "小店"}, {"@personal:storeOper", "?是否修改商家配置?"}},
      "setPersonalStore"},
-    {"PersonalBasics", "personal/info", {{"@personal:baseOper", "?"}}, "setPersonalInfo"},
+    {"PersonalBasics",
+     "personal/info",
+     {{"@personal:baseOper", "?是否修改用户资料?"}},
+     "setPersonalInfo"},
     {"PersonalPassword",
      "personal/info",
      {{"@personal:pwdOld", "old12345"},
       {"@personal:pwdNew", "new12345"},
       {"@personal:pwdNews", "new12345"},
-      {"@personal:pwdOper", "?"}},
+      {"@personal:pwdOper", "?是否修改用户密码?"}},
      "setPersonalPwd"},
     {"PersonalMonitor",
      "personal/info",
-     {{"@personal:posFee", "1.5"}, {"@personal:posOper", "?"}},
+     {{"@personal:posFee", "1.5"}, {"@personal:posOper", "?是否修改监控配置?"}},
      "setPersonalPos"},
     {"InterfaceDocuments", "system/inlet/api", {}, "getAppInletList"},
     {"BatchQuery",
@@ -172,7 +179,7 @@ const PageCase kBeforeLogin[] = {
       {"@register:phone", "13800000000"},
       {"@register:mgeCode", "123456"},
       {"@register:agree", ""},
-      {"@register:reg", "?"}},
+      {"@register:reg", "!注册成功,请前往登录."}},
      "userReg"},
     {"RetrievalCode",
      "retrieve",
@@ -188,7 +195,7 @@ const PageCase kBeforeLogin[] = {
       {"@retrieve:pwd", "secret123"},
       {"@retrieve:phone", "13800000000"},
       {"@retrieve:mgeCode", "123456"},
-      {"@retrieve:ret", "?"}},
+      {"@retrieve:ret", "!密码修改成功,请前往登录."}},
      "userRet"},
 };
 

@@ -60,6 +60,35 @@ TEST_F(CollectionAccountTest, EditSendsTheCodesOfTypeAndState) {
     EXPECT_EQ(sent["data"]["state"], 1);
 }
 
+TEST_F(CollectionAccountTest, DeletesAskTwiceAndSendTheRowOrTheTickedRows) {
+    accounts();
+    expectNothingSent("delPayMentList", [&] { accounts().clickToolbar("delSet"); });
+    EXPECT_EQ(currentToast(), "请选择数据.");
+    for (const std::vector<ConfirmAnswer>& declined : deleteDeclined()) {
+        expectNothingSent("delPayMentList", [&] { accounts().clickRow(1, "删除", declined); });
+    }
+
+    const std::size_t loads = countOf("getPayMentList");
+    EXPECT_EQ(
+        sentBy("delPayMentList", [&] { accounts().clickRow(1, "删除", deleteConfirmed()); }).dump(),
+        R"({"user":"demo","token":"tok-1","data":[{"id":32}]})");
+    EXPECT_EQ(waitForRequest("getPayMentList", loads + 1)["curr"], 1);
+    EXPECT_TRUE(waitIdle());
+    EXPECT_EQ(currentToast(), "删除成功");
+
+    // The ticked rows; a refusal is shown and the list stays as it is.
+    service().reply("delPayMentList", jsonReply({{"status", 500}, {"msg", "收款码使用中"}}));
+    accounts().tick(1);
+    accounts().tick(0);
+    const std::size_t before = countOf("getPayMentList");
+    EXPECT_EQ(
+        sentBy("delPayMentList", [&] { accounts().clickToolbar("delSet", deleteConfirmed()); })
+            .dump(),
+        R"({"user":"demo","token":"tok-1","data":[{"id":31},{"id":32}]})");
+    EXPECT_EQ(currentToast(), "收款码使用中");
+    EXPECT_EQ(countOf("getPayMentList"), before);
+}
+
 TEST_F(CollectionAccountTest, AccountChecksAtTheirBounds) {
     const std::string ten = "支付宝主账户一二三四";  // 20 bytes in code page 936
     struct Case {
@@ -151,12 +180,9 @@ TEST_F(CollectionAccountTest, FixedCodesOfAnAccount) {
               R"("remarks":""}})");
 
     m_fixed.tick(0);
-    EXPECT_EQ(sentBy("delPayCodeList",
-                     [&] {
-                         m_fixed.clickToolbar("delSet", {true, true});
-                     })
-                  .dump(),
-              R"({"user":"demo","token":"tok-1","mentid":32,"data":[{"id":41}]})");
+    EXPECT_EQ(
+        sentBy("delPayCodeList", [&] { m_fixed.clickToolbar("delSet", deleteConfirmed()); }).dump(),
+        R"({"user":"demo","token":"tok-1","mentid":32,"data":[{"id":41}]})");
 }
 
 TEST_F(CollectionAccountTest, FixedCodeChecksAtTheirBounds) {

@@ -92,15 +92,15 @@ TEST_F(ShopPagesTest, CategoryAddTakesNegativeAndUnreadableSorts) {
 
 TEST_F(ShopPagesTest, CategoryDeletesAskTwiceAndTheGoodsWindowOpensOnTheRow) {
     categories();
-    expectNothingSent("delMallClassList", [&] { categories().clickToolbar("delSet", {true}); });
+    expectNothingSent("delMallClassList", [&] { categories().clickToolbar("delSet"); });
     EXPECT_EQ(currentToast(), "请选择数据.");
-    expectNothingSent("delMallClassList", [&] { categories().clickRow(1, "删除", {true, false}); });
-    EXPECT_EQ(sentBy("delMallClassList",
-                     [&] {
-                         categories().clickRow(0, "删除", {true, true});
-                     })
-                  .dump(),
-              R"({"user":"demo","token":"tok-1","data":[{"id":3}]})");
+    expectNothingSent("delMallClassList", [&] {
+        categories().clickRow(1, "删除", {yes(kDeleteAsk), no(kDeleteAskAgain)});
+    });
+    EXPECT_EQ(
+        sentBy("delMallClassList", [&] { categories().clickRow(0, "删除", deleteConfirmed()); })
+            .dump(),
+        R"({"user":"demo","token":"tok-1","data":[{"id":3}]})");
 
     const ojson goods = m_goods.sent([&] { categories().clickRow(1, "商品配置"); });
     EXPECT_EQ(goods.dump(), R"({"user":"demo","token":"tok-1","classid":5,"curr":1,"limit":10})");

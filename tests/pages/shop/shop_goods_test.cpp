@@ -177,10 +177,7 @@ TEST_F(ShopGoodsTest, LinkIsCopiedAndDeletesCarryTheCategory) {
     EXPECT_EQ(currentToast(), "请选择数据.");
     m_goods.tick(0);
     m_goods.tick(2);
-    EXPECT_EQ(sentBy("delMallGoodsList",
-                     [&] {
-                         m_goods.clickToolbar("delSet", {true, true});
-                     })
+    EXPECT_EQ(sentBy("delMallGoodsList", [&] { m_goods.clickToolbar("delSet", deleteConfirmed()); })
                   .dump(),
               R"({"user":"demo","token":"tok-1","classid":5,"data":[{"id":21},{"id":23}]})");
 }

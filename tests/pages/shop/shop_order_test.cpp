@@ -29,12 +29,16 @@ TEST_F(ShopPagesTest, OrderFiltersAreSentAsTheirCodes) {
 }
 
 TEST_F(ShopPagesTest, CompletingAnOrderByHandAsksTwiceAndSendsTheRecordId) {
+    const std::string ask = "确定补单?请确定订单已经付款且监控未正常通知!!";
+    const std::string again = "补单后用户可查询订单,请再次确认!!!";
     orders();
-    expectNothingSent("setMallOrderList", [&] { orders().clickRow(1, "补单", {false}); });
-    expectNothingSent("setMallOrderList", [&] { orders().clickRow(1, "补单", {true, false}); });
+    expectNothingSent("setMallOrderList", [&] { orders().clickRow(1, "补单", {no(ask)}); });
+    expectNothingSent("setMallOrderList", [&] {
+        orders().clickRow(1, "补单", {yes(ask), no(again)});
+    });
     const std::size_t loads = countOf("getMallOrderList");
     const ojson done = sentBy("setMallOrderList", [&] {
-        orders().clickRow(1, "补单", {true, true});
+        orders().clickRow(1, "补单", {yes(ask), yes(again)});
     });
     EXPECT_EQ(done.dump(), R"({"user":"demo","token":"tok-1","data":{"orderid":502}})");
     EXPECT_EQ(waitForRequest("getMallOrderList", loads + 1)["curr"], 1);
@@ -65,24 +69,21 @@ TEST_F(ShopPagesTest, OrderKeysOpenInTheViewer) {
 
 TEST_F(ShopPagesTest, OrderAndRecordDeletes) {
     orders();
-    expectNothingSent("delMallOrderList", [&] { orders().clickToolbar("delSet", {true, true}); });
+    expectNothingSent("delMallOrderList", [&] { orders().clickToolbar("delSet"); });
     EXPECT_EQ(currentToast(), "请选择数据.");
-    EXPECT_EQ(sentBy("delMallOrderList",
-                     [&] {
-                         orders().clickRow(0, "删除", {true, true});
-                     })
-                  .dump(),
-              R"({"user":"demo","token":"tok-1","data":[{"id":501}]})");
+    EXPECT_EQ(
+        sentBy("delMallOrderList", [&] { orders().clickRow(0, "删除", deleteConfirmed()); }).dump(),
+        R"({"user":"demo","token":"tok-1","data":[{"id":501}]})");
 
     records();
     records().tick(1);
-    expectNothingSent("delPayRecordList", [&] { records().clickToolbar("delSet", {true, false}); });
-    EXPECT_EQ(sentBy("delPayRecordList",
-                     [&] {
-                         records().clickToolbar("delSet", {true, true});
-                     })
-                  .dump(),
-              R"({"user":"demo","token":"tok-1","data":[{"id":62}]})");
+    expectNothingSent("delPayRecordList", [&] {
+        records().clickToolbar("delSet", {yes(kDeleteAsk), no(kDeleteAskAgain)});
+    });
+    EXPECT_EQ(
+        sentBy("delPayRecordList", [&] { records().clickToolbar("delSet", deleteConfirmed()); })
+            .dump(),
+        R"({"user":"demo","token":"tok-1","data":[{"id":62}]})");
 }
 
 TEST_F(ShopPagesTest, RecordsFilterByChannel) {
@@ -98,7 +99,7 @@ TEST_F(ShopPagesTest, RecordsFilterByChannel) {
                     jsonReply(sampleWithFirstRow("getPayRecordList", {{"edit", "编辑"}})));
     records().sent([] { click("@recordSlist:new"); });
     const std::size_t before = service().requests().size();
-    records().clickRow(0, "编辑", {true, true});
+    records().clickRow(0, "编辑");
     settle(std::chrono::milliseconds(100));
     EXPECT_EQ(service().requests().size(), before);
 }

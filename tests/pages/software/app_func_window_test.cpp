@@ -48,11 +48,12 @@ protected:
         if (const kit::Handle toast = kit::findByName("@layerTips:main"); toast != 0) {
             kit::destroy(toast);  // the last run's toast
         }
+        // The outcome, when it comes as a layer, is closed with its OK button.
         setConfirmWaitHook([&] {
             layer = textOf("@layerSure:msg");
-            shown = true;
+            shown = !kit::isShown(el("@layerSure:cancel"));
+            click("@layerSure:oper");
         });
-        setNextConfirmAnswers({true});
         kit::click(element("run"));
         waitFor([&] { return shown || !currentToast().empty(); });
         setConfirmWaitHook(nullptr);

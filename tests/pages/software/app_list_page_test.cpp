@@ -68,16 +68,13 @@ TEST_F(AppListTest, TheFreeQuotaQuestionCountsAllTheDevelopersSoftware) {
             type("@softAppSlist:name", c.filter);
             apps.sent([] { click("@softAppSlist:search"); });
         }
-        if (c.asked) {
-            apps.clickToolbar("add", {false});
-        } else {
-            apps.clickToolbar("add");
-        }
+        const std::string ask = "当前软件数量超过免费创建数量,创建软件后将扣除5元,是否继续?";
+        apps.clickToolbar("add", c.asked ? std::vector{no(ask)} : std::vector<ConfirmAnswer>{});
         ASSERT_TRUE(settled()) << c.what;
         EXPECT_EQ(createFormShown(), !c.asked) << c.what;
         if (c.asked) {
             // Declined: nothing opens; accepted: the form opens.
-            apps.clickToolbar("add", {true});
+            apps.clickToolbar("add", {yes(ask)});
             ASSERT_TRUE(settled()) << c.what;
             EXPECT_TRUE(createFormShown()) << c.what;
         }
@@ -97,13 +94,13 @@ TEST_F(AppListTest, DeletionsAskTwiceAndExpireTheCachedSoftwareList) {
 
     apps.tick(0);
     apps.tick(2);
-    apps.clickToolbar("delSet", {true, false});
+    apps.clickToolbar("delSet", {yes(kDeleteAsk), no(kDeleteAskAgain)});
     ASSERT_TRUE(settled());
     EXPECT_EQ(countOf("delAppList"), 0u);
 
     cachePut("appGroup", R"({"data":[]})", 3600);
     service().reply("delAppList", jsonReply({{"status", 200}, {"msg", "删除成功."}}));
-    const ojson reload = apps.sent([&] { apps.clickToolbar("delSet", {true, true}); });
+    const ojson reload = apps.sent([&] { apps.clickToolbar("delSet", deleteConfirmed()); });
     EXPECT_EQ(waitForRequest("delAppList"),
               ojson::parse(R"({"user":"demo","token":"tok-1","data":[{"id":1},{"id":3}]})"));
     EXPECT_EQ(reload["curr"], 1);
@@ -113,7 +110,7 @@ TEST_F(AppListTest, DeletionsAskTwiceAndExpireTheCachedSoftwareList) {
     // From the row's menu: its own row only; a refusal keeps the cache.
     cachePut("appGroup", R"({"data":[]})", 3600);
     service().reply("delAppList", jsonReply({{"status", 500}, {"msg", "软件下有用户,无法删除"}}));
-    apps.chooseMenuItem(1, "更多", "删除软件", {true, true});
+    apps.chooseMenuItem(1, "更多", "删除软件", deleteConfirmed());
     EXPECT_EQ(waitForRequest("delAppList", 2),
               ojson::parse(R"({"user":"demo","token":"tok-1","data":[{"id":2}]})"));
     ASSERT_TRUE(settled());

@@ -103,7 +103,10 @@ TEST_F(AlgorithmBindingTest, TheAddWindowTakesItsChoicesFromTheServiceAndChecksI
 
 TEST_F(AlgorithmBindingTest, TheDeleteAsksTwiceAndSendsTheBindingsInterfaces) {
     bindings.show("system/inlet/algoApi");
-    const ojson reload = bindings.sent([&] { bindings.clickRow(1, "删除", {true, true}); });
+    const ojson reload = bindings.sent([&] {
+        bindings.clickRow(1, "删除",
+                          {yes("确定删除算法?删除后将不可恢复!!"), yes(kDeleteAskAgain)});
+    });
     EXPECT_EQ(reload["curr"], 1);
     EXPECT_EQ(asked(), (std::vector<std::string>{"确定删除算法?删除后将不可恢复!!",
                                                  "删除后不可恢复,请再次确认!!!"}));

@@ -33,7 +33,7 @@ TEST_F(MessagePageTest, TheViewerShowsTheWholeMessageAndTheDeleteSendsIdsOnly) {
     chooseWhenListed(el("@softAppMessage:software"), 2);
     messages.tick(1);
     messages.tick(2);
-    const ojson reload = messages.sent([&] { messages.clickToolbar("delSet", {true, true}); });
+    const ojson reload = messages.sent([&] { messages.clickToolbar("delSet", deleteConfirmed()); });
     EXPECT_EQ(reload["appid"], 2);
     EXPECT_EQ(waitForRequest("delAppMessageList"),
               ojson::parse(R"({"user":"demo","token":"tok-1","data":[{"id":42},{"id":43}]})"));
@@ -134,6 +134,30 @@ TEST_F(BlacklistPageTest, TheEditWindowSendsTheStoredSoftwareAndReadsTheTypeByCa
     EXPECT_EQ(comboSelectedId(in(form, "software")), 0);
     expectNothingSent("setAppBlackList", [] { click("@softAppBlacklistForm:oper"); });
     EXPECT_EQ(currentToast(), "请选择软件.");
+}
+
+TEST_F(BlacklistPageTest, DeletesAskTwiceAndSendIdSoftwareAndDataOfEachEntry) {
+    entries.show("soft/Black");
+    expectNothingSent("delAppBlackList", [&] { entries.clickToolbar("delSet"); });
+    EXPECT_EQ(currentToast(), "请选择数据.");
+    for (const std::vector<ConfirmAnswer>& declined : deleteDeclined()) {
+        expectNothingSent("delAppBlackList", [&] { entries.clickRow(1, "删除", declined); });
+    }
+
+    const ojson reload = entries.sent([&] { entries.clickRow(1, "删除", deleteConfirmed()); });
+    EXPECT_EQ(reload["curr"], 1);
+    EXPECT_EQ(waitForRequest("delAppBlackList"),
+              ojson::parse(R"({"user":"demo","token":"tok-1","data":[
+                  {"id":52,"appId":1,"data":"203.0.113.45"}]})"));
+    EXPECT_EQ(currentToast(), "删除成功");
+
+    // The ticked entries in row order, each with its own software.
+    entries.tick(2);
+    entries.tick(0);
+    entries.sent([&] { entries.clickToolbar("delSet", deleteConfirmed()); });
+    EXPECT_EQ(waitForRequest("delAppBlackList", 2)["data"],
+              ojson::parse(R"([{"id":51,"appId":1,"data":"7F3A-91C2-44D0-BB17"},
+                  {"id":53,"appId":2,"data":"198.51.100.7"}])"));
 }
 
 // An edit window opened again while its software list is on its way: the late list of the

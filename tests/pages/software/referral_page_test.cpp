@@ -31,7 +31,7 @@ TEST_F(ReferralPageTest, TheListFiltersBySoftwareAndDeletesByIdOnly) {
 
     rules.tick(0);
     rules.tick(2);
-    const ojson reload = rules.sent([&] { rules.clickToolbar("delSet", {true, true}); });
+    const ojson reload = rules.sent([&] { rules.clickToolbar("delSet", deleteConfirmed()); });
     EXPECT_EQ(reload["curr"], 1);
     EXPECT_EQ(waitForRequest("delAppReferralList"),
               ojson::parse(R"({"user":"demo","token":"tok-1","data":[{"id":31},{"id":33}]})"));

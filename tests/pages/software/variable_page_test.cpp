@@ -35,12 +35,12 @@ TEST_F(VariablePageTest, FiltersReloadPageOneAndTheDeleteSendsTheRows) {
     EXPECT_EQ(currentToast(), "请选择数据.");
     EXPECT_TRUE(asked().empty());
 
-    vars.clickRow(1, "删除", {true, false});
+    vars.clickRow(1, "删除", {yes(kDeleteAsk), no(kDeleteAskAgain)});
     settle(std::chrono::milliseconds(50));
     EXPECT_EQ(countOf("delAppVariableList"), 0u);
     EXPECT_EQ(asked(), (std::vector<std::string>{"确定删除?删除后将不可恢复!!",
                                                  "删除后不可恢复,请再次确认!!!"}));
-    const ojson reload = vars.sent([&] { vars.clickRow(1, "删除", {true, true}); });
+    const ojson reload = vars.sent([&] { vars.clickRow(1, "删除", deleteConfirmed()); });
     EXPECT_EQ(reload["curr"], 1);
     EXPECT_EQ(reload["appid"], 2);
     EXPECT_EQ(waitForRequest("delAppVariableList"),

@@ -118,7 +118,7 @@ TEST_F(VersionTest, TheWindowListsAndDeletesTheVersionsOfItsSoftware) {
     versions.clickToolbar("delSet");
     EXPECT_EQ(currentToast(), "请选择数据.");
     service().reply("delAppVersionList", jsonReply({{"status", 200}, {"msg", "删除成功."}}));
-    const ojson reload = versions.sent([&] { versions.clickRow(0, "删除", {true, true}); });
+    const ojson reload = versions.sent([&] { versions.clickRow(0, "删除", deleteConfirmed()); });
     EXPECT_EQ(reload["curr"], 1);
     EXPECT_EQ(waitForRequest("delAppVersionList"),
               ojson::parse(R"({"user":"demo","token":"tok-1","appid":7,

@@ -119,7 +119,7 @@ TEST_F(AccountImportTest, AccountFilesOfEitherFormAreSentAlike) {
         chooseFile(userImportWindow(), c.name, c.bytes);
         EXPECT_EQ(textOf("@userSlistLmport:remarks"), "检测到上传帐号总数为:2") << c.name;
         comboSelectById(el("@userSlistLmport:software"), 7);
-        setNextConfirmAnswers({true});
+        setNextConfirmAnswers({notice("导入成功")});
         const ojson sent = nextRequest("addAppUserLmport", [] { click("@userSlistLmport:oper"); });
         EXPECT_EQ(sent, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":7,"info":[
             {"user":"alice01","pwd":"0123456789abcdef0123456789abcdef","pwds":"secret2",
@@ -209,7 +209,7 @@ TEST_F(AccountImportTest, CodesGoWithTheirSoftwareAndCardTypeAndTheDuplicatesAre
 
     service().reply("addAppCdkeyLmport",
                     jsonReply({{"status", 200}, {"msg", "导入成功1个"}, {"data", longCode}}));
-    setNextConfirmAnswers({true});
+    setNextConfirmAnswers({yes("导入成功1个\n是否查看重复账号数据?")});
     const ojson sent = nextRequest("addAppCdkeyLmport", [] { click("@cdkeySlistLmport:oper"); });
     EXPECT_EQ(sent, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":7,
         "cardsid":72,"info":[{"cdkey":")" +

@@ -89,7 +89,8 @@ TEST_F(UserPagesTest, LockUnlockAndDeleteAskTheirPairsAndSendTheTickedRows) {
             list.tick(2);
             list.tick(0);
             const ojson reload = list.sent([&] {
-                list.clickToolbar(action.toolbar, {true, true});
+                list.clickToolbar(action.toolbar,
+                                  {yes((*action.asked)[0]), yes((*action.asked)[1])});
             });
             EXPECT_EQ(reload["curr"], 1);
             EXPECT_EQ(asked(), *action.asked) << twin.route << " " << action.toolbar;
@@ -117,8 +118,8 @@ TEST_F(UserPagesTest, NothingIsSentWithNoTickOrARefusal) {
             EXPECT_TRUE(asked().empty()) << toolbar;
         }
         list.tick(1);
-        list.clickToolbar("delSet", {true, false});
-        list.clickToolbar("lock", {false});
+        list.clickToolbar("delSet", {yes(kDeleteAsk), no(kDeleteAskAgain)});
+        list.clickToolbar("lock", {no(kLockAsked[0])});
         EXPECT_EQ(asked().size(), 3u);
         EXPECT_TRUE(isRowTicked(list.list(), 1));
     }
@@ -135,7 +136,7 @@ TEST_F(UserPagesTest, TheMenusDeleteTakesItsOwnRowWhateverIsTicked) {
         list.show(twin.route);
         list.tick(0);
         list.tick(2);
-        list.sent([&] { list.chooseMenuItem(1, "更多", twin.deleteItem, {true, true}); });
+        list.sent([&] { list.chooseMenuItem(1, "更多", twin.deleteItem, deleteConfirmed()); });
         EXPECT_EQ(asked(), kDeleteAsked);
         const int id = twin.code ? 22 : 12;
         EXPECT_EQ(

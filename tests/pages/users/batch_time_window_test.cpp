@@ -92,7 +92,8 @@ TEST_F(BatchTimeWindowTest, ChecksAtSubmitInOrder) {
         std::int64_t unit;
         const char* time;
         const char* tally;
-        const char* message;  // "" when the checks let it through to the questions
+        const char* message;        // "" when the checks let it through to the questions
+        const char* question = "";  // then the first one
     };
     const std::string points = "请输入范围值在0.01 - 99999999.99之间的点数.";
     const Case cases[] = {
@@ -103,10 +104,13 @@ TEST_F(BatchTimeWindowTest, ChecksAtSubmitInOrder) {
         {7, 2, 2, "36491", "", "请输入范围值在1 - 3650之间的时间数值."},
         {7, 0, 3, "522", "", "请输入范围值在1 - 521之间的时间数值."},
         {7, 1, 2, "", "0.001", points.c_str()},
-        {7, 1, 2, "", "0.01", ""},
+        {7, 1, 2, "", "0.01", "",
+         "确定对软件\"软件甲\"的全部用户执行\"点数未过期\": 增加 0.01 点?"},
         // The submit takes up to 99999999.99, more than the edit's clamp lets be typed.
-        {7, 3, 2, "", "1000000", ""},
-        {7, 3, 2, "", "99999999.99", ""},
+        {7, 3, 2, "", "1000000", "",
+         "确定对软件\"软件甲\"的全部用户执行\"全部点数\": 增加 1000000.00 点?"},
+        {7, 3, 2, "", "99999999.99", "",
+         "确定对软件\"软件甲\"的全部用户执行\"全部点数\": 增加 99999999.99 点?"},
         {7, 3, 2, "", "100000000", points.c_str()},
     };
     for (const Case& c : cases) {
@@ -117,7 +121,7 @@ TEST_F(BatchTimeWindowTest, ChecksAtSubmitInOrder) {
         type("@userSlistOvertime:tally", c.tally);
         const bool passes = *c.message == '\0';
         if (passes) {
-            setNextConfirmAnswers({false});  // declined at the first question
+            setNextConfirmAnswers({no(c.question)});  // declined at the first question
         }
         click("@userSlistOvertime:oper");
         if (!passes) {
@@ -184,15 +188,16 @@ TEST_F(BatchTimeWindowTest, EveryScopeIsAskedTwiceNamingSoftwareScopeAndAmount) 
         type("@userSlistOvertime:tally", c.tally);
 
         // Declining either question sends nothing.
-        for (const auto& answers :
-             {std::initializer_list<bool>{false}, std::initializer_list<bool>{true, false}}) {
+        for (const std::vector<ConfirmAnswer>& answers :
+             {std::vector{no(c.questions[0])},
+              std::vector{yes(c.questions[0]), no(c.questions[1])}}) {
             setNextConfirmAnswers(answers);
             click("@userSlistOvertime:oper");
             asked();
         }
         EXPECT_EQ(countOf("setAppUserTime"), 0u);
 
-        setNextConfirmAnswers({true, true});
+        setNextConfirmAnswers({yes(c.questions[0]), yes(c.questions[1])});
         const ojson sent = nextRequest("setAppUserTime", [] { click("@userSlistOvertime:oper"); });
         EXPECT_EQ(asked(), c.questions);
         // The six members whatever the scope.
@@ -229,7 +234,9 @@ TEST_F(BatchTimeWindowTest, TheUnitAndLeavingTheEditsHoldTheAmounts) {
 
     pick("@userSlistOvertime:software", 7);
     pick("@userSlistOvertime:scope", 0);
-    setNextConfirmAnswers({true, true});
+    setNextConfirmAnswers({yes("确定对软件\"软件甲\"的全部单码执行\"时间未过期\": 增加 521 周?"),
+                           yes("将批量修改软件\"软件甲\"的全部单码(\"时间未过期\" 增加 521 "
+                               "周),操作后不可恢复,请再次确认!!!")});
     const ojson sent = nextRequest("setAppCdkeyTime", [] { click("@userSlistOvertime:oper"); });
     EXPECT_EQ(sent["data"]["time"], 521);
     EXPECT_EQ(sent["data"]["timeType"], 3);

@@ -51,7 +51,8 @@ TEST_F(OnlineGroupsTest, ForcingOfflineAsksOnceAndSendsTheRowOrTheTickedRows) {
     EXPECT_TRUE(asked().empty());
 
     online.tick(2);
-    const ojson reload = online.sent([&] { online.clickRow(0, "下线", {true}); });
+    const ojson reload =
+        online.sent([&] { online.clickRow(0, "下线", {yes("确定将用户踢下线?")}); });
     EXPECT_EQ(reload["curr"], 1);
     EXPECT_EQ(asked(), std::vector<std::string>{"确定将用户踢下线?"});
     EXPECT_EQ(waitForRequest("delAppOnlineList"),
@@ -61,7 +62,7 @@ TEST_F(OnlineGroupsTest, ForcingOfflineAsksOnceAndSendsTheRowOrTheTickedRows) {
 
     online.tick(1);
     online.tick(3);
-    online.sent([&] { online.clickToolbar("delSet", {true}); });
+    online.sent([&] { online.clickToolbar("delSet", {yes("确定将用户踢下线?")}); });
     EXPECT_EQ(waitForRequest("delAppOnlineList", 2)["data"].size(), 2u);
 }
 
@@ -109,13 +110,13 @@ TEST_F(OnlineGroupsTest, AGroupChangeExpiresTheGroupListsOnlyOnSuccess) {
 
     primeCache();
     service().reply("delAppUserGroupList", jsonReply({{"status", 500}, {"msg", "删除失败"}}));
-    groups.clickRow(0, "删除", {true, true});
+    groups.clickRow(0, "删除", deleteConfirmed());
     EXPECT_EQ(waitForRequest("delAppUserGroupList")["data"], ojson::parse(R"([{"id":3}])"));
     ASSERT_TRUE(waitIdle());
     EXPECT_NE(cacheGet("groupid:7"), "");
 
     service().reply("delAppUserGroupList", jsonReply({{"status", 200}, {"msg", "删除成功"}}));
-    groups.sent([&] { groups.clickRow(0, "删除", {true, true}); });
+    groups.sent([&] { groups.clickRow(0, "删除", deleteConfirmed()); });
     EXPECT_EQ(cacheGet("groupid:7"), "");
     EXPECT_NE(cacheGet("appGroup"), "");
 
@@ -160,9 +161,9 @@ TEST_F(OnlineGroupsTest, PermissionsOfOneGroupAndTheirGuardedDelete) {
     // A second click while the first delete is on its way sends nothing.
     hold("delAppUserGroupPower");
     service().reply("delAppUserGroupPower", jsonReply({{"status", 200}, {"msg", "删除成功"}}));
-    powers.clickRow(0, "删除", {true, true});
+    powers.clickRow(0, "删除", deleteConfirmed());
     ASSERT_TRUE(waitHeld("delAppUserGroupPower"));
-    powers.clickRow(0, "删除", {true, true});
+    powers.clickRow(0, "删除", deleteConfirmed());
     settle(std::chrono::milliseconds(50));
     EXPECT_EQ(countOf("delAppUserGroupPower"), 1u);
     EXPECT_EQ(waitForRequest("delAppUserGroupPower"),

@@ -30,13 +30,13 @@ inline bool toastHasIcon() {
 class ConsoleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        beginStrictConfirms();
         ASSERT_NE(openMainWindow(), 0);
         kit::processEvents();
     }
     void TearDown() override {
         closeLoading();
-        setNextConfirmAnswers({});
-        setConfirmWaitHook(nullptr);
+        endStrictConfirms();
         kit::destroy(mainWindow());
         setMainWindow(0);
         appSettings() = AppSettings{};

@@ -1,4 +1,5 @@
 // The loading guard and the confirmation layer.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,8 +17,12 @@ namespace kd {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::byHand;
 using testing::ConsoleFixture;
+using testing::no;
+using testing::notice;
 using testing::toastText;
+using testing::yes;
 
 class LayersTest : public ConsoleFixture {};
 
@@ -123,7 +128,7 @@ TEST_F(LayersTest, ConfirmAnswersWhatTheUserPressed) {
 }
 
 TEST_F(LayersTest, DeletesAskTwiceWithAFreshLayerEachTime) {
-    setNextConfirmAnswers({true, false});
+    setNextConfirmAnswers({yes("确定删除?删除后将不可恢复!!"), no("删除后不可恢复,请再次确认!!!")});
     int layersSeen = 0;
     kit::Handle last = 0;
     setConfirmWaitHook([&] {
@@ -134,6 +139,58 @@ TEST_F(LayersTest, DeletesAskTwiceWithAFreshLayerEachTime) {
     EXPECT_TRUE(confirmLayer("确定删除?删除后将不可恢复!!"));
     EXPECT_FALSE(confirmLayer("删除后不可恢复,请再次确认!!!"));
     EXPECT_EQ(layersSeen, 2);
+}
+
+// What the tests queue is checked against what was asked: each mismatch fails the test.
+TEST_F(LayersTest, TheTestSeamReportsEveryQuestionThatDiffersFromTheQueue) {
+    struct Case {
+        const char* what;
+        std::vector<ConfirmAnswer> queued;
+        const char* asked;
+        bool messageOnly;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"nothing queued", {}, "甲?", false, "asked \"甲?\" with no answer queued"},
+        {"another question",
+         {yes("乙?")},
+         "甲?",
+         false,
+         "asked \"甲?\", the answer queued is for \"乙?\""},
+        {"a question for a message",
+         {yes("甲")},
+         "甲",
+         true,
+         "\"甲\" came as a layer with only its OK button, expected a yes/no question"},
+        {"a message for a question",
+         {notice("甲?")},
+         "甲?",
+         false,
+         "\"甲?\" came as a yes/no question, expected a layer with only its OK button"},
+        {"one answer left",
+         {yes("甲?"), yes("乙?")},
+         "甲?",
+         false,
+         "the answer queued for \"乙?\" was never used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NONFATAL_FAILURE(
+            {
+                setNextConfirmAnswers(c.queued);
+                confirmLayer(c.asked, c.messageOnly);
+                setNextConfirmAnswers({});
+            },
+            c.fault);
+        EXPECT_EQ(kit::findByName("@layerSure:main"), 0);
+    }
+    // Asked without an answer: "no", at once.
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(confirmLayer("甲?")), "with no answer queued");
+    // As queued: no fault, and the answers given.
+    setNextConfirmAnswers({yes("甲?"), no("乙?"), notice("丙")});
+    EXPECT_TRUE(confirmLayer("甲?"));
+    EXPECT_FALSE(confirmLayer("乙?"));
+    EXPECT_TRUE(confirmLayer("丙", true));
 }
 
 TEST_F(LayersTest, AMessageOfSeveralLinesShowsThemAll) {
@@ -151,7 +208,7 @@ TEST_F(LayersTest, AMessageOfSeveralLinesShowsThemAll) {
             shown = msg->height();
             needed = msg->heightForWidth(msg->width());
         });
-        setNextConfirmAnswers({true});
+        setNextConfirmAnswers({yes(message)});
         confirmLayer(message);
         EXPECT_GT(needed, 0);
         EXPECT_GE(shown, needed) << "at " << width << " px the message is cut";
@@ -164,7 +221,7 @@ TEST_F(LayersTest, AShortMessageKeepsAWidthOf200) {
          {std::pair{"确定删除这条记录吗a", true}, std::pair{"确定删除这条记录吗ab", false}}) {
         int width = -1;
         setConfirmWaitHook([&] { width = kit::rect(kit::byName("@layerSure:msg")).width(); });
-        setNextConfirmAnswers({true});
+        setNextConfirmAnswers({yes(message)});
         confirmLayer(message);
         if (fixed) {
             EXPECT_EQ(width, 200) << message;
@@ -191,6 +248,7 @@ TEST_F(LayersTest, AConfirmationNobodyAnswersFailsTheTestInsteadOfHanging) {
     int expired = 0;
     const kit::WaitLimit before =
         kit::setNestedWaitLimit({std::chrono::milliseconds(200), [&expired] { ++expired; }});
+    setNextConfirmAnswers({byHand("没有人回答")});
     EXPECT_FALSE(confirmLayer("没有人回答"));
     kit::setNestedWaitLimit(before);
     EXPECT_EQ(expired, 1);
