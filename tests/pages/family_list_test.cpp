@@ -233,20 +233,33 @@ TEST_F(FamilyListTest, RowActionsAskTheirQuestionsAndReloadFromPageOne) {
               json::parse(R"([{"id":5,"name":"甲"},{"id":7,"name":"丙"}])"));
 }
 
-// A row whose id is a service null or no number is no row to act on: never sent as id 0.
+// A row whose id is a service null or no plain integer is no row to act on: read leniently,
+// "12abc" would act on record 12 and 1e308 or 1.5 on record 1. Row buttons, ticked rows and
+// the "more" menu refuse it alike, before any question, and send nothing.
 TEST_F(FamilyListTest, ARowWithoutAReadableIdIsRefusedBeforeAnyQuestion) {
-    for (const json& id : {json(nullptr), json("abc")}) {
+    const json ids[] = {json(nullptr), json("abc"), json("12abc"), json(1e308),
+                        json(1.5),     json("1.5"), json(" 12"),   json("99999999999999999999")};
+    for (const json& id : ids) {
         service().reply(
             "getPatternList",
             jsonReply({{"status", 200},
-                       {"count", 1},
-                       {"data",
-                        json::array(
-                            {{{"id", id}, {"name", "甲"}, {"edit", "编辑"}, {"dele", "删除"}}})}}));
+                       {"count", 2},
+                       {"data", json::array({{{"id", 5}, {"name", "甲"}, {"dele", "删除"}},
+                                             {{"id", id}, {"name", "乙"}, {"dele", "删除"}}})}}));
         page.show();
-        page.clickRow(0, "删除", {true, true});
+        page.clickRow(1, "删除");
+        EXPECT_EQ(currentToast(), kUnreadableRowText) << id;
+        dismissToast();
+        page.tick(0);
+        page.tick(1);
+        page.clickToolbar("delSet");
+        EXPECT_EQ(currentToast(), kUnreadableRowText) << id;
+        dismissToast();
+        page.clickRow(1, "更多");
+        EXPECT_EQ(moreMenuLayer(), 0) << id;
         EXPECT_EQ(currentToast(), kUnreadableRowText) << id;
         EXPECT_TRUE(requestsOf("delPattern").empty()) << id;
+        EXPECT_TRUE(seen().menuRows.empty()) << id;
     }
 }
 
