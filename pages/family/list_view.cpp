@@ -276,11 +276,17 @@ std::string ListView::cell(kit::Handle elementInRow, std::string_view column) co
 }
 
 std::int64_t ListView::cellInt(kit::Handle elementInRow, std::string_view column) const {
+    const std::string text = cell(elementInRow, column);
     std::int64_t id = 0;
-    if (!readIdText(cell(elementInRow, column), id)) {
-        throw UnreadableRowId();
+    if (readIdText(text, id)) {
+        return id;
     }
-    return id;
+    // No number at all (an empty or null cell) is id 0, which each page refuses with its own
+    // message; a number with more after it would be read as another record.
+    if (!readLeadingInt64(text, id)) {
+        return 0;
+    }
+    throw UnreadableRowId();
 }
 
 std::int64_t ListView::cellCode(kit::Handle elementInRow, std::string_view column,

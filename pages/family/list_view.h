@@ -156,9 +156,10 @@ public:
 
     // The cell of the named column in the row holding `elementInRow` ("" when none).
     std::string cell(kit::Handle elementInRow, std::string_view column) const;
-    // The id in that cell (readIdText). A cell holding no id throws UnreadableRowId: the row
-    // button, menu or toolbar handler that asked ends there, kUnreadableRowText is shown and
-    // nothing is sent.
+    // The id in that cell (readIdText); 0 when the cell holds no number at all (empty, null,
+    // "abc"). A number that is no plain integer ("12abc", "1e308", "1.5") throws
+    // UnreadableRowId: the row button, menu or toolbar handler that asked ends there,
+    // kUnreadableRowText is shown and nothing is sent.
     std::int64_t cellInt(kit::Handle elementInRow, std::string_view column) const;
     std::int64_t cellCode(kit::Handle elementInRow, std::string_view column,
                           const CaptionCode& code) const;
