@@ -6,6 +6,7 @@
 #include "app/page_table.h"
 #include "service/app_settings.h"
 #include "service/reference_cache.h"
+#include "ui/layers.h"
 #include "ui/more_menu.h"
 #include "ui/popup_layer.h"
 
@@ -31,6 +32,11 @@ void endSession() {
     closePopupLayer();
     closeMoreMenu();
     navigateTo("main", "login", true);
+    // A request of the session still on its way holds the loading layer, which would keep the
+    // login page from sending; its late reply closes nothing (its ticket is gone) and finds
+    // its page gone. Closed after the pages have left, so nothing waiting for the layer runs
+    // for them.
+    closeLoading();
 }
 
 void addSessionEndHook(std::function<void()> hook) {

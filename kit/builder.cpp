@@ -439,10 +439,7 @@ void applyCommon(QWidget* w, Kind kind, const Node& n, const QString& baseDir) {
     const bool cell = kind == Kind::Button && n.find("class") != nullptr &&
                       qs(*n.find("class")).split(QLatin1Char(' ')).contains(QLatin1String("cell"));
     if (cell || (boolAttr(n, "elide", false) && (kind == Kind::Button || kind == Kind::Text))) {
-        w->setProperty("kdElide", true);
-        // Narrower than its text when the box has less room (a button's own policy would
-        // hold it at its full text).
-        w->setSizePolicy(QSizePolicy::Preferred, w->sizePolicy().verticalPolicy());
+        makeEliding(w);
     }
     if (const auto* name = n.find("name"))
         w->setObjectName(qs(*name));

@@ -1135,6 +1135,10 @@ void listSetItemTemplate(Handle list, const std::string& templatePath) {
     if (auto* l = listOf(list))
         l->setTemplatePath(qs(templatePath));
 }
+void listElideButtons(Handle list, const std::vector<int>& templateIds, int widest) {
+    if (auto* l = listOf(list))
+        l->setElidedButtons(templateIds, widest);
+}
 void listSetRowHeight(Handle list, int height) {
     if (auto* l = listOf(list))
         l->setRowHeight(height);

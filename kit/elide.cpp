@@ -38,6 +38,13 @@ bool isElided(const QWidget* w) {
     return w != nullptr && w->property("kdElide").toBool();
 }
 
+void makeEliding(QWidget* w) {
+    w->setProperty("kdElide", true);
+    // Narrower than its text when the box has less room (a button's own policy would hold it
+    // at its full text).
+    w->setSizePolicy(QSizePolicy::Preferred, w->sizePolicy().verticalPolicy());
+}
+
 QString wholeText(const QWidget* w) {
     const QVariant whole = w->property("kdWholeText");
     return whole.isValid() ? whole.toString() : shown(w);

@@ -9,6 +9,8 @@
 namespace kd::kit::detail {
 
 bool isElided(const QWidget* w);
+// Makes a button or shape text elide from now on (elide="true" of a layout).
+void makeEliding(QWidget* w);
 // The whole text of an eliding element (kit::text gives it).
 QString wholeText(const QWidget* w);
 // What of it is measured and cut: its first characters (the rest never shows), on one line.

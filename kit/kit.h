@@ -283,6 +283,10 @@ std::int64_t comboItemData(Handle combo, int index);
 // and shrink in proportion when the list is narrower; the last column always ends at the edge.
 // A bound text that does not fit its cell ends in "…" and has the whole text as its tooltip.
 void listSetItemTemplate(Handle list, const std::string& templatePath);
+// Row buttons whose captions come with the rows: the template elements of these ids show their
+// text on one line, cut with "…" to their room and to at most `widest` pixels, the whole text
+// as their tooltip and for text(). A long caption never takes its column's room from the data.
+void listElideButtons(Handle list, const std::vector<int>& templateIds, int widest);
 void listSetRowHeight(Handle list, int height);
 void listSetRowSpace(Handle list, int space);
 void listSetColumns(Handle list, const std::vector<std::string>& columns);  // new, empty table

@@ -92,6 +92,15 @@ void KitListBox::setTemplatePath(const QString& path) {
     schedule();
 }
 
+void KitListBox::setElidedButtons(std::vector<int> ids, int widest) {
+    m_elidedIds = std::move(ids);
+    m_elidedWidest = widest;
+    // Rows built before keep their widgets: build them anew.
+    dropAllInstances();
+    m_dirty = true;
+    schedule();
+}
+
 void KitListBox::setRowHeight(int h) {
     m_rowHeight = h > 0 ? h : 40;
     schedule();
@@ -263,6 +272,16 @@ std::unique_ptr<KitListBox::RowInstance> KitListBox::takeInstance() {
     if (root == 0) {
         inst->elems.clear();
         return inst;
+    }
+    // Before any row is placed: a fill column's room is what its cells ask for.
+    for (const BuiltElement& e : inst->elems) {
+        const std::string* id = e.node->find("id");
+        if (e.kind == Kind::Button && id != nullptr &&
+            std::find(m_elidedIds.begin(), m_elidedIds.end(), qs(*id).toInt()) !=
+                m_elidedIds.end()) {
+            makeEliding(e.widget);
+            e.widget->setMaximumWidth(m_elidedWidest);
+        }
     }
     QWidget* w = inst->elems.front().widget;
     w->setProperty("kdRow", true);

@@ -24,6 +24,8 @@ public:
     ~KitListBox() override;
 
     void setTemplatePath(const QString& path);
+    // Template elements (by id) that elide their text within `widest` pixels in every row.
+    void setElidedButtons(std::vector<int> ids, int widest);
     void setRowHeight(int h);
     void setRowSpace(int s);
     int rowHeight() const { return m_rowHeight; }
@@ -83,6 +85,8 @@ private:
     std::shared_ptr<const LayoutDoc> m_template;
     const Node* m_rowNode = nullptr;
     std::vector<ColumnSpec> m_specs;  // one per cell of the template's row
+    std::vector<int> m_elidedIds;
+    int m_elidedWidest = 0;
     QMargins m_rowMargins;
     int m_rowSpacing = 0;
     QPointer<QWidget> m_header;

@@ -4,6 +4,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "service/codecs.h"
@@ -39,19 +43,23 @@ bool sameNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The file's lines as they stand (raw) and as UTF-8 (text); a write replaces both of a line.
+enum class Encoding { utf8, gbk, utf16le, utf16be };
+
+// The file's lines as they stand (raw) and as UTF-8 (text); a write replaces both of a line. A
+// UTF-16 file's raw lines are UTF-8 too: the whole file is encoded back when saved.
 struct Lines {
     std::vector<std::string> raw;
     std::vector<std::string> lines;
     std::string eol = "\n";
-    bool bom = false;  // a UTF-8 byte-order mark, kept as found
-    bool gbk = false;  // the file is code page 936
+    bool bom = false;  // a byte-order mark, kept as found
+    Encoding encoding = Encoding::utf8;
 
+    bool gbk() const { return encoding == Encoding::gbk; }
     std::string encoded(std::string_view text) const {
-        return gbk ? kd::utf8ToGbk(text) : std::string(text);
+        return gbk() ? kd::utf8ToGbk(text) : std::string(text);
     }
     void set(std::size_t at, std::string rawLine) {
-        lines[at] = gbk ? kd::gbkToUtf8(rawLine) : rawLine;
+        lines[at] = gbk() ? kd::gbkToUtf8(rawLine) : rawLine;
         raw[at] = std::move(rawLine);
     }
     void insert(std::size_t at, std::string_view text) {
@@ -64,35 +72,163 @@ struct Lines {
     }
 };
 
-std::optional<Lines> readLines(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+std::string fromUtf16(std::string_view bytes, bool bigEndian) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size() / 2));
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        text.append(
+            QChar(static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first)));
     }
-    const QByteArray all = f.readAll();
-    std::string_view text(all.constData(), static_cast<size_t>(all.size()));
+    return text.toStdString();
+}
+
+std::string toUtf16(std::string_view utf8, bool bigEndian) {
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()) * 2);
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+Lines parseLines(std::string_view bytes) {
     Lines out;
+    std::string decoded;
+    std::string_view text = bytes;
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
         out.bom = true;
+    } else if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        // A common editor's "Unicode".
+        out.encoding = text.starts_with("\xFE\xFF") ? Encoding::utf16be : Encoding::utf16le;
+        out.bom = true;
+        decoded = fromUtf16(text.substr(2), out.encoding == Encoding::utf16be);
+        text = decoded;
     }
-    out.gbk = !out.bom && !kd::isUtf8(text);
+    if (out.encoding == Encoding::utf8 && !out.bom && !kd::isUtf8(text)) {
+        out.encoding = Encoding::gbk;
+    }
+    // CR LF, LF, or CR alone (an old editor's line ends).
+    char breakChar = '\n';
     if (text.find("\r\n") != std::string_view::npos) {
         out.eol = "\r\n";
+    } else if (text.find('\n') == std::string_view::npos &&
+               text.find('\r') != std::string_view::npos) {
+        out.eol = "\r";
+        breakChar = '\r';
     }
     size_t start = 0;
     while (start < text.size()) {
-        size_t nl = text.find('\n', start);
+        size_t nl = text.find(breakChar, start);
         if (nl == std::string_view::npos)
             nl = text.size();
         std::string line(text.substr(start, nl - start));
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        out.lines.push_back(out.gbk ? kd::gbkToUtf8(line) : line);
+        out.lines.push_back(out.gbk() ? kd::gbkToUtf8(line) : line);
         out.raw.push_back(std::move(line));
         start = nl + 1;
     }
     return out;
+}
+
+// The file's bytes as they will be written.
+std::string fileBytes(const Lines& l) {
+    std::string out;
+    for (const std::string& line : l.raw) {
+        out += line;
+        out += l.eol;
+    }
+    switch (l.encoding) {
+        case Encoding::utf16le:
+            return "\xFF\xFE" + toUtf16(out, false);
+        case Encoding::utf16be:
+            return "\xFE\xFF" + toUtf16(out, true);
+        default:
+            return l.bom ? "\xEF\xBB\xBF" + out : out;
+    }
+}
+
+// The file is read once and kept while it stays as it was (same size and time of change): a
+// setting's lookup never reads a large file again.
+struct Stamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+    bool operator==(const Stamp&) const = default;
+};
+
+// Times of change are coarse (a few milliseconds): a file changed just before it was read could
+// change again within the same tick unnoticed, so only a file that has stood still a while is
+// kept.
+constexpr auto kSettledFor = std::chrono::seconds(2);
+
+std::optional<Stamp> stampOf(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path file(path);
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) {
+        return std::nullopt;
+    }
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(file, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return Stamp{size, modified};
+}
+
+struct ReadFile {
+    std::string path;
+    Stamp stamp;
+    std::shared_ptr<const Lines> lines;
+};
+
+std::mutex& cacheMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+ReadFile& lastRead() {
+    static ReadFile file;
+    return file;
+}
+
+void keep(const std::string& path, const std::optional<Stamp>& stamp,
+          std::shared_ptr<const Lines> lines) {
+    const bool settled =
+        stamp && stamp->modified + kSettledFor < std::filesystem::file_time_type::clock::now();
+    std::lock_guard lock(cacheMutex());
+    if (settled) {
+        lastRead() = {path, *stamp, std::move(lines)};
+    } else {
+        lastRead() = {};
+    }
+}
+
+std::shared_ptr<const Lines> readLines(const std::string& path) {
+    const std::optional<Stamp> stamp = stampOf(path);
+    {
+        std::lock_guard lock(cacheMutex());
+        const ReadFile& last = lastRead();
+        if (stamp && last.lines && last.path == path && last.stamp == *stamp) {
+            return last.lines;
+        }
+    }
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    const QByteArray all = f.readAll();
+    auto lines = std::make_shared<const Lines>(
+        parseLines(std::string_view(all.constData(), static_cast<size_t>(all.size()))));
+    // The stamp from before the read: a change while reading shows at the next lookup.
+    keep(path, stamp, lines);
+    return lines;
 }
 
 // The section name of a "[name]" line, or nothing.
@@ -169,16 +305,16 @@ bool save(const std::string& path, const Lines& l) {
     if (!f.open(QIODevice::WriteOnly)) {
         return false;
     }
-    std::string out = l.bom ? "\xEF\xBB\xBF" : "";
-    for (const std::string& line : l.raw) {
-        out += line;
-        out += l.eol;
-    }
+    const std::string out = fileBytes(l);
     if (f.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    if (!f.commit()) {
+        return false;
+    }
+    keep(path, std::nullopt, nullptr);  // changed just now: read again
+    return true;
 }
 
 }  // namespace
@@ -237,8 +373,8 @@ bool iniWrite(const std::string& path, std::string_view section, std::string_vie
         return false;
     }
     Lines l;
-    if (auto existing = readLines(path)) {
-        l = std::move(*existing);
+    if (const auto existing = readLines(path)) {
+        l = *existing;
     } else if (QFile::exists(QString::fromStdString(path))) {
         return false;  // there but unreadable: never overwrite what we cannot read
     }
@@ -262,16 +398,17 @@ bool iniWrite(const std::string& path, std::string_view section, std::string_vie
 }
 
 bool iniRemoveKey(const std::string& path, std::string_view section, std::string_view key) {
-    auto l = readLines(path);
-    if (!l) {
+    const auto read = readLines(path);
+    if (!read) {
         return !QFile::exists(QString::fromStdString(path));
     }
-    const KeyPos pos = locate(*l, section, key);
+    const KeyPos pos = locate(*read, section, key);
     if (pos.keyLine < 0) {
         return true;
     }
-    l->erase(static_cast<size_t>(pos.keyLine));
-    return save(path, *l);
+    Lines l = *read;
+    l.erase(static_cast<size_t>(pos.keyLine));
+    return save(path, l);
 }
 
 }  // namespace kd::platform

@@ -158,7 +158,7 @@ bool waitForServiceWorkers(std::chrono::milliseconds limit) {
 
 std::string replyTextOf(std::string_view where, std::string body) {
     cutAtNul(body);
-    if (body == kRequestErrorText) {
+    if (body == kRequestErrorText || body == kReplyTooLongText) {
         return body;  // the transport has logged why
     }
     if (!JsonDocument().parseObject(body)) {
@@ -178,13 +178,14 @@ void callApi(std::string apiName, std::string requestJson, ReplyRoutine routine)
     std::string baseUrl = appSettings().apiBaseUrl;
     std::string secret = signingSecret();
     const std::size_t maxReplyBytes = appSettings().maxReplyBytes;
+    const std::chrono::milliseconds deadline = appSettings().requestDeadline;
     auto shared = std::make_shared<ReplyRoutine>(std::move(routine));
     const bool started =
         startServiceWorker([apiName = std::move(apiName), requestJson = std::move(requestJson),
                             baseUrl = std::move(baseUrl), secret = std::move(secret), maxReplyBytes,
-                            shared]() mutable {
+                            deadline, shared]() mutable {
             std::string reply =
-                buildSignedRequest(apiName, requestJson, baseUrl, secret, maxReplyBytes);
+                buildSignedRequest(apiName, requestJson, baseUrl, secret, maxReplyBytes, deadline);
             handBackReply(*shared, replyTextOf(apiName, std::move(reply)));
             // The routine and what it holds go with the worker.
             *shared = nullptr;

@@ -3,6 +3,7 @@
 // (settings, config.ini read once) and by a successful login (session); plain data so every
 // layer can read it.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -26,6 +27,8 @@ struct AppSettings {
     std::string messageKey = "msg";
     std::string dataKey = "data";
     std::size_t maxReplyBytes = kDefaultMaxReplyBytes;  // a longer reply takes the network road
+    // A reply not finished by then takes the network road.
+    std::chrono::milliseconds requestDeadline = kDefaultRequestDeadline;
 
     // Optional [service] keys of config.ini ("" when not set).
     std::string consoleDownloadUrl;     // the console's installer

@@ -154,6 +154,7 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, exchange.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, exchange.stallSeconds > 0 ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, exchange.stallSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, exchange.deadlineMilliseconds);
     if (fresh && exchange.share != nullptr) {
         curl_easy_setopt(curl, CURLOPT_SHARE, exchange.share);
     }
@@ -248,6 +249,7 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
         statusLine.clear();
         headerLines.clear();
         if (state.tooLong || result == CURLE_FILESIZE_EXCEEDED) {
+            reply.tooLong = true;
             reply.failure =
                 "reply longer than " + std::to_string(exchange.maxReplyBytes) + " bytes";
         } else if (result == CURLE_ABORTED_BY_CALLBACK && state.sent && !state.answered) {

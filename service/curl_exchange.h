@@ -23,6 +23,7 @@ struct CurlExchange {
     bool followRedirects = true;
     long connectTimeoutSeconds = 0;  // 0: curl's default
     long stallSeconds = 0;           // no data for this long ends the exchange; 0: never
+    long deadlineMilliseconds = 0;   // the whole exchange ends by then, finished or not; 0: never
     CURLSH* share = nullptr;
     bool cookieEngine = false;
     std::string proxyUser;

@@ -3,6 +3,7 @@
 // Exchanges that carry no cookies of their own share one cookie store, so a cookie set by one
 // reply (the captcha's session) goes with later requests to the same host.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,6 +13,10 @@ namespace kd {
 // Replies longer than this fail like a lost connection; a document of that size is no reply of
 // the service, and the parser's memory grows with it.
 inline constexpr std::size_t kDefaultMaxReplyBytes = std::size_t{64} << 20;
+
+// A reply not finished this long after its request began fails like a lost connection: a
+// service that trickles its reply a byte at a time stays under every stall limit.
+inline constexpr std::chrono::milliseconds kDefaultRequestDeadline = std::chrono::seconds(120);
 
 struct HttpRequestOptions {
     std::string url;
@@ -28,6 +33,7 @@ struct HttpRequestOptions {
     bool defaultHeaders = true;
     bool normalizeHeaderNames = true;
     std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
+    std::chrono::milliseconds deadline = kDefaultRequestDeadline;
 };
 
 struct HttpReply {
@@ -36,9 +42,11 @@ struct HttpReply {
     std::string replyCookies;  // cookie pairs the reply set (merged when cookies were sent)
     int status = 0;            // 0 when no reply came
     std::string failure;       // why no reply came, as the transport says it; "" with a reply
+    bool tooLong = false;      // the reply came but passed maxReplyBytes (and was dropped)
 };
 
-// Time-outs: 30 s to connect, and the exchange ends when no data moves for 60 s.
+// Time-outs: 30 s to connect, the exchange ends when no data moves for 60 s, and at the
+// options' deadline whatever moves.
 HttpReply httpRequest(const HttpRequestOptions& options);
 
 // The method's name; numbers out of range count as GET.

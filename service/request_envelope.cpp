@@ -63,19 +63,23 @@ std::string apiUrl(std::string_view apiName) {
 
 std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson) {
     return buildSignedRequest(apiName, requestJson, appSettings().apiBaseUrl, signingSecret(),
-                              appSettings().maxReplyBytes);
+                              appSettings().maxReplyBytes, appSettings().requestDeadline);
 }
 
 std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson,
                                std::string_view apiBaseUrl, std::string_view secret,
-                               std::size_t maxReplyBytes) {
+                               std::size_t maxReplyBytes, std::chrono::milliseconds deadline) {
     const auto timestamp = std::stoll(timestampText());
     HttpRequestOptions options;
     options.url = std::string(apiBaseUrl) + "user/" + std::string(apiName);
     options.method = 1;
     options.bodyText = requestEnvelopeText(requestJson, newGuidText(), timestamp, secret);
     options.maxReplyBytes = maxReplyBytes;
+    options.deadline = deadline;
     HttpReply reply = httpRequest(options);
+    if (reply.tooLong) {
+        return std::string(kReplyTooLongText);
+    }
     if (reply.body.empty()) {
         return std::string(kRequestErrorText);
     }

@@ -14,6 +14,10 @@ namespace kd {
 // The text a failed or empty exchange turns into; not JSON, so reply routines show their
 // network message.
 inline constexpr std::string_view kRequestErrorText = "请求错误";
+// The text a reply past the reply bound turns into: the service answered, so it may have done
+// what was asked. Not JSON either: a routine that does not tell it apart shows its network
+// message.
+inline constexpr std::string_view kReplyTooLongText = "回复过长";
 
 // Unix time in whole seconds, as decimal text.
 std::string timestampText();
@@ -33,10 +37,11 @@ std::string apiUrl(std::string_view apiName);
 // the exchange fails or the body is empty. Blocks: call it on a worker thread.
 std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson);
 
-// The same with the base URL, secret and reply limit given (the API call copies them on the UI
-// thread).
+// The same with the base URL, secret, reply limit and deadline given (the API call copies them
+// on the UI thread).
 std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson,
                                std::string_view apiBaseUrl, std::string_view secret,
-                               std::size_t maxReplyBytes = kDefaultMaxReplyBytes);
+                               std::size_t maxReplyBytes = kDefaultMaxReplyBytes,
+                               std::chrono::milliseconds deadline = kDefaultRequestDeadline);
 
 }  // namespace kd

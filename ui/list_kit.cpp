@@ -74,6 +74,19 @@ bool splitPair(const std::string& word, int& id, std::string& column) {
     return true;
 }
 
+// The template ids of the row buttons ("事件列").
+std::vector<int> rowButtonIds(kit::Handle list) {
+    std::vector<int> ids;
+    for (const std::string& word : splitWords(kit::property(list, kButtonsProperty))) {
+        int id = 0;
+        std::string name;
+        if (splitPair(word, id, name)) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
 kit::Handle listOf(kit::Handle element) {
     return static_cast<kit::Handle>(leadingInt64(kit::property(element, kListProperty)));
 }
@@ -388,6 +401,7 @@ void setupList(kit::Handle list, const std::string& templatePath, int rowHeight,
     kit::listSetRowHeight(list, rowHeight > 0 ? rowHeight : kDefaultRowHeight);
     kit::listSetRowSpace(list, 0);
     kit::listSetItemTemplate(list, templatePath);
+    kit::listElideButtons(list, rowButtonIds(list), kRowButtonWidest);
     kit::listSetColumns(list, splitWords(kit::property(list, kColumnsProperty)));
     styleScrollBars(list);
 

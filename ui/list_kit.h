@@ -31,6 +31,10 @@ using RowButtonRoutine =
 using CellRoutine =
     std::function<void(kit::Handle element, int templateId, const std::string& text)>;
 
+// Row buttons show their captions (the service's texts) cut with "…" to this width at most,
+// the whole caption as their tooltip: a long one never takes the data columns' room.
+inline constexpr int kRowButtonWidest = 80;
+
 // Sets the list up from its properties. rowHeight 0: 40 px.
 void setupList(kit::Handle list, const std::string& templatePath, int rowHeight = 0,
                RowButtonRoutine onRowButton = {}, CellRoutine onCell = {});

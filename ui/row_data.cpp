@@ -1,6 +1,7 @@
 #include "ui/row_data.h"
 
 #include <cassert>
+#include <charconv>
 #include <limits>
 
 #include "service/json/json_document.h"
@@ -47,7 +48,7 @@ bool resolveSpec(kit::Handle list, std::string_view spec, std::vector<ResolvedFi
     return true;
 }
 
-// The row's object; false when a number word's cell holds no number.
+// The row's object; false when a number word's cell holds no id.
 bool rowObject(kit::Handle list, int row, const std::vector<ResolvedField>& fields,
                JsonDocument& object) {
     object.newDocument();
@@ -56,7 +57,7 @@ bool rowObject(kit::Handle list, int row, const std::vector<ResolvedField>& fiel
         std::int64_t value = 0;
         if (f.asText) {
             object.setText(f.path, text);
-        } else if (readLeadingInt64(text, value)) {
+        } else if (readIdText(text, value)) {
             object.setInt64(f.path, value);
         } else {
             return false;
@@ -122,6 +123,21 @@ bool readLeadingInt64(std::string_view text, std::int64_t& result) {
         result = static_cast<std::int64_t>(value);
     }
     return i > firstDigit;
+}
+
+bool readIdText(std::string_view text, std::int64_t& value) {
+    const std::string_view digits = text.substr(text.starts_with('-') ? 1 : 0);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    std::int64_t read = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, read);
+    if (error != std::errc() || stop != end) {
+        return false;  // beyond 64 bits
+    }
+    value = read;
+    return true;
 }
 
 int addRowToData(kit::Handle list, kit::Handle elementInRow, std::string_view fieldSpec,

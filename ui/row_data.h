@@ -25,17 +25,22 @@ std::vector<FieldSpecEntry> parseFieldSpec(std::string_view spec);
 // 0 when there are none. Values beyond 64 bits stop at the limit.
 std::int64_t leadingInt64(std::string_view text);
 // The same, false when the text holds no digit where the number should start (an empty or
-// null cell, "abc"): such a text is no id.
+// null cell, "abc").
 bool readLeadingInt64(std::string_view text, std::int64_t& value);
 
-// addRowToData / addCheckedRowsToData: a chosen row whose number column holds no number (a
-// null or unreadable id). Nothing is appended: an action must not go out for id 0.
+// An id as a cell or a reply's text holds it: an optional "-", then decimal digits only, within
+// 64 bits. Anything else ("12abc", "1e308", "1.5", " 7", "") is no id: read leniently it would
+// name another record.
+bool readIdText(std::string_view text, std::int64_t& value);
+
+// addRowToData / addCheckedRowsToData: a chosen row whose number column holds no id (a null or
+// unreadable one). Nothing is appended: an action must not go out for another record.
 inline constexpr int kRowDataUnreadable = -1;
 
 // Appends the object of the row holding `elementInRow` to request "data". Returns the size of
 // "data" afterwards; 0 and nothing changed when the list is not a live list with columns, or
 // when the spec names a column the list lacks (a programming error: asserts in debug builds);
-// kRowDataUnreadable and nothing changed when a number word's cell holds no number.
+// kRowDataUnreadable and nothing changed when a number word's cell holds no id (readIdText).
 // Send the request only when the result is above 0.
 int addRowToData(kit::Handle list, kit::Handle elementInRow, std::string_view fieldSpec,
                  JsonDocument& request);

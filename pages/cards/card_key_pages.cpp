@@ -155,6 +155,9 @@ FormSpec cardKeyAddSpec() {
         {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine},
     };
     spec.modes = {{.name = "add", .api = "addAppCardList"}};
+    // A batch of keys can pass the reply bound although the service created it: another try
+    // would create a second batch.
+    spec.overBoundText = kCardKeysMayExistText;
     spec.onOpened = [](FormWindow& form) {
         addSoftware().bind(form.view());
         form.fillCombo(addSoftware());

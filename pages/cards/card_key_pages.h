@@ -15,6 +15,9 @@ FormWindow& cardKeyAddForm();
 ImportWindow& cardKeyImport();
 
 void openCardKeyAddWindow();
+// A creation whose reply passed the reply bound: the keys may exist, in the creation records.
+inline constexpr std::string_view kCardKeysMayExistText =
+    "卡密可能已经生成,请到\"卡密添加记录\"中查看,勿重复生成.";
 void openCardKeyGlobalWindow();
 void closeCardKeyGlobalWindow();
 const ViewSlot& cardKeyGlobalWindow();

@@ -45,6 +45,14 @@ FieldCheck numberBetween(double low, double high, std::string message) {
     };
 }
 
+namespace {
+
+bool holdsRecord(const ViewReply& reply) {
+    return reply.doc.typeAt("data") == JsonType::object;
+}
+
+}  // namespace
+
 FormWindow::FormWindow(FormSpec spec)
     : m_spec(std::move(spec)), m_view(m_spec.layout, m_spec.file) {}
 
@@ -113,9 +121,14 @@ void FormWindow::openAfterFetch(const ViewSlot& owner, std::string_view mode, st
     owner.send(
         api, request,
         [this, mode = std::string(mode), toOpening = std::move(toOpening)](ViewReply& reply) {
-            if (reply.ok) {
-                open(mode, toOpening(reply));
+            if (!reply.ok) {
+                return;
             }
+            if (!holdsRecord(reply)) {
+                showTips(kNetworkFailedText);
+                return;
+            }
+            open(mode, toOpening(reply));
         });
 }
 
@@ -149,10 +162,15 @@ void FormWindow::startLoads() {
         const std::uint64_t generation = m_generation;
         const bool sent =
             m_view.send(load.api, request, [this, &load, generation](ViewReply& reply) {
-                if (reply.ok && load.onLoaded) {
+                bool ok = reply.ok;
+                if (ok && load.dataIsRecord && !holdsRecord(reply)) {
+                    showTips(kNetworkFailedText);
+                    ok = false;
+                }
+                if (ok && load.onLoaded) {
                     load.onLoaded(*this, reply);
                 }
-                loadEnded(generation, reply.ok);
+                loadEnded(generation, ok);
             });
         if (!sent) {
             loadEnded(generation, false);
@@ -191,7 +209,7 @@ void FormWindow::fillFrom(const JsonDocument& doc, std::string_view base) const 
         switch (field.kind) {
             case FieldKind::text:
             case FieldKind::multiLine:
-                setEditText(h, doc.getText(key));
+                setEditText(h, readText(doc, key));
                 break;
             case FieldKind::integer:
             case FieldKind::int64:
@@ -201,7 +219,7 @@ void FormWindow::fillFrom(const JsonDocument& doc, std::string_view base) const 
                 setEditText(h, twoDecimals(doc.getNumber(key)));
                 break;
             case FieldKind::real:
-                setEditText(h, doc.getText(key));
+                setEditText(h, readText(doc, key));
                 break;
             // A code the form has no choice for is shown and kept as a choice of its own.
             case FieldKind::radioGroup:
@@ -261,14 +279,25 @@ JsonDocument FormWindow::request() const {
                 request.setInt64(field.path, comboSelectedId(h));
                 break;
             case FieldKind::held:
-                request.setInt64(field.path, m_opening.getInt64(field.from));
+                request.setInt64(field.path, readId(m_opening, field.from).value_or(0));
                 break;
             case FieldKind::heldText:
-                request.setText(field.path, m_opening.getText(field.from));
+                request.setText(field.path, readText(m_opening, field.from));
                 break;
         }
     }
     return request;
+}
+
+bool FormWindow::heldIdsReadable() const {
+    for (const FormField& field : m_spec.fields) {
+        // A held id the opening lacks goes as 0, as it always has; one it holds must be an id.
+        if (inMode(field) && field.kind == FieldKind::held && m_opening.exists(field.from) &&
+            !readId(m_opening, field.from)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<std::string> FormWindow::firstFailure(const JsonDocument& request) const {
@@ -290,6 +319,10 @@ bool FormWindow::save() {
     if (spec == nullptr || spec->api.empty()) {
         return false;
     }
+    if (!heldIdsReadable()) {
+        showTips(kUnreadableRowText);
+        return false;
+    }
     JsonDocument doc = request();
     if (m_spec.prepare) {
         if (const auto message = m_spec.prepare(*this, doc)) {
@@ -304,7 +337,7 @@ bool FormWindow::save() {
     if (m_spec.confirm && !m_spec.confirm(*this, doc)) {
         return false;
     }
-    SendOptions options;
+    SendOptions options{.overBoundText = m_spec.overBoundText};
     if (m_spec.onRefused) {
         options.failure = FailureToast::handler;
     }

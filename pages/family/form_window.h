@@ -64,6 +64,10 @@ struct FormLoad {
     std::function<void(FormWindow& form, JsonDocument& request)> fields;  // after user, token
     // Success: fills the form from the reply (FormWindow::fillFrom(reply.doc, "data.")).
     std::function<void(FormWindow& form, ViewReply& reply)> onLoaded;
+    // "data" is the record the form edits: a success whose "data" is no object (an array, a
+    // number, missing) fills nothing and fails the load with the network message, so no save
+    // writes blanks over the record.
+    bool dataIsRecord = false;
 };
 
 struct FormMode {
@@ -97,6 +101,9 @@ struct FormSpec {
     // status calls for (a message in the confirmation layer, another window); false leaves
     // the reply's message as a toast. Without it the message is the toast.
     std::function<bool(FormWindow& form, ViewReply& reply)> onRefused;
+    // A save whose reply passed the reply bound may have been carried out: this is shown
+    // instead of the network message (see SendOptions).
+    std::string_view overBoundText;
     // False: a successful save leaves the form open (the message is still shown).
     bool closeOnSave = true;
     // Runs when an open form closes, however it closes (its buttons, a save, a new opening):
@@ -112,7 +119,8 @@ public:
     // filled from the opening data; then its loads. False when the layout did not load.
     bool open(std::string_view mode, std::string_view openingJson = "{}");
     // Fetches the opening data first, for `owner` (the list window or page that asked): on
-    // success `toOpening` turns the reply into the opening data and the form opens.
+    // success `toOpening` turns the reply into the opening data and the form opens. A reply
+    // whose "data" is no object opens nothing (the network message).
     void openAfterFetch(const ViewSlot& owner, std::string_view mode, std::string_view api,
                         const JsonDocument& request,
                         std::function<std::string(ViewReply& reply)> toOpening);
@@ -141,6 +149,7 @@ public:
 
 private:
     bool inMode(const FormField& field) const;
+    bool heldIdsReadable() const;
     const FormMode* modeSpec() const;
     void startLoads();
     void setSaveEnabled(bool enabled) const;

@@ -12,6 +12,20 @@
 
 namespace kd {
 
+namespace {
+
+// Runs a page's handler for the list: a row whose id cannot be read refuses the action aloud.
+template <typename Handler>
+void refusingUnreadableRows(Handler&& handler) {
+    try {
+        handler();
+    } catch (const UnreadableRowId&) {
+        showTips(kUnreadableRowText);
+    }
+}
+
+}  // namespace
+
 bool askQuestions(const Questions& questions, const ViewSlot& view) {
     for (std::string_view question : {questions.first, questions.second}) {
         if (question.empty()) {
@@ -193,7 +207,7 @@ void ListView::onToolbarClick(kit::Handle element) {
     for (const ToolbarButton& button : m_spec.toolbar) {
         if (m_view.is(element, button.element)) {
             if (button.handler) {
-                button.handler(*this, element);
+                refusingUnreadableRows([&] { button.handler(*this, element); });
             }
             return;
         }
@@ -201,6 +215,10 @@ void ListView::onToolbarClick(kit::Handle element) {
 }
 
 void ListView::onRowButton(kit::Handle button, const std::string& caption) {
+    refusingUnreadableRows([&] { runRowButton(button, caption); });
+}
+
+void ListView::runRowButton(kit::Handle button, const std::string& caption) {
     for (const RowButton& rowButton : m_spec.rowButtons) {
         if (rowButton.caption == caption) {
             if (rowButton.handler) {
@@ -243,7 +261,7 @@ void ListView::onMenuItem(kit::Handle element) {
         if (item.caption == caption) {
             if (item.handler) {
                 m_menuAnchor = anchor;
-                item.handler(*this, rowJson);
+                refusingUnreadableRows([&] { item.handler(*this, rowJson); });
                 m_menuAnchor = 0;
             }
             return;
@@ -258,7 +276,17 @@ std::string ListView::cell(kit::Handle elementInRow, std::string_view column) co
 }
 
 std::int64_t ListView::cellInt(kit::Handle elementInRow, std::string_view column) const {
-    return leadingInt64(cell(elementInRow, column));
+    const std::string text = cell(elementInRow, column);
+    std::int64_t id = 0;
+    if (readIdText(text, id)) {
+        return id;
+    }
+    // No number at all (an empty or null cell) is id 0, which each page refuses with its own
+    // message; a number with more after it would be read as another record.
+    if (!readLeadingInt64(text, id)) {
+        return 0;
+    }
+    throw UnreadableRowId();
 }
 
 std::int64_t ListView::cellCode(kit::Handle elementInRow, std::string_view column,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,12 @@ inline constexpr Questions kNoQuestions{};
 // (an ended session during the wait has taken it down).
 bool askQuestions(const Questions& questions, const ViewSlot& view);
 
-// A chosen row whose id (a number word of the field spec) is null or no number.
-inline constexpr std::string_view kUnreadableRowText = "错误的数据id,请刷新后重试.";
+// A row's id read by ListView::cellInt that is no id; caught where the list runs a page's
+// handler.
+class UnreadableRowId : public std::runtime_error {
+public:
+    UnreadableRowId() : std::runtime_error("unreadable row id") {}
+};
 
 // A change sent for the clicked row (or for every ticked row): "user", the token, the action's
 // own top-level members, then "data" with one object per row built from the field spec
@@ -151,6 +156,10 @@ public:
 
     // The cell of the named column in the row holding `elementInRow` ("" when none).
     std::string cell(kit::Handle elementInRow, std::string_view column) const;
+    // The id in that cell (readIdText); 0 when the cell holds no number at all (empty, null,
+    // "abc"). A number that is no plain integer ("12abc", "1e308", "1.5") throws
+    // UnreadableRowId: the row button, menu or toolbar handler that asked ends there,
+    // kUnreadableRowText is shown and nothing is sent.
     std::int64_t cellInt(kit::Handle elementInRow, std::string_view column) const;
     std::int64_t cellCode(kit::Handle elementInRow, std::string_view column,
                           const CaptionCode& code) const;
@@ -174,6 +183,7 @@ private:
     void onListReply(ViewReply& reply);
     void onToolbarClick(kit::Handle element);
     void onRowButton(kit::Handle button, const std::string& caption);
+    void runRowButton(kit::Handle button, const std::string& caption);
     void onMenuItem(kit::Handle element);
 
     ListSpec m_spec;

@@ -8,6 +8,7 @@
 #include "app/session_end.h"
 #include "service/api_call.h"
 #include "service/app_settings.h"
+#include "service/request_envelope.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
 #include "ui/row_data.h"
@@ -37,19 +38,19 @@ std::optional<std::int64_t> readId(const JsonDocument& doc, std::string_view pat
             return std::nullopt;
         }
         case JsonType::string: {
-            const std::string text = doc.getText(path);
-            const std::size_t digits = text.find_first_not_of('-') == 1 ? 1 : 0;
-            if (text.size() <= digits || text.size() > digits + 19 ||
-                text.find_first_not_of("0123456789", digits) != std::string::npos) {
+            std::int64_t value = 0;
+            if (!readIdText(doc.getText(path), value)) {
                 return std::nullopt;
             }
-            std::int64_t value = 0;
-            readLeadingInt64(text, value);
             return value;
         }
         default:
             return std::nullopt;
     }
+}
+
+std::string readText(const JsonDocument& doc, std::string_view path) {
+    return doc.typeAt(path) == JsonType::null ? std::string() : doc.getText(path);
 }
 
 bool readViewReply(std::string_view replyText, ViewReply& reply, FailureToast failure) {
@@ -230,6 +231,10 @@ bool ViewSlot::send(std::string_view api, const JsonDocument& request, ViewReply
                     closeLoading(*ticket);
                 }
                 if (!alive()) {
+                    return;
+                }
+                if (!options.overBoundText.empty() && replyText == kReplyTooLongText) {
+                    showTips(options.overBoundText);
                     return;
                 }
                 ViewReply reply;

@@ -28,6 +28,13 @@ JsonDocument sessionRequest();
 // missing member, a fraction and any other text are no id (never 0).
 std::optional<std::int64_t> readId(const JsonDocument& doc, std::string_view path);
 
+// A text in a reply: a null is an empty text, never "null" (shown, then saved back as that).
+std::string readText(const JsonDocument& doc, std::string_view path);
+
+// An action on a record whose id is null or no plain integer (a row's cell, a form's held id):
+// refused with this, and nothing is sent.
+inline constexpr std::string_view kUnreadableRowText = "错误的数据id,请刷新后重试.";
+
 // A reply that reached its live view, judged by the console's one judge (app/reply_status).
 using ViewReply = JudgedReply;
 using ViewReplyRoutine = std::function<void(ViewReply& reply)>;
@@ -44,6 +51,9 @@ struct SendOptions {
     bool loading = true;          // open (and own) the loading layer; busy: nothing is sent
     kit::Handle loadingOver = 0;  // the layer's parent; 0: "@main:body"
     FailureToast failure = FailureToast::shown;
+    // Shown instead of the network message for a reply past the reply bound (a change the
+    // service may have made although its reply was dropped); empty: the network message.
+    std::string_view overBoundText;
 };
 
 class ViewSlot final {

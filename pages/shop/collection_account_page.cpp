@@ -9,6 +9,7 @@
 #include "service/qr_intake_settings.h"
 #include "ui/element_basics.h"
 #include "ui/link_hand_over.h"
+#include "ui/row_data.h"
 
 namespace kd {
 namespace {
@@ -25,7 +26,7 @@ std::string editOpening(ListView& list, kit::Handle button) {
     opening.setText("name", list.cell(button, "name"));
     opening.setInt64("type", list.cellCode(button, "type", kPayType));
     opening.setInt64("state", list.cellCode(button, "state", kCollectionState));
-    opening.setInt64("count", list.cellInt(button, "count"));
+    opening.setInt64("count", leadingInt64(list.cell(button, "count")));  // a count, no id
     opening.setText("price", list.cell(button, "price"));
     opening.setText("code", list.cell(button, "code"));
     opening.setText("remarks", list.cell(button, "remarks"));

@@ -5,6 +5,7 @@
 #include "pages/shop/shop_pages.h"
 #include "pages/shop/shop_rules.h"
 #include "ui/element_basics.h"
+#include "ui/row_data.h"
 
 namespace kd {
 namespace {
@@ -21,7 +22,7 @@ std::string editOpening(ListView& list, kit::Handle button) {
     opening.setInt64("classId", list.cellInt(button, "id"));
     opening.setText("name", list.cell(button, "name"));
     opening.setInt64("state", list.cellCode(button, "state", kListingState));
-    opening.setInt64("sort", list.cellInt(button, "sort"));
+    opening.setInt64("sort", leadingInt64(list.cell(button, "sort")));  // a number, no id
     opening.setText("remarks", list.cell(button, "remarks"));
     return opening.toJson();
 }

@@ -8,6 +8,7 @@
 #include "pages/shop/shop_rules.h"
 #include "ui/combo_helpers.h"
 #include "ui/copy_text.h"
+#include "ui/row_data.h"
 
 namespace kd {
 namespace {
@@ -41,8 +42,8 @@ std::string editOpening(ListView& list, kit::Handle button) {
     opening.setText("name", list.cell(button, "name"));
     opening.setInt64("state", list.cellCode(button, "state", kListingState));
     opening.setText("price", list.cell(button, "price"));
-    opening.setInt64("count", list.cellInt(button, "count"));
-    opening.setInt64("sort", list.cellInt(button, "sort"));
+    opening.setInt64("count", leadingInt64(list.cell(button, "count")));  // a number, no id
+    opening.setInt64("sort", leadingInt64(list.cell(button, "sort")));    // a number, no id
     opening.setText("remarks", list.cell(button, "remarks"));
     return opening.toJson();
 }

@@ -56,7 +56,8 @@ FormSpec appFormSpec() {
                             request.setInt("type", 0);
                         },
                     .onLoaded = [](FormWindow& form,
-                                   ViewReply& reply) { form.fillFrom(reply.doc, "data."); }}}},
+                                   ViewReply& reply) { form.fillFrom(reply.doc, "data."); },
+                    .dataIsRecord = true}}},
     };
     spec.onOpened = [](FormWindow& form) {
         styleScrollBars(form.view().element("notice"));

@@ -124,7 +124,8 @@ FormSpec appFuncSpec() {
                                   [](FormWindow& form, ViewReply& reply) {
                                       form.fillFrom(reply.doc, "data.");
                                       redrawMainWindow(true);
-                                  }}}}};
+                                  },
+                              .dataIsRecord = true}}}};
     spec.onOpened = [](FormWindow& form) {
         setUpEditor(form.view().element("code"));
         form.view().onClick({"run"}, [&form](kit::Handle) { runLocally(form); });

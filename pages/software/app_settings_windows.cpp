@@ -93,7 +93,8 @@ FormSpec settingsSpec(SettingsKind kind) {
                                 }
                             }
                             redrawMainWindow(true);
-                        }}}},
+                        },
+                    .dataIsRecord = true}}},
     };
     spec.onSaved = [](FormWindow&, ViewReply&) { appListPage().reloadWhenIdle(); };
     return spec;

@@ -211,29 +211,35 @@ void loadVersion(std::int32_t verId, int type) {
     request.setInt("verid", verId);
     request.setInt("type", type);
     FormWindow& form = type == 1 ? versionUpdateForm() : versionEditForm();
-    form.openAfterFetch(versionWindow().view(), type == 1 ? "update" : "edit", "getAppVersionInfo",
-                        request, [appId, type](ViewReply& reply) {
-                            const JsonDocument& data = reply.doc;
-                            JsonDocument opening;
-                            opening.newDocument();
-                            opening.setInt("appId", appId);
-                            opening.setInt("verId", data.getInt("data.id"));
-                            opening.setText("version", data.getText("data.version"));
-                            if (type == 1) {
-                                opening.setInt("upstate", data.getInt("data.upstate"));
-                                opening.setText("target", data.getText("data.target"));
-                                opening.setText("upurl", data.getText("data.upurl"));
-                                opening.setText("upFile", data.getText("data.upFile"));
-                                opening.setText("uplog", data.getText("data.uplog"));
-                            } else {
-                                opening.setText("md5", data.getText("data.md5"));
-                                opening.setInt("state", data.getInt("data.state"));
-                                opening.setText("data", data.getText("data.data"));
-                                opening.setText("upurl", data.getText("data.upurl"));
-                                opening.setText("uplog", data.getText("data.uplog"));
-                            }
-                            return opening.toJson();
-                        });
+    form.openAfterFetch(
+        versionWindow().view(), type == 1 ? "update" : "edit", "getAppVersionInfo", request,
+        [appId, verId, type](ViewReply& reply) {
+            const JsonDocument& data = reply.doc;
+            JsonDocument opening;
+            opening.newDocument();
+            opening.setInt("appId", appId);
+            // An id that is no id stays as it came: the save refuses it.
+            if (!data.exists("data.id")) {
+                opening.setInt("verId", verId);
+            } else if (const auto id = readId(data, "data.id")) {
+                opening.setInt64("verId", *id);
+            } else {
+                opening.setText("verId", data.getText("data.id"));
+            }
+            opening.setText("version", readText(data, "data.version"));
+            if (type == 1) {
+                opening.setInt("upstate", data.getInt("data.upstate"));
+                for (const char* key : {"target", "upurl", "upFile", "uplog"}) {
+                    opening.setText(key, readText(data, std::string("data.") + key));
+                }
+            } else {
+                opening.setInt("state", data.getInt("data.state"));
+                for (const char* key : {"md5", "data", "upurl", "uplog"}) {
+                    opening.setText(key, readText(data, std::string("data.") + key));
+                }
+            }
+            return opening.toJson();
+        });
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ FormLoad infoLoad(const DetailValues& values, int type,
                     request.setInt64(values.idKey, form.opening().getInt64(values.idKey));
                     request.setInt("type", type);
                 },
-            .onLoaded = std::move(onLoaded)};
+            .onLoaded = std::move(onLoaded),
+            .dataIsRecord = true};
 }
 
 std::vector<FormField> recordFields(const DetailValues& values) {
@@ -94,7 +95,7 @@ FormSpec dataSpec(const DetailValues& values) {
     spec.modes = {{.name = "edit",
                    .api = values.dataApi,
                    .loads = {infoLoad(values, kDataText, [](FormWindow& form, ViewReply& reply) {
-                       setEditText(form.view().element("data"), reply.doc.getText("data.data"));
+                       setEditText(form.view().element("data"), readText(reply.doc, "data.data"));
                    })}}};
     return spec;
 }
@@ -109,7 +110,7 @@ FormSpec deviceSpec(const DetailValues& values) {
     spec.modes = {{.name = "edit",
                    .api = values.deviceApi,
                    .loads = {infoLoad(values, kDevice, [](FormWindow& form, ViewReply& reply) {
-                       setEditText(form.view().element("mac"), reply.doc.getText("data.mac"));
+                       setEditText(form.view().element("mac"), readText(reply.doc, "data.mac"));
                    })}}};
     return spec;
 }
@@ -161,7 +162,7 @@ FormSpec infoSpec(const DetailValues& values) {
                                                       "loginIp"};
              for (std::size_t i = 0; i < edits.size(); ++i) {
                  setEditText(form.view().element(edits[i]),
-                             reply.doc.getText(std::string("data.") + keys[i]));
+                             readText(reply.doc, std::string("data.") + keys[i]));
              }
          })}}};
     return spec;

@@ -37,9 +37,9 @@ void fillAccountEditForm(FormWindow& form, ViewReply& reply, ReferenceCombo& gro
     const ViewSlot& view = form.view();
     form.fillFrom(reply.doc, "data.");
     for (const std::string& name : shownOnly) {
-        setEditText(view.element(name), reply.doc.getText("data." + name));
+        setEditText(view.element(name), readText(reply.doc, "data." + name));
     }
-    bindDateLayer(view.element("expireTime"), reply.doc.getText("data.expireTime"), true);
+    bindDateLayer(view.element("expireTime"), readText(reply.doc, "data.expireTime"), true);
 
     const std::int64_t groupId = reply.doc.getInt64("data.groupId");
     std::string caption = form.opening().getText("groupName");
@@ -106,7 +106,8 @@ FormSpec accountEditSpec(AccountEditKind kind) {
                    .onLoaded =
                        [own](FormWindow& form, ViewReply& reply) {
                            fillAccountEditForm(form, reply, accountEditGroups(), own->shownOnly);
-                       }}},
+                       },
+                   .dataIsRecord = true}},
     }};
     spec.onOpened = [own](FormWindow& form) { prepareAccountEditForm(form, own->states); };
     spec.prepare = [own](FormWindow&, JsonDocument& request) { return own->problem(request); };

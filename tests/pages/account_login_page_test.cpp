@@ -2,9 +2,11 @@
 // refused and failed replies, the remember box and the captcha picture.
 #include <string>
 
+#include "app/session_end.h"
 #include "pages/account/captcha.h"
 #include "pages/account/login_page.h"
 #include "pages/account/remembered_login.h"
+#include "pages/family/view_slot.h"
 #include "service/http_request.h"
 #include "service/reference_cache.h"
 #include "tests/pages/console_fixture.h"
@@ -214,6 +216,63 @@ TEST_F(AccountLoginPageTest, AnEndedSessionReplyShowsTheLoginPageAgain) {
     EXPECT_TRUE(kit::isLive(loginPageRoot()));
     EXPECT_NE(loginPageRoot(), firstRoot);
     EXPECT_FALSE(kit::isLive(backFrameRoot()));
+}
+
+// A reply that trickles a byte at a time never stalls long enough for the transport to give up:
+// the deadline ends it as a failed request, and the page takes the next attempt.
+TEST_F(AccountLoginPageTest, AReplyStillTricklingAtTheDeadlineIsAFailedRequest) {
+    appSettings().requestDeadline = std::chrono::milliseconds(300);
+    service().reply("login",
+                    jsonReply({{"status", -1}, {"msg", std::string(100000, 'x')}}).trickling());
+    showLogin();
+    fillLogin("kestrel", "s3cret-1", "ab12");
+    click("@login:login");
+    waitForRecord("login");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(shownToast().text, "当前网络异常,请稍后再试.");
+    EXPECT_TRUE(kit::isLive(loginPageRoot()));
+
+    service().reply("login", jsonReply({{"status", -1}, {"msg", "密码错误"}}));
+    click("@login:login");
+    waitForRecord("login", 2);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(shownToast().text, "密码错误");
+}
+
+// Logging out while a page's request is on its way leaves a login page that sends; the late
+// reply is dropped and leaves the login's own loading layer alone.
+TEST_F(AccountLoginPageTest, LoggingOutWhileARequestRunsLeavesAUsableLoginPage) {
+    service().reply("login", jsonReply({{"status", 200},
+                                        {"msg", "登录成功"},
+                                        {"data", {{"user", "kestrel"}, {"token", "tok-9"}}}}));
+    showLogin();
+    fillLogin("kestrel", "s3cret-1", "ab12");
+    click("@login:login");
+    ASSERT_TRUE(waitFor([] { return kit::isLive(backFrameRoot()); }));
+    ASSERT_TRUE(waitIdle());
+
+    ViewSlot page("softAppSlist");
+    ASSERT_TRUE(page.open("@back:body"));
+    hold("getAppList");
+    service().reply("getAppList", jsonReply({{"status", 500}, {"msg", "来自上一个会话"}}));
+    ASSERT_TRUE(page.send("getAppList", sessionRequest(), [](ViewReply&) {}));
+    ASSERT_TRUE(waitHeld("getAppList"));
+
+    endSession();
+    ASSERT_TRUE(kit::isLive(loginPageRoot()));
+    EXPECT_FALSE(isLoading());
+    release("getAppList");
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    kit::processEvents();
+    EXPECT_NE(shownToast().text, "来自上一个会话");
+    EXPECT_TRUE(kit::isLive(loginPageRoot()));
+
+    service().reply("login", jsonReply({{"status", -1}, {"msg", "密码错误"}}));
+    fillLogin("kestrel", "s3cret-1", "ab12");
+    click("@login:login");
+    waitForRecord("login", 2);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(shownToast().text, "密码错误");
 }
 
 TEST_F(AccountLoginPageTest, ASecondClickWhileTheRequestRunsSendsNothing) {

@@ -228,6 +228,40 @@ TEST_F(FamilyFormTest, AFailedRecordLoadKeepsTheSaveOff) {
     EXPECT_FALSE(kit::isEnabled(formElement(patternForm(), "oper")));
 }
 
+// A null text of the record is an empty field: shown as "null" it would go back as that text.
+TEST_F(FamilyFormTest, ANullTextIsAnEmptyFieldAndSavedBackEmpty) {
+    service().reply("getPatternInfo", jsonReply({{"status", 200},
+                                                 {"data",
+                                                  {{"name", nullptr},
+                                                   {"price", 1},
+                                                   {"state", 1},
+                                                   {"remarks", nullptr},
+                                                   {"groupId", 71}}}}));
+    ASSERT_TRUE(patternForm().open("edit", R"({"id":42,"appId":7})"));
+    ASSERT_TRUE(waitReady(patternForm()));
+    EXPECT_EQ(getEditText(formElement(patternForm(), "name")), "");
+    EXPECT_EQ(getEditText(formElement(patternForm(), "remarks")), "");
+    setEditText(formElement(patternForm(), "name"), "新名");
+    service().reply("setPattern", jsonReply({{"status", 200}, {"msg", "修改成功"}}));
+    const ojson sent =
+        nextRequest("setPattern", [] { kit::click(formElement(patternForm(), "oper")); });
+    EXPECT_EQ(sent["data"]["name"], "新名");
+    EXPECT_EQ(sent["data"]["remarks"], "");
+}
+
+// The record's id the form holds must be a plain integer: read leniently "12abc" would save
+// over record 12, 1.5 and 1e308 over record 1.
+TEST_F(FamilyFormTest, AHeldIdThatIsNoIdRefusesTheSave) {
+    for (const char* id : {R"("12abc")", "1.5", "1e308", "null", R"("")"}) {
+        ASSERT_TRUE(patternForm().open("edit", std::string(R"({"appId":7,"id":)") + id + "}"));
+        ASSERT_TRUE(waitReady(patternForm())) << id;
+        EXPECT_FALSE(patternForm().save()) << id;
+        EXPECT_EQ(currentToast(), kUnreadableRowText) << id;
+        dismissToast();
+    }
+    EXPECT_TRUE(requestsOf("setPattern").empty());
+}
+
 TEST_F(FamilyFormTest, TheFirstFailingCheckIsShownAndNothingSent) {
     ASSERT_TRUE(patternForm().open("add"));
     ASSERT_TRUE(waitReady(patternForm()));

@@ -2,6 +2,7 @@
 // request exactly, paging, a failed list, the ended session, a late reply after leaving, and a
 // double click. A page's own tests then cover only what is its own.
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <ostream>
@@ -274,6 +275,67 @@ TEST_P(ListConformanceTest, NoControlsOverlapAtTheSmallestWindow) {
                     << parent->objectName().toStdString();
             }
         }
+    }
+}
+
+// Row-button captions come from the service: a long one is cut to the row button's room, so the
+// data columns keep theirs at the smallest window; the whole caption is the button's text and
+// tooltip.
+TEST_P(ListConformanceTest, ALongRowButtonCaptionLeavesTheDataColumnsTheirRoom) {
+    kit::setSize(mainWindow(), 1024, 768);
+    kit::adjustLayout(mainWindow());
+    const ListSpec& spec = list().spec();
+    std::vector<std::pair<int, std::string>> buttons;  // template id, caption column
+    const std::vector<std::string> columns = words(spec.infoColumns);
+    for (const std::string& word : words(spec.eventColumns)) {
+        const std::size_t dash = word.find('-');
+        const std::string column = word.substr(dash + 1);
+        if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
+            buttons.emplace_back(std::stoi(word.substr(0, dash)), column);
+        }
+    }
+    const auto cellWidths = [&] {
+        std::vector<int> widths;
+        for (const std::string& id : words(spec.copyColumns)) {
+            const kit::Handle cell = kit::listTemplateObject(driver.list(), 0, std::stoi(id));
+            widths.push_back(cell != 0 && kit::isShown(cell) ? kit::rect(cell).width() : -1);
+        }
+        return widths;
+    };
+    showList();
+    kit::processEvents();
+    const std::vector<int> usual = cellWidths();
+    // Only the buttons that show the row's caption (some keep their template's).
+    std::erase_if(buttons, [&](const auto& button) {
+        const kit::Handle shown = kit::listTemplateObject(driver.list(), 0, button.first);
+        return shown == 0 || kit::text(shown) != driver.cell(0, button.second);
+    });
+    if (buttons.empty()) {
+        GTEST_SKIP() << "no row button takes its caption from the rows";
+    }
+
+    const std::string caption = "超长的按钮标题" + std::string(300, 'W');
+    service().replyWith(spec.api, [&](const standin::RecordedRequest& r) {
+        json rows = pageOfRows(spec, 1, r.data.value("limit", 0));
+        for (json& row : rows) {
+            for (const auto& [id, column] : buttons) {
+                row[column] = caption;
+            }
+        }
+        return jsonReply({{"status", 200}, {"count", 25}, {"data", rows}});
+    });
+    driver.sent([&] { list().load(0); });
+    kit::processEvents();
+    const std::vector<int> cut = cellWidths();
+    for (std::size_t i = 0; i < usual.size(); ++i) {
+        EXPECT_GE(cut[i], std::min(usual[i], 40)) << "copy cell " << words(spec.copyColumns)[i];
+    }
+    for (const auto& [id, column] : buttons) {
+        const kit::Handle button = kit::listTemplateObject(driver.list(), 0, id);
+        ASSERT_NE(button, 0) << column;
+        EXPECT_LE(kit::rect(button).width(), kRowButtonWidest) << column;
+        EXPECT_EQ(kit::text(button), caption) << column;
+        EXPECT_EQ(kit::toolTip(button), caption) << column;
     }
 }
 

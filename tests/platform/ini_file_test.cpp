@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 namespace p = kd::platform;
@@ -126,4 +128,80 @@ TEST_F(IniFile, ReadsAndWritesInTheFilesOwnEncoding) {
         EXPECT_EQ(contents(), c.after);
         EXPECT_EQ(p::iniRead(m_path, "root", "devUser"), "李四");
     }
+}
+
+namespace {
+
+// The text in UTF-16 of that byte order, after its byte-order mark.
+std::string utf16(const std::string& utf8, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : QString::fromStdString(utf8).toStdU16String()) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// A common editor saves "Unicode" as UTF-16 with a byte-order mark, and old ones end lines with
+// CR alone: both are read (a key there is never "not set"), and written back as they came.
+TEST_F(IniFile, ReadsUtf16AndCrOnlyFilesAndWritesThemBackAlike) {
+    const std::string before =
+        "[service]\r\napiBaseUrl=https://api.test/\r\n[root]\r\ndevUser=张三\r\n";
+    const std::string after =
+        "[service]\r\napiBaseUrl=https://api.test/\r\n[root]\r\ndevUser=李四\r\ndevCheck=1\r\n";
+    auto crOnly = [](std::string text) {
+        std::erase(text, '\n');
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"UTF-16 little-endian", utf16(before, false), utf16(after, false)},
+        {"UTF-16 big-endian", utf16(before, true), utf16(after, true)},
+        {"CR line ends", crOnly(before), crOnly(after)},
+        {"code page 936 with CR line ends", kd::utf8ToGbk(crOnly(before)),
+         kd::utf8ToGbk(crOnly(after))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.before);
+        EXPECT_EQ(p::iniFind(m_path, "service", "apiBaseUrl"),
+                  std::optional<std::string>("https://api.test/"));
+        EXPECT_EQ(p::iniSection(m_path, "root"),
+                  (std::vector<std::pair<std::string, std::string>>{{"devUser", "张三"}}));
+        ASSERT_TRUE(p::iniWrite(m_path, "root", "devUser", "李四"));
+        ASSERT_TRUE(p::iniWrite(m_path, "root", "devCheck", "1"));
+        EXPECT_EQ(contents(), c.after);
+        EXPECT_EQ(p::iniRead(m_path, "root", "devUser"), "李四");
+    }
+}
+
+// A large file is read once: later lookups take the kept lines while the file stays as it was
+// (same size, same time of change), and read it again once it changes.
+TEST_F(IniFile, AFileThatStaysAsItWasIsReadOnce) {
+    namespace fs = std::filesystem;
+    const auto settled = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    write("[root]\ndevUser=aaaa\n");
+    fs::last_write_time(m_path, settled);
+    EXPECT_EQ(p::iniRead(m_path, "root", "devUser"), "aaaa");
+    // Other bytes of the same size behind the same time of change: the kept lines answer.
+    write("[root]\ndevUser=bbbb\n");
+    fs::last_write_time(m_path, settled);
+    EXPECT_EQ(p::iniRead(m_path, "root", "devUser"), "aaaa");
+    EXPECT_EQ(p::iniSection(m_path, "root").size(), 1u);
+    // A change of time: read again.
+    fs::last_write_time(m_path, settled + std::chrono::seconds(1));
+    EXPECT_EQ(p::iniRead(m_path, "root", "devUser"), "bbbb");
+    // A file changed just now is never kept: a second change within the same tick shows.
+    write("[root]\ndevUser=cccc\n");
+    EXPECT_EQ(p::iniRead(m_path, "root", "devUser"), "cccc");
+    write("[root]\ndevUser=dddd\n");
+    EXPECT_EQ(p::iniRead(m_path, "root", "devUser"), "dddd");
 }

@@ -758,6 +758,24 @@ private:
         for (const auto& [name, value] : reply.headers) {
             res.headers.emplace(name, value);
         }
+        if (reply.trickled) {
+            res.set_chunked_content_provider(
+                reply.contentType, [this, body = reply.body](std::size_t, httplib::DataSink& sink) {
+                    for (const char byte : body) {
+                        if (!sink.write(&byte, 1)) {
+                            return false;
+                        }
+                        std::unique_lock lock(m_mutex);
+                        if (m_wake.wait_for(lock, std::chrono::milliseconds(50),
+                                            [this] { return m_stopping; })) {
+                            return false;
+                        }
+                    }
+                    sink.done();
+                    return true;
+                });
+            return;
+        }
         if (reply.chunked) {
             res.set_chunked_content_provider(
                 reply.contentType, [body = reply.body](std::size_t, httplib::DataSink& sink) {

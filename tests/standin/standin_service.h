@@ -52,6 +52,9 @@ struct Reply {
     std::chrono::milliseconds delay{0};
     bool closeWithoutReply = false;  // read the whole request, then close without a byte of reply
     bool chunked = false;            // the body goes in chunks, its length announced nowhere
+    // The headers at once, then the body a byte at a time with a pause between, until it is
+    // all out or the stand-in stops: a reply that never stalls and never ends.
+    bool trickled = false;
 
     static Reply text(std::string body) {
         Reply reply;
@@ -81,6 +84,10 @@ struct Reply {
     }
     Reply& inChunks() {
         chunked = true;
+        return *this;
+    }
+    Reply& trickling() {
+        trickled = true;
         return *this;
     }
 };

@@ -235,6 +235,36 @@ TEST_F(CardKeyCreationTest, RefusalsNeedingTheLayerOrARechargeKeepTheWindow) {
     closeRenewWindow();
 }
 
+// A batch whose reply passes the reply bound was most likely created: the message says so and
+// points to the creation records; other replies that fail stay the network failure.
+TEST_F(CardKeyCreationTest, AReplyPastTheReplyBoundSaysTheKeysMayExist) {
+    appSettings().maxReplyBytes = 4096;
+    chooseSoftware(5);
+    comboSelectById(field("cards"), 51);
+    struct Case {
+        standin::Reply reply;
+        std::string_view toast;
+    };
+    const Case cases[] = {
+        {jsonReply({{"status", 200}, {"msg", "生成成功"}, {"data", std::string(8000, 'K')}}),
+         kCardKeysMayExistText},
+        {jsonReply({{"status", 200}, {"msg", "生成成功"}, {"data", std::string(8000, 'K')}})
+             .inChunks(),
+         kCardKeysMayExistText},
+        {standin::Reply::text("<html>bad gateway</html>"), "当前网络异常,请稍后再试."},
+    };
+    for (const Case& c : cases) {
+        nextRequest("addAppCardList", [&] {
+            service().reply("addAppCardList", c.reply);
+            kit::click(field("oper"));
+        });
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(currentToast(), c.toast);
+        EXPECT_FALSE(cardKeysTextShown());
+        dismissToast();
+    }
+}
+
 TEST_F(CardKeyCreationTest, CardTypesAreOnlyEverThoseOfTheChosenSoftware) {
     const auto goodTypes = [this] {
         service().replyWith("getAppCardsGroup", [](const standin::RecordedRequest& r) {

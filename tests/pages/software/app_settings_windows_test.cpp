@@ -161,15 +161,31 @@ TEST_F(AppSettingsTest, ChecksRefuseOnlyBeyondTheirBounds) {
     }
 }
 
+// A refused load, and a success whose "data" is no settings object (zeros would be saved over
+// the real settings with one click): the window stays open, its save does nothing.
 TEST_F(AppSettingsTest, AFailedLoadNeverSavesTheLayoutsValues) {
-    service().reply("getAppInfo", jsonReply({{"status", 500}, {"msg", "软件不存在"}}));
-    openAppRegWindow(R"({"appId":1})");
-    ASSERT_TRUE(settled());
-    EXPECT_EQ(currentToast(), "软件不存在");
-    EXPECT_TRUE(appRegWindow().isOpen());
-    kit::click(appRegWindow().view().element("oper"));
-    ASSERT_TRUE(settled());
-    EXPECT_EQ(countOf("setAppReg"), 0u);
+    struct Case {
+        json reply;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {{{"status", 500}, {"msg", "软件不存在"}}, "软件不存在"},
+        {{{"status", 200}, {"msg", "ok"}, {"data", json::array({{{"regLimitIp", 5}}})}},
+         "当前网络异常,请稍后再试."},
+        {{{"status", 200}, {"msg", "ok"}, {"data", 5}}, "当前网络异常,请稍后再试."},
+        {{{"status", 200}, {"msg", "ok"}}, "当前网络异常,请稍后再试."},
+    };
+    for (const Case& c : cases) {
+        service().reply("getAppInfo", jsonReply(c.reply));
+        openAppRegWindow(R"({"appId":1})");
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(currentToast(), c.toast) << c.reply;
+        EXPECT_TRUE(appRegWindow().isOpen()) << c.reply;
+        EXPECT_FALSE(kit::isEnabled(appRegWindow().view().element("oper"))) << c.reply;
+        kit::click(appRegWindow().view().element("oper"));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(countOf("setAppReg"), 0u) << c.reply;
+    }
 }
 
 TEST_F(AppSettingsTest, OpeningAgainReplacesTheWindowForTheNewSoftware) {

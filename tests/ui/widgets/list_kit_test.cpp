@@ -337,7 +337,7 @@ TEST_F(ListKitTest, TicksAndSelectAll) {
 TEST_F(ListKitTest, RowsToDataKeepTypesAndOrder) {
     setUp("id appId user token", "");
     fillList(m_list, reply(R"({"data":[{"id":"15","appId":3,"user":"some name","token":""},
-                                        {"id":"12a","appId":"  -4","user":"x"},
+                                        {"id":"12","appId":"-4","user":"x"},
                                         {"id":"9","appId":"4294967297","user":"y"}]})"));
     kit::processEvents();
 
@@ -358,8 +358,9 @@ TEST_F(ListKitTest, RowsToDataKeepTypesAndOrder) {
               R"([{"id":15,"appId":3},{"id":12,"appId":-4},{"id":9,"appId":4294967297}])");
 }
 
-// An id that is null, empty or no number is no id: the row goes nowhere (never as id 0), and
-// one such ticked row keeps back the whole batch. Text words send what the cell holds.
+// An id that is null, empty or no plain integer is no id: the row goes nowhere (never as id 0,
+// nor as the number its text starts with: "12a" would be record 12), and one such ticked row
+// keeps back the whole batch. Text words send what the cell holds.
 TEST_F(ListKitTest, RowsWithoutANumberWhereTheSpecWantsOneAreRefused) {
     setUp("id appId user", "");
     fillList(m_list, reply(R"({"data":[{"id":5,"appId":1,"user":null},
@@ -367,9 +368,13 @@ TEST_F(ListKitTest, RowsWithoutANumberWhereTheSpecWantsOneAreRefused) {
                                         {"id":"abc","appId":1},
                                         {"id":"","appId":1},
                                         {"id":" -","appId":1},
-                                        {"id":6,"appId":"x"}]})"));
+                                        {"id":6,"appId":"x"},
+                                        {"id":"12a","appId":1},
+                                        {"id":7,"appId":"  -4"},
+                                        {"id":1.5,"appId":1},
+                                        {"id":1e308,"appId":1}]})"));
     kit::processEvents();
-    for (int row = 1; row < 6; ++row) {
+    for (int row = 1; row < 10; ++row) {
         JsonDocument request;
         request.newDocument();
         EXPECT_EQ(addRowToData(m_list, cell(row, 2), "id appId user-", request), kRowDataUnreadable)
