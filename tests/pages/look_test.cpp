@@ -69,6 +69,10 @@ TEST_F(LookTest, TheDatePickersButtonsShowWhole) {
     QWidget* panel = widgetOf(kit::byName("@layerDate:div"));
     for (const char* name : {"@layerDate:now", "@layerDate:cancel", "@layerDate:oper"}) {
         QWidget* button = widgetOf(kit::byName(name));
+        // The height the layout gives is not below what the button's style needs (a real
+        // screen's fonts made the style's 32 px win over a layout's 30 and cut the button).
+        EXPECT_GE(button->property("kdFixedHeight").toInt(), button->minimumSizeHint().height())
+            << name;
         EXPECT_GE(button->height(), button->minimumSizeHint().height()) << name;
         const QRect inPanel(button->mapTo(panel, QPoint(0, 0)), button->size());
         EXPECT_TRUE(panel->contentsRect().contains(inPanel)) << name;
