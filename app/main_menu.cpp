@@ -118,6 +118,7 @@ void showUpdatePanel(std::string_view notes) {
     kit::setTopmost(g_panel, true);
     kit::setKeyButtons(g_panel, elementByName("@mainUpdate:oper"),
                        elementByName("@mainUpdate:out"));
+    kit::setModal(g_panel, true);
     redrawMainWindow(true);
     kit::onEvent(elementByName("@mainUpdate:out"), kit::Event::ButtonClick, onUpdatePanelClick);
     kit::onEvent(elementByName("@mainUpdate:oper"), kit::Event::ButtonClick, onUpdatePanelClick);

@@ -16,6 +16,7 @@
 
 #include "kit/guard.h"
 #include "kit/kit.h"
+#include "kit/modal_guard.h"
 #include "kit/registry.h"
 #include "kit/style.h"
 
@@ -112,6 +113,7 @@ void init(int& argc, char** argv) {
     font.setPixelSize(13);
     QApplication::setFont(font);
     g_app->setStyleSheet(detail::kitStyleSheet());
+    g_app->installEventFilter(detail::ModalGuard::instance());
     QObject::connect(g_app, &QCoreApplication::aboutToQuit, [] {
         g_quitting = true;
         endHandBacks();

@@ -30,6 +30,7 @@
 #include "kit/kit_highlighter.h"
 #include "kit/kit_picture.h"
 #include "kit/list_box.h"
+#include "kit/modal_guard.h"
 #include "kit/registry.h"
 #include "kit/silent.h"
 #include "kit/style.h"
@@ -750,6 +751,31 @@ void setKeyButtons(Handle scope, Handle enterButton, Handle escapeButton) {
         r->keyScope = true;
         detail::keyScopes().push_back(scope);
     }
+}
+
+void setEscapeAction(Handle scope, std::function<void()> action) {
+    if (ElementRec* r = rec(scope, "setEscapeAction")) {
+        r->escapeAction = std::move(action);
+    }
+}
+
+void setModal(Handle scope, bool modal) {
+    if (ElementRec* r = rec(scope, "setModal")) {
+        r->modal = modal;
+        if (modal) {
+            detail::takeFocusInto(r->widget);
+        }
+    }
+}
+
+bool isOverlay(Handle h) {
+    ElementRec* r = rec(h);
+    return r != nullptr && r->widget->property("kdOverlay").isValid();
+}
+
+bool focusFirstField(Handle root) {
+    ElementRec* r = rec(root);
+    return r != nullptr && detail::focusFirstEdit(r->widget);
 }
 
 void click(Handle button) {

@@ -165,7 +165,7 @@ bool drawnAbove(QWidget* a, QWidget* b) {
 
 }  // namespace
 
-bool pressKeyButton(QWidget* window, bool enter) {
+ElementRec* topKeyScope(QWidget* window) {
     std::vector<Handle>& scopes = keyScopes();
     std::erase_if(scopes, [](Handle h) { return !reg().isLive(h); });
     ElementRec* top = nullptr;
@@ -178,6 +178,11 @@ bool pressKeyButton(QWidget* window, bool enter) {
             top = r;
         }
     }
+    return top;
+}
+
+bool pressKeyButton(QWidget* window, bool enter) {
+    ElementRec* top = topKeyScope(window);
     if (top == nullptr) {
         return false;
     }
@@ -187,6 +192,10 @@ bool pressKeyButton(QWidget* window, bool enter) {
         if (ab != nullptr && ab->isVisibleTo(window) && ab->isEnabled()) {
             ab->click();
         }
+    } else if (!enter && top->escapeAction) {
+        // A copy: the action usually destroys the scope that holds it.
+        const std::function<void()> action = top->escapeAction;
+        action();
     }
     return true;
 }

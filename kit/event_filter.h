@@ -28,6 +28,9 @@ void fixWidth(QWidget* w, int px);
 void fixHeight(QWidget* w, int px);
 // The scopes of setKeyButtons, in no order (dead ones are dropped as they are met).
 std::vector<Handle>& keyScopes();
+struct ElementRec;
+// The topmost shown scope of the window (the one drawn above the others), or nullptr.
+ElementRec* topKeyScope(QWidget* window);
 // Enter (true) or Esc that reached the window unhandled: the topmost shown scope of the window
 // takes it. True when a scope took it.
 bool pressKeyButton(QWidget* window, bool enter);

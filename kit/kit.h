@@ -234,6 +234,19 @@ bool sendInput(Handle h, Event e, std::int64_t wparam = 0, std::int64_t lparam =
 // layer, a menu: both 0) takes the key and does nothing, so no key reaches what lies beneath.
 // A held key's repeats are ignored.
 void setKeyButtons(Handle scope, Handle enterButton, Handle escapeButton);
+// Esc of a scope that names no Esc button runs this instead (a menu closes itself).
+void setEscapeAction(Handle scope, std::function<void()> action);
+// A modal scope (a window, layer or menu over the page; it must be a scope of setKeyButtons)
+// keeps the user while it is the topmost shown scope of its window: Tab and Shift+Tab cycle
+// through its own controls, focus that goes elsewhere comes back into it, and clicks, the wheel
+// and keys aimed at anything else in that window (the header and side menu included) are
+// dropped.
+void setModal(Handle scope, bool modal);
+// True when the element is laid over its parent (a window or layer), not in the parent's box.
+bool isOverlay(Handle h);
+// Puts the cursor in the first field under root (its first shown, enabled, writable edit, in
+// tab order), as a page or window that opens does. False when it has none.
+bool focusFirstField(Handle root);
 
 // --- buttons (push, check, radio) ------------------------------------------------------------
 void setChecked(Handle button, bool checked);

@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -286,6 +287,10 @@ std::unique_ptr<KitListBox::RowInstance> KitListBox::takeInstance() {
     QWidget* w = inst->elems.front().widget;
     w->setProperty("kdRow", true);
     w->setAttribute(Qt::WA_StyledBackground, true);
+    w->setAttribute(Qt::WA_Hover, true);  // the row's :hover look needs hover events
+    // Built (and polished) before it was marked a row: the style's row rules apply from now.
+    w->style()->unpolish(w);
+    w->style()->polish(w);
     // The list places the cells itself (one set of column positions with the header).
     delete w->layout();
     return inst;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,8 @@ struct ElementRec {
     bool keyScope = false;  // setKeyButtons: Enter and Esc of its window stop here
     Handle enterButton = 0;
     Handle escapeButton = 0;
+    std::function<void()> escapeAction;  // Esc of a scope without an escape button
+    bool modal = false;                  // setModal: keeps keys, focus and pointer while shown
     QMetaObject::Connection destroyedConn;
     std::vector<const QObject*> aliases;
 };

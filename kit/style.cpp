@@ -37,10 +37,12 @@ QPushButton {
 QPushButton:hover { border-color: #2F6FED; color: #2F6FED; }
 QPushButton:pressed { background: #EEF3FE; }
 QPushButton:disabled { color: #A8AFBA; background: #F4F6F9; border-color: #E3E6EB; }
+QPushButton:focus { outline: none; border-color: #2F6FED; }
 QPushButton:checked { background: #EEF3FE; border-color: #2F6FED; color: #2F6FED; }
 QPushButton[class~="primary"] { background: #2F6FED; border-color: #2F6FED; color: #FFFFFF; }
 QPushButton[class~="primary"]:hover { background: #2558C8; border-color: #2558C8; }
 QPushButton[class~="primary"]:disabled { background: #9DB8F3; border-color: #9DB8F3; }
+QPushButton[class~="primary"]:focus { border: 2px solid #1B3F8F; }
 QPushButton[class~="danger"] { color: #E5484D; border-color: #F3B8BA; }
 QPushButton[class~="danger"]:hover { background: #FDECEC; }
 QPushButton[class~="link"] { background: transparent; border: none; color: #2F6FED;
@@ -51,12 +53,17 @@ QPushButton[class~="flat"]:hover { background: #EEF1F5; color: #1F2329; }
 QPushButton[class~="close"] { background: transparent; border: none; font-size: 16px;
     color: #6B7280; padding: 0; }
 QPushButton[class~="close"]:hover { background: #EEF1F5; color: #1F2329; }
+QPushButton[class~="flat"]:focus, QPushButton[class~="close"]:focus,
+QPushButton[class~="link"]:focus { background: #EEF1F5; }
 QPushButton[class~="cell"] { background: transparent; border: none; border-radius: 0;
     text-align: left; padding: 0 5px; color: #1F2329; }
 QPushButton[class~="cell"]:checked { background: #DCE7FD; color: #1F2329; }
 QPushButton[class~="tick"] { background: #FFFFFF; border: 1px solid #C7CDD6; border-radius: 3px;
     padding: 0; min-height: 0; min-width: 0; max-width: 14px; max-height: 14px; }
-QPushButton[class~="tick"]:checked { background: #2F6FED; border-color: #2F6FED; }
+QPushButton[class~="tick"]:checked { background: #2F6FED; border-color: #2F6FED;
+    background-image: url(@IMAGES@checkTick.png); background-position: center;
+    background-repeat: no-repeat; }
+QPushButton[class~="tick"]:focus { border-color: #2F6FED; }
 
 QLineEdit, QPlainTextEdit, QTextEdit, QComboBox {
     background: #FFFFFF; border: 1px solid #D5DAE1; border-radius: 6px;
@@ -71,7 +78,8 @@ QComboBox::down-arrow { image: url(@IMAGES@comboArrow.png); width: 10px; height:
 QComboBox QAbstractItemView { background: #FFFFFF; border: 1px solid #E3E6EB;
     selection-background-color: #EEF3FE; selection-color: #1F2329; outline: none; }
 
-QCheckBox, QRadioButton { spacing: 6px; background: transparent; }
+QCheckBox, QRadioButton { spacing: 6px; background: transparent; outline: none; }
+QCheckBox:focus::indicator, QRadioButton:focus::indicator { border-color: #2F6FED; }
 QCheckBox::indicator, QRadioButton::indicator { width: 14px; height: 14px;
     border: 1px solid #B8BEC8; background: #FFFFFF; }
 QCheckBox::indicator { border-radius: 3px; }

@@ -48,6 +48,7 @@ void showCardKeysText(std::string_view text) {
     kit::setTopmost(g_root, true);
     kit::setKeyButtons(g_root, elementByName("@cardSlistData:oper"),
                        elementByName("@cardSlistData:out"));
+    kit::setModal(g_root, true);
     redrawMainWindow();
 }
 

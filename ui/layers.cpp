@@ -166,6 +166,7 @@ bool confirmLayer(std::string_view message, bool messageOnly) {
         kit::setLayoutWidth(msg, 200);
     }
     kit::setTopmost(root, true);
+    kit::setModal(root, true);
     redrawMainWindow(true);
     // Laid out again once shown, then as tall as the wrapped message's lines at the width the
     // box got.

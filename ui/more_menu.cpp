@@ -112,7 +112,9 @@ void showMoreMenu(kit::Handle anchor, std::string_view rowText, std::string_view
     kit::move(panel, at.x, at.y);
 
     kit::setTopmost(menu.layer, true);
-    kit::setKeyButtons(menu.layer, 0, 0);  // no Enter or Esc reaches the window beneath
+    kit::setKeyButtons(menu.layer, 0, 0);  // no Enter reaches the window beneath
+    kit::setEscapeAction(menu.layer, closeMoreMenu);
+    kit::setModal(menu.layer, true);
     kit::onEvent(menu.layer, kit::Event::LeftButtonUp, onMoreMenuOverlay);
     redrawMainWindow();
 }

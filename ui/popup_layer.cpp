@@ -53,6 +53,7 @@ kit::Handle openPopupLayer(std::string_view layout, kit::Handle target, bool wit
     const std::string names = "@" + s.layout + ":";
     kit::setKeyButtons(root, kit::findByNameUnder(root, names + "oper"),
                        kit::findByNameUnder(root, names + "cancel"));
+    kit::setModal(root, true);
     placePanelUnder(panelOf(s.layout), target);
     redrawMainWindow();
     kit::onEvent(root, kit::Event::LeftButtonUp, [layoutName = s.layout](kit::EventArgs& e) {

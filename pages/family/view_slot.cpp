@@ -129,10 +129,14 @@ bool ViewSlot::open(std::string_view parentPath, Report report) {
     if (m_opening->root == 0) {
         return false;
     }
-    // A view over the main body is a window: Enter clicks its "oper", Esc its close "out".
+    // A view over the main body is a window: Enter clicks its "oper", Esc its close "out"; one
+    // laid over the page keeps the keyboard and the pointer until it closes.
     if (parentPath == "@main:body") {
         kit::setKeyButtons(m_opening->root, findElement("oper"), findElement("out"));
+        kit::setModal(m_opening->root, kit::isOverlay(m_opening->root));
     }
+    // The cursor waits in the first field, so the first keystrokes are not lost.
+    kit::focusFirstField(m_opening->root);
     return true;
 }
 

@@ -215,8 +215,15 @@ TEST_F(DateLayerTest, OnePopupLayerAtATime) {
     EXPECT_EQ(dateLayerRoot(), 0);
     ASSERT_NE(timeConverterRoot(), 0);
 
-    open("2022-09-20 14:05:09");
+    // The converter's layer covers the date edit and keeps the keyboard: nothing reaches the
+    // edit until Esc has closed it.
+    kit::setFocus(m_edit);
+    kit::sendInput(m_edit, kit::Event::LeftButtonUp);
+    EXPECT_EQ(dateLayerRoot(), 0);
+    ASSERT_NE(timeConverterRoot(), 0);
+    kit::sendInput(kit::byName("@widgetForm:minutes"), kit::Event::KeyDown, 27);
     EXPECT_EQ(timeConverterRoot(), 0);
+    open("2022-09-20 14:05:09");
     kit::click(element("now"));
     EXPECT_EQ(kit::text(m_edit), "2026-12-14 09:30:00");
     EXPECT_EQ(kit::text(minutes), "");
