@@ -146,22 +146,31 @@ bool operTallyKeyPasses(std::string_view text, int length, std::int64_t ch) {
 }
 
 std::optional<std::string> clampOperTallyText(std::string_view text) {
-    const double x = realOfText(text);
-    if (x - kPointsLimit > 1e-7) {
+    const std::optional<double> x = readTypedAmount(text);
+    if (x && *x - kPointsLimit > 1e-7) {
         return std::string(kPointsLimitText);
     }
-    if (x + kPointsLimit < -1e-7) {
+    if (x && *x + kPointsLimit < -1e-7) {
         return "-" + std::string(kPointsLimitText);
     }
     return std::nullopt;
 }
 
 std::string operTallyTextOnLeave(std::string_view text) {
-    return clampOperTallyText(text).value_or(twoDecimals(realOfText(text)));
+    const std::optional<double> x = readTypedAmount(text);
+    if (!x) {
+        return std::string(text);
+    }
+    return clampOperTallyText(text).value_or(twoDecimals(*x));
 }
 
-std::string addOperTally(std::string_view points, std::string_view delta) {
-    return twoDecimals(realOfText(points) + realOfText(delta));
+std::optional<std::string> addOperTally(std::string_view points, std::string_view delta) {
+    const std::optional<double> base = readTypedAmount(points);
+    const std::optional<double> change = readTypedAmount(delta);
+    if (!base || !change) {
+        return std::nullopt;
+    }
+    return twoDecimals(*base + *change);
 }
 
 }  // namespace kd

@@ -12,6 +12,11 @@
 
 namespace kd {
 
+// "oper" of a time layer (or the time converter) or of the points layer with an amount that is
+// no number: the layer stays open with the message.
+inline constexpr const char* kOperTimeNotNumberText = "请输入正确的时间数值.";
+inline constexpr const char* kOperTallyNotNumberText = "请输入正确的点数数值.";
+
 // Unit codes 0 minute, 1 hour, 2 day, 3 week, 4 month, 5 year. An amount is held to the cap
 // at the top only (a negative amount is never changed); the cap applied when the unit is
 // changed is one step larger for weeks and months than the one applied to a typed amount.
@@ -47,11 +52,13 @@ bool operTimeKeyPasses(std::string_view text, int length, std::int64_t ch);
 bool operTallyKeyPasses(std::string_view text, int length, std::int64_t ch);
 
 // The points delta held to the points limit: the limit's text when beyond it, else nullopt
-// (the text stays as typed).
+// (the text stays as typed, also when it is no number).
 std::optional<std::string> clampOperTallyText(std::string_view text);
-// The delta when its edit is left: clamped, or rewritten with two decimals ("" gives 0.00).
+// The delta when its edit is left: clamped, or rewritten with two decimals ("" gives 0.00); a
+// text that is no number stays as typed.
 std::string operTallyTextOnLeave(std::string_view text);
-// Points plus the delta, with two decimals; not bounded (the window's save checks it).
-std::string addOperTally(std::string_view points, std::string_view delta);
+// Points plus the delta, with two decimals; not bounded (the window's save checks it). Nothing
+// when either text is no number.
+std::optional<std::string> addOperTally(std::string_view points, std::string_view delta);
 
 }  // namespace kd

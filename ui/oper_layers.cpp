@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "service/amount_text.h"
 #include "ui/combo_helpers.h"
 #include "ui/date_layer.h"
 #include "ui/element_basics.h"
@@ -43,9 +44,12 @@ int checkedUnit() {
 // Holds the amount to the unit's cap, rewriting the edit only when it was beyond it.
 void clampOperTime(bool unitChanged) {
     const kit::Handle edit = timeElement("data");
-    const std::int64_t amount = leadingInt64(getEditText(edit));
-    const std::int64_t held = clampOperTimeAmount(amount, checkedUnit(), unitChanged);
-    if (held != amount) {
+    const std::optional<std::int64_t> amount = readTypedInteger(getEditText(edit));
+    if (!amount) {
+        return;  // no number: "oper" refuses it
+    }
+    const std::int64_t held = clampOperTimeAmount(*amount, checkedUnit(), unitChanged);
+    if (held != *amount) {
         setEditText(edit, std::to_string(held));
     }
 }
@@ -54,9 +58,14 @@ void applyOperTime(kit::Handle element) {
     if (element == timeElement("oper")) {
         const kit::Handle target = popupLayerTarget();
         if (target != 0) {
+            const std::optional<std::int64_t> amount =
+                readTypedInteger(getEditText(timeElement("data")));
+            if (!amount) {
+                showTips(kOperTimeNotNumberText);
+                return;
+            }
             const std::optional<DateTime> result =
-                computeOperTime(operBaseTime(), currentDateTime(),
-                                leadingInt64(getEditText(timeElement("data"))), checkedUnit());
+                computeOperTime(operBaseTime(), currentDateTime(), *amount, checkedUnit());
             if (!result) {
                 showTips(kOperTimeOutOfRangeText);
                 return;
@@ -73,8 +82,13 @@ void applyOperTally(kit::Handle element) {
     if (element == tallyElement("oper")) {
         const kit::Handle target = popupLayerTarget();
         if (target != 0) {
-            setEditText(target,
-                        addOperTally(getEditText(target), getEditText(tallyElement("data"))));
+            const std::optional<std::string> sum =
+                addOperTally(getEditText(target), getEditText(tallyElement("data")));
+            if (!sum) {
+                showTips(kOperTallyNotNumberText);
+                return;
+            }
+            setEditText(target, *sum);
         }
     } else if (element != tallyElement("cancel")) {
         return;

@@ -1,9 +1,14 @@
 #include "ui/time_converter.h"
 
+#include <optional>
+
+#include "service/amount_text.h"
 #include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
+#include "ui/oper_amounts.h"
 #include "ui/popup_layer.h"
 #include "ui/row_data.h"
+#include "ui/toasts.h"
 
 namespace kd {
 
@@ -25,22 +30,26 @@ kit::Handle layerElement(std::string_view name) {
     return elementByName(std::string("@layerTime:") + std::string(name));
 }
 
-// The minutes for the amount and unit shown ("" for no unit); rewrites the tip.
-std::string computeConverterMinutes() {
+// The minutes for the amount and unit shown ("" for no unit); rewrites the tip. Nothing when
+// the amount is no number (a pasted text).
+std::optional<std::string> computeConverterMinutes() {
     const TimeConverterUnit* unit = timeConverterUnit(comboSelectedId(layerElement("type")));
     if (unit == nullptr) {
-        return {};
+        return std::string();
     }
-    const std::int64_t amount = leadingInt64(getEditText(layerElement("data")));
+    const std::optional<std::int64_t> amount = readTypedInteger(getEditText(layerElement("data")));
+    if (!amount) {
+        return std::nullopt;
+    }
     const kit::Handle tip = layerElement("tip");
     if (live(tip)) {
-        kit::setText(tip, timeConverterTip(amount, *unit));
+        kit::setText(tip, timeConverterTip(*amount, *unit));
     }
     const kit::Handle div = layerElement("div");
     if (live(div)) {
         kit::redraw(div);
     }
-    return std::to_string(amount * unit->minutesPerUnit);
+    return std::to_string(*amount * unit->minutesPerUnit);
 }
 
 // Amount or unit changed: an amount above the unit's largest is replaced by that largest.
@@ -48,8 +57,8 @@ void onConverterInputChanged() {
     const TimeConverterUnit* unit = timeConverterUnit(comboSelectedId(layerElement("type")));
     const kit::Handle edit = layerElement("data");
     if (unit != nullptr) {
-        const std::int64_t amount = leadingInt64(getEditText(edit));
-        if (amount > unit->largestAmount) {
+        const std::optional<std::int64_t> amount = readTypedInteger(getEditText(edit));
+        if (amount && *amount > unit->largestAmount) {
             setEditText(edit, std::to_string(unit->largestAmount));
         }
     }
@@ -60,7 +69,12 @@ void applyTimeConverter(kit::Handle element) {
     if (element == layerElement("oper")) {
         const kit::Handle target = popupLayerTarget();
         if (target != 0) {
-            setEditText(target, computeConverterMinutes());
+            const std::optional<std::string> minutes = computeConverterMinutes();
+            if (!minutes) {
+                showTips(kOperTimeNotNumberText);
+                return;
+            }
+            setEditText(target, *minutes);
         }
     } else if (element != layerElement("cancel")) {
         return;

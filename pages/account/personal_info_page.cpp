@@ -8,8 +8,8 @@
 #include "pages/family/view_slot.h"
 #include "platform/qr_encode.h"
 #include "platform/shell.h"
+#include "service/amount_text.h"
 #include "service/app_settings.h"
-#include "service/json/json_number.h"
 #include "service/request_envelope.h"
 #include "ui/combo_helpers.h"
 #include "ui/copy_text.h"
@@ -143,8 +143,17 @@ void savePersonalPassword() {
 
 void saveMonitorConfig() {
     const ViewSlot& view = personalView();
+    // A fee that is no number is a typing slip: nothing to ask or send.
+    const std::optional<double> fee = readTypedAmount(getEditText(view.element("posFee")));
+    if (!fee) {
+        showTips(kAgentFeeNotNumberText);
+        return;
+    }
+    if (!confirmed("是否修改监控配置?")) {
+        return;
+    }
     JsonDocument request = sessionRequest();
-    request.setNumber("data.agentfee", readFoldedDecimalText(getEditText(view.element("posFee"))));
+    request.setNumber("data.agentfee", *fee);
     view.send("setPersonalPos", request, onPersonalSaveReply);
 }
 
@@ -196,9 +205,7 @@ void onPersonalCommand(kit::Handle element) {
     } else if (is("pwdOper")) {
         savePersonalPassword();
     } else if (is("posOper")) {
-        if (confirmed("是否修改监控配置?")) {
-            saveMonitorConfig();
-        }
+        saveMonitorConfig();
     } else if (is("posDatas")) {
         copyField("posData", "配置数据已复制到剪辑板");
     } else if (is("posApp")) {

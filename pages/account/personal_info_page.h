@@ -19,6 +19,8 @@ public:
 PersonalInfoPage& personalInfoPage();
 
 inline constexpr std::string_view kNewPasswordsDifferText = "两次输入的新密码不一致.";
+// The agent fee typed is no number: nothing is saved.
+inline constexpr std::string_view kAgentFeeNotNumberText = "请输入正确的代理手续费.";
 // The account's id in the reply is null or no number: no binding data, no QR code.
 inline constexpr std::string_view kUnreadableUserIdText = "用户id错误,无法生成监控配置数据.";
 

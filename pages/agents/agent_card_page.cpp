@@ -63,8 +63,14 @@ FormWindow& cardAddForm() {
             return asMessage(message);
         };
         spec.fields = {
-            {.element = "price", .path = "data.price", .kind = FieldKind::twoDecimals},
-            {.element = "count", .path = "data.count", .kind = FieldKind::int64},
+            {.element = "price",
+             .path = "data.price",
+             .kind = FieldKind::twoDecimals,
+             .notNumber = std::string(kAgentCardAmountText)},
+            {.element = "count",
+             .path = "data.count",
+             .kind = FieldKind::int64,
+             .notNumber = std::string(kAgentCardCountText)},
             {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine}};
         spec.modes = {{.name = "add", .api = "addAgnetCardList"}};
         spec.onSaved = [](FormWindow&, ViewReply& reply) {

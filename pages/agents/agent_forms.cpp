@@ -89,7 +89,10 @@ FormWindow& balanceForm() {
         };
         spec.fields = {
             {.path = "data.agentid", .kind = FieldKind::held, .from = "agentId"},
-            {.element = "price", .path = "data.price", .kind = FieldKind::twoDecimals},
+            {.element = "price",
+             .path = "data.price",
+             .kind = FieldKind::twoDecimals,
+             .notNumber = std::string(kAgentBalanceRangeText)},
             {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine}};
         spec.modes = {{.name = "balance", .api = "setAppAgentPrice"}};
         spec.onOpened = [](FormWindow& opened) {

@@ -54,7 +54,7 @@ CheckMessage checkAgentForm(const JsonDocument& request, AgentForm form) {
 
 CheckMessage checkAgentBalance(double amount, std::string_view remarks) {
     if (outside(amount, -999999, 999999)) {
-        return "请输入范围在-999999-999999之间的代理金额.";
+        return kAgentBalanceRangeText;
     }
     if (gbkLength(remarks) > 400) {
         return "请输入长度小于400的备注.";
@@ -74,7 +74,7 @@ CheckMessage checkAgentPrice(double price, double salePrice, std::int64_t stateI
         return "代理价格不能超过卡类售价.";
     }
     if (outside(price, 0, 999999)) {
-        return "请输入范围在0-999999之间的代理价格.";
+        return kAgentPriceRangeText;
     }
     if (std::fabs(price) > kSlack && stateId == 0) {
         return "代理设置价格时,卡类状态不允许隐藏.";
@@ -84,10 +84,10 @@ CheckMessage checkAgentPrice(double price, double salePrice, std::int64_t stateI
 
 CheckMessage checkAgentCardAdd(double amount, std::int64_t count, std::string_view remarks) {
     if (outside(amount, 0.1, 9999.99)) {
-        return "充值卡金额范围在0.1-9999.99之间.";
+        return kAgentCardAmountText;
     }
     if (count < 1 || count > 100) {
-        return "生成数量范围在1-100之间.";
+        return kAgentCardCountText;
     }
     if (gbkLength(remarks) > 400) {
         return "请输入长度小于400的卡密备注.";
@@ -97,11 +97,6 @@ CheckMessage checkAgentCardAdd(double amount, std::int64_t count, std::string_vi
 
 double amountOfText(std::string_view text) {
     return readDecimalText(text);
-}
-
-std::int64_t countOfText(std::string_view text) {
-    // All 64 bits: a huge count must not wrap into the allowed range.
-    return readInt64Text(text);
 }
 
 std::optional<std::int64_t> agentIdOfCell(std::string_view cell) {

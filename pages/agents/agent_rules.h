@@ -32,20 +32,25 @@ CheckMessage checkAgentForm(const JsonDocument& request, AgentForm form);
 // --- balance, password ---------------------------------------------------------------------------
 // A change of the balance by `amount` (negative deducts; 0, an empty amount included, passes).
 CheckMessage checkAgentBalance(double amount, std::string_view remarks);
+inline constexpr std::string_view kAgentBalanceRangeText =
+    "请输入范围在-999999-999999之间的代理金额.";
 CheckMessage checkAgentPassword(std::string_view pwd);
 
 // --- card-type price
 // -------------------------------------------------------------------------------
 CheckMessage checkAgentPrice(double price, double salePrice, std::int64_t stateId);
+inline constexpr std::string_view kAgentPriceRangeText = "请输入范围在0-999999之间的代理价格.";
 // The top-level "call" member of the price request: a fixed number, nothing of the program's.
 inline constexpr int kAgentPriceCall = 1;
 
 // --- recharge cards ----------------------------------------------------------------------------
 CheckMessage checkAgentCardAdd(double amount, std::int64_t count, std::string_view remarks);
+inline constexpr std::string_view kAgentCardAmountText = "充值卡金额范围在0.1-9999.99之间.";
+inline constexpr std::string_view kAgentCardCountText = "生成数量范围在1-100之间.";
 
-// Number fields as the forms read them: the leading number of the text, 0 when it has none.
+// A sale price as the price form shows it (not typed): the leading number of the text, 0 when it
+// has none.
 double amountOfText(std::string_view text);
-std::int64_t countOfText(std::string_view text);
 
 // --- rows of the agent list ------------------------------------------------------------------
 // An agent id read from a cell or a context: the integer the text starts with; nothing when that

@@ -136,7 +136,10 @@ FormWindow& priceForm() {
         spec.fields = {{.path = "data.agentid", .kind = FieldKind::held, .from = "agentId"},
                        {.path = "data.appid", .kind = FieldKind::held, .from = "appId"},
                        {.path = "data.cardsid", .kind = FieldKind::held, .from = "cardsId"},
-                       {.element = "price", .path = "data.price", .kind = FieldKind::twoDecimals},
+                       {.element = "price",
+                        .path = "data.price",
+                        .kind = FieldKind::twoDecimals,
+                        .notNumber = std::string(kAgentPriceRangeText)},
                        {.element = "state", .path = "data.state", .kind = FieldKind::comboId}};
         spec.modes = {{.name = "price", .api = "setAppAgentCardsPrice"}};
         spec.onOpened = [](FormWindow& opened) {

@@ -2,7 +2,6 @@
 
 #include "service/amount_text.h"
 #include "service/codecs.h"
-#include "service/json/json_number.h"
 #include "service/text_checks.h"
 
 namespace kd {
@@ -23,13 +22,13 @@ std::string cardTypeFormProblem(const CardTypeFields& fields) {
         return "请输入小于20位的卡类名称.";
     }
     if (fields.time > kCardTypeMostMinutes) {
-        return "卡类充值时间超过最大值.";
+        return std::string(kCardTypeTimeText);
     }
     if (fields.tally - 99999999.0 > kSlack) {
-        return "请输入小于8位的用户点数.";
+        return std::string(kCardTypeTallyText);
     }
     if (fields.open < 0 || fields.open > 50) {
-        return "多开数值范围在0-50之间.";
+        return std::string(kCardTypeOpenText);
     }
     if (gbkLength(fields.remarks) > 400) {
         return "请输入长度小于400的用户备注.";
@@ -38,14 +37,20 @@ std::string cardTypeFormProblem(const CardTypeFields& fields) {
 }
 
 std::string clampedCardTypeMinutes(std::string_view text) {
-    const std::int32_t minutes = readFoldedIntText(text);
-    return minutes <= kCardTypeMostMinutes ? std::to_string(minutes)
-                                           : std::to_string(kCardTypeMostMinutes);
+    const std::optional<std::int64_t> minutes = readTypedInteger(text);
+    if (!minutes) {
+        return std::string(text);
+    }
+    return *minutes <= kCardTypeMostMinutes ? std::to_string(*minutes)
+                                            : std::to_string(kCardTypeMostMinutes);
 }
 
 std::string clampedCardTypeTally(std::string_view text) {
-    const double tally = readFoldedDecimalText(text);
-    return tally - 999999.0 > kSlack ? "999999.00" : twoDecimals(tally);
+    const std::optional<double> tally = readTypedAmount(text);
+    if (!tally) {
+        return std::string(text);
+    }
+    return *tally - 999999.0 > kSlack ? "999999.00" : twoDecimals(*tally);
 }
 
 std::string cardKeyHeadWithoutSpaces(std::string_view head) {
@@ -78,7 +83,7 @@ std::string cardKeyAddProblem(const CardKeyAddFields& fields) {
         return "自定义头长度范围在1-4位之间.";
     }
     if (fields.count < 1 || fields.count > 100) {
-        return "生成数量范围在1-100之间.";
+        return std::string(kCardKeyCountText);
     }
     if (gbkLength(fields.remarks) > 400) {
         return "请输入长度小于400的卡密备注.";

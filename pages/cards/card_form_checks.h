@@ -11,6 +11,14 @@ namespace kd {
 
 inline constexpr std::int32_t kCardTypeMostMinutes = 5256000;  // ten years of 525600 minutes
 
+// The messages of the number fields, also shown for a text that is no number.
+inline constexpr std::string_view kCardTypeTimeText = "卡类充值时间超过最大值.";
+inline constexpr std::string_view kCardTypeTallyText = "请输入小于8位的用户点数.";
+inline constexpr std::string_view kCardTypeOpenText = "多开数值范围在0-50之间.";
+// The price has no bound: only a text that is no number is refused.
+inline constexpr std::string_view kCardTypePriceText = "请输入正确的卡类价格.";
+inline constexpr std::string_view kCardKeyCountText = "生成数量范围在1-100之间.";
+
 struct CardTypeFields {
     std::int64_t appId = 0;
     std::string name;
@@ -21,7 +29,8 @@ struct CardTypeFields {
 };
 std::string cardTypeFormProblem(const CardTypeFields& fields);
 
-// What leaving the minutes and points edits writes back into them.
+// What leaving the minutes and points edits writes back into them; a text that is no number
+// stays as typed, for the save to refuse.
 std::string clampedCardTypeMinutes(std::string_view text);
 std::string clampedCardTypeTally(std::string_view text);
 

@@ -150,7 +150,10 @@ FormSpec cardKeyAddSpec() {
         {.element = "software", .path = "data.appid", .kind = FieldKind::comboId},
         {.element = "cards", .path = "data.cardsid", .kind = FieldKind::comboId},
         {.element = "head", .path = "data.head"},
-        {.element = "count", .path = "data.count", .kind = FieldKind::integer},
+        {.element = "count",
+         .path = "data.count",
+         .kind = FieldKind::integer,
+         .notNumber = std::string(kCardKeyCountText)},
         {.element = "pay", .path = "data.pay", .kind = FieldKind::check},
         {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine},
     };

@@ -1,8 +1,11 @@
 #include "pages/family/form_window.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
+#include "service/amount_text.h"
 #include "service/app_settings.h"
 #include "service/codecs.h"
 #include "service/json/json_number.h"
@@ -49,6 +52,51 @@ namespace {
 
 bool holdsRecord(const ViewReply& reply) {
     return reply.doc.typeAt("data") == JsonType::object;
+}
+
+bool isNumberKind(FieldKind kind) {
+    return kind == FieldKind::integer || kind == FieldKind::int64 ||
+           kind == FieldKind::twoDecimals || kind == FieldKind::real ||
+           kind == FieldKind::integerOfAmount;
+}
+
+std::optional<std::int32_t> inInt32(double value) {
+    const double whole = std::trunc(value);
+    if (!(whole >= std::numeric_limits<std::int32_t>::min() &&
+          whole <= std::numeric_limits<std::int32_t>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(whole);
+}
+
+std::optional<std::int32_t> typedWholeOfAmount(std::string_view text) {
+    const std::optional<double> amount = readTypedAmount(text);
+    return amount ? inInt32(*amount) : std::nullopt;
+}
+
+std::optional<std::int32_t> typedInt32(std::string_view text) {
+    const std::optional<std::int64_t> value = readTypedInteger(text);
+    if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+        *value > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*value);
+}
+
+bool readsWhole(FieldKind kind, std::string_view text) {
+    switch (kind) {
+        case FieldKind::integer:
+            return typedInt32(text).has_value();
+        case FieldKind::int64:
+            return readTypedInteger(text).has_value();
+        case FieldKind::twoDecimals:
+        case FieldKind::real:
+            return readTypedAmount(text).has_value();
+        case FieldKind::integerOfAmount:
+            return typedWholeOfAmount(text).has_value();
+        default:
+            return true;
+    }
 }
 
 }  // namespace
@@ -213,6 +261,7 @@ void FormWindow::fillFrom(const JsonDocument& doc, std::string_view base) const 
                 break;
             case FieldKind::integer:
             case FieldKind::int64:
+            case FieldKind::integerOfAmount:
                 setEditText(h, std::to_string(doc.getInt64(key)));
                 break;
             case FieldKind::twoDecimals:
@@ -259,15 +308,19 @@ JsonDocument FormWindow::request() const {
                 // Back as it came while untouched; typed line breaks as CR LF.
                 request.setText(field.path, kit::multiLineText(h));
                 break;
+            // A text that is no number keeps the member's type; save() refuses it.
             case FieldKind::integer:
-                request.setInt(field.path, readFoldedIntText(getEditText(h)));
+                request.setInt(field.path, typedInt32(getEditText(h)).value_or(0));
                 break;
             case FieldKind::int64:
-                request.setInt64(field.path, readInt64Text(getEditText(h)));
+                request.setInt64(field.path, readTypedInteger(getEditText(h)).value_or(0));
                 break;
             case FieldKind::twoDecimals:
             case FieldKind::real:
-                request.setNumber(field.path, readFoldedDecimalText(getEditText(h)));
+                request.setNumber(field.path, readTypedAmount(getEditText(h)).value_or(0.0));
+                break;
+            case FieldKind::integerOfAmount:
+                request.setInt(field.path, typedWholeOfAmount(getEditText(h)).value_or(0));
                 break;
             case FieldKind::radioGroup:
                 request.setInt(field.path, radioCheckedId(h, 0));
@@ -300,6 +353,47 @@ bool FormWindow::heldIdsReadable() const {
     return true;
 }
 
+namespace {
+
+// The message of a number field whose text is no number: its own `notNumber`, else what its
+// range check says of a value beyond either end.
+std::string notNumberMessage(const FormField& field) {
+    if (!field.notNumber.empty()) {
+        return field.notNumber;
+    }
+    if (field.check) {
+        for (const bool high : {true, false}) {
+            JsonDocument probe;
+            probe.newDocument();
+            if (field.kind == FieldKind::integer || field.kind == FieldKind::integerOfAmount) {
+                probe.setInt(field.path, high ? std::numeric_limits<std::int32_t>::max()
+                                              : std::numeric_limits<std::int32_t>::min());
+            } else if (field.kind == FieldKind::int64) {
+                probe.setInt64(field.path, high ? std::numeric_limits<std::int64_t>::max()
+                                                : std::numeric_limits<std::int64_t>::min());
+            } else {
+                probe.setNumber(field.path, high ? 1e300 : -1e300);
+            }
+            if (auto message = field.check(probe, field.path)) {
+                return *message;
+            }
+        }
+    }
+    return "请输入正确的数值.";
+}
+
+}  // namespace
+
+std::optional<std::string> FormWindow::unreadableNumber() const {
+    for (const FormField& field : m_spec.fields) {
+        if (inMode(field) && isNumberKind(field.kind) && !field.element.empty() &&
+            !readsWhole(field.kind, getEditText(m_view.element(field.element)))) {
+            return notNumberMessage(field);
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> FormWindow::firstFailure(const JsonDocument& request) const {
     for (const FormField& field : m_spec.fields) {
         if (inMode(field) && field.check) {
@@ -321,6 +415,10 @@ bool FormWindow::save() {
     }
     if (!heldIdsReadable()) {
         showTips(kUnreadableRowText);
+        return false;
+    }
+    if (const auto message = unreadableNumber()) {
+        showTips(*message);
         return false;
     }
     JsonDocument doc = request();

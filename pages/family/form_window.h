@@ -24,17 +24,20 @@ class FormWindow;
 // A radio group or combo filled with a code that none of its choices has shows it as a choice
 // of its own, sent back unchanged unless the user picks another.
 enum class FieldKind {
-    text,         // an edit's text
-    multiLine,    // an edit that wraps its lines
-    integer,      // an edit read as an integer held to 32 bits (full-width digits folded)
-    int64,        // an edit read as a 64-bit integer
-    twoDecimals,  // an edit read as a real; written back with exactly two decimals
-    real,         // an edit read as a real (full-width folded); filled with the text as given
-    radioGroup,   // the element id of the checked child (0 when none)
-    check,        // 1 ticked, 0 not
-    comboId,      // the selected item's id
-    held,         // no element: the integer held from the opening data (a record's id)
-    heldText,     // no element: the text held from the opening data
+    text,       // an edit's text
+    multiLine,  // an edit that wraps its lines
+    // The four number kinds read the edit's whole text (service/amount_text.h); a text that is
+    // not wholly such a number is refused with the field's `notNumber` before anything is sent.
+    integer,          // an edit read as an integer within 32 bits
+    int64,            // an edit read as a 64-bit integer
+    twoDecimals,      // an edit read as a real; written back with exactly two decimals
+    real,             // an edit read as a real; filled with the text as given
+    integerOfAmount,  // an edit read as a real whose fraction is cut (12.75 is 12), 32 bits
+    radioGroup,       // the element id of the checked child (0 when none)
+    check,            // 1 ticked, 0 not
+    comboId,          // the selected item's id
+    held,             // no element: the integer held from the opening data (a record's id)
+    heldText,         // no element: the text held from the opening data
 };
 
 // A check on the value as it stands in the request; nothing when it passes.
@@ -55,6 +58,9 @@ struct FormField {
     FieldCheck check;
     std::vector<std::string> modes;  // the modes that have it; empty: every mode
     bool readOnly = false;
+    // A number kind: the message when the text is not wholly a number. Empty: the message
+    // `check` gives for a value beyond either end of its range.
+    std::string notNumber;
 };
 
 // Something the form fetches once it is open: its record or a dependent list. The save stays
@@ -137,6 +143,8 @@ public:
     void fillFrom(const JsonDocument& doc, std::string_view base = "") const;
     // The request of this mode: "user", the token, then every field of the mode in order.
     JsonDocument request() const;
+    // The first number field, in field order, whose text is not wholly a number: its message.
+    std::optional<std::string> unreadableNumber() const;
     // The first failing check's message; nothing when all pass.
     std::optional<std::string> firstFailure(const JsonDocument& request) const;
     // Checks, then sends the save; success: onSaved, the message, the form closes. False when

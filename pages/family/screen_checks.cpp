@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "service/amount_text.h"
 #include "service/codecs.h"
-#include "service/json/json_number.h"
 
 namespace kd {
 
@@ -57,8 +57,8 @@ ScreenCheck screenNumberOutside(std::string key, std::string compareKey, double 
             if (!compared(filter, compareKey)) {
                 return std::nullopt;
             }
-            const double value = readFoldedDecimalText(filter.getText(key));
-            if (value < low - kSlack || value > high + kSlack) {
+            const std::optional<double> value = readTypedAmount(filter.getText(key));
+            if (!value || *value < low - kSlack || *value > high + kSlack) {
                 return message;
             }
             return std::nullopt;
@@ -69,8 +69,8 @@ ScreenCheck screenIntegerOutside(std::string key, std::int32_t low, std::int32_t
                                  std::string message) {
     return [key = std::move(key), low, high, message = std::move(message)](
                const JsonDocument& filter) -> std::optional<std::string> {
-        const std::int32_t value = readFoldedIntText(filter.getText(key));
-        if (value < low || value > high) {
+        const std::optional<std::int64_t> value = readTypedInteger(filter.getText(key));
+        if (!value || *value < low || *value > high) {
             return message;
         }
         return std::nullopt;

@@ -24,11 +24,12 @@ ScreenCheck screenEmptyWhenCompared(std::string key, std::string compareKey, std
 // The comparison is the range code and the text member (the range's end) is empty.
 ScreenCheck screenEmptyForRange(std::string key, std::string compareKey, std::int64_t rangeCode,
                                 std::string message);
-// The text member read as a number lies outside [low, high]; only while the comparison asks
-// for a condition (an empty compareKey: always).
+// The text member read as a number (its whole text, service/amount_text.h) lies outside
+// [low, high] or is no number; only while the comparison asks for a condition (an empty
+// compareKey: always).
 ScreenCheck screenNumberOutside(std::string key, std::string compareKey, double low, double high,
                                 std::string message);
-// The text member read as an integer lies outside [low, high].
+// The text member read as an integer lies outside [low, high] or is no integer.
 ScreenCheck screenIntegerOutside(std::string key, std::int32_t low, std::int32_t high,
                                  std::string message);
 

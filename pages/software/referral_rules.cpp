@@ -1,20 +1,25 @@
 #include "pages/software/referral_rules.h"
 
 #include "service/amount_text.h"
-#include "service/json/json_number.h"
 
 namespace kd {
 
 std::string clampedReferralMinutes(std::string_view text) {
-    const std::int32_t minutes = readFoldedIntText(text);
-    return minutes > kReferralMinutesLimit ? std::to_string(kReferralMinutesLimit)
-                                           : std::to_string(minutes);
+    const std::optional<std::int64_t> minutes = readTypedInteger(text);
+    if (!minutes) {
+        return std::string(text);
+    }
+    return *minutes > kReferralMinutesLimit ? std::to_string(kReferralMinutesLimit)
+                                            : std::to_string(*minutes);
 }
 
 std::string clampedReferralPoints(std::string_view text) {
-    const double points = readFoldedDecimalText(text);
-    return points - kReferralPointsLimit > 1e-7 ? twoDecimals(kReferralPointsLimit)
-                                                : twoDecimals(points);
+    const std::optional<double> points = readTypedAmount(text);
+    if (!points) {
+        return std::string(text);
+    }
+    return *points - kReferralPointsLimit > 1e-7 ? twoDecimals(kReferralPointsLimit)
+                                                 : twoDecimals(*points);
 }
 
 std::optional<std::int64_t> referralTypeOfCaption(std::string_view caption) {

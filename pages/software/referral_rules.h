@@ -15,10 +15,12 @@ inline constexpr std::int32_t kReferralMinutesLimit = 5256000;
 inline constexpr double kReferralPointsLimit = 999999.0;
 
 // The text a minutes edit shows after losing the focus: its integer value, or the limit when
-// above it ("" becomes "0"; a negative value stays, for the save to refuse).
+// above it ("" becomes "0"; a negative value, or a text that is no number, stays, for the save
+// to refuse).
 std::string clampedReferralMinutes(std::string_view text);
 // The text a points edit shows after losing the focus: its value with two decimals, or
-// "999999.00" when above the limit ("" becomes "0.00"; a negative value stays).
+// "999999.00" when above the limit ("" becomes "0.00"; a negative value, or a text that is no
+// number, stays).
 std::string clampedReferralPoints(std::string_view text);
 
 struct ReferralType {

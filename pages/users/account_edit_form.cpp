@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "pages/users/user_form_checks.h"
 #include "ui/combo_helpers.h"
 #include "ui/date_layer.h"
 #include "ui/element_basics.h"
@@ -84,8 +85,16 @@ FormSpec accountEditSpec(AccountEditKind kind) {
          .from = "name",
          .readOnly = true},
         {.element = "state", .path = "data.state", .kind = comboId, .from = "state"},
-        {.element = "tally", .path = "data.tally", .kind = own->tallyKind, .from = "tally"},
-        {.element = "open", .path = "data.open", .kind = integer, .from = "open"},
+        {.element = "tally",
+         .path = "data.tally",
+         .kind = own->tallyKind,
+         .from = "tally",
+         .notNumber = std::string(kPointsRangeText)},
+        {.element = "open",
+         .path = "data.open",
+         .kind = integer,
+         .from = "open",
+         .notNumber = std::string(kOpenRangeText)},
         {.element = "expireTime", .path = "data.expireTime", .from = "expireTime"},
         {.element = "mac", .path = "data.mac", .from = "mac"},
         {.element = "data", .path = "data.data", .kind = multiLine, .from = "data"},

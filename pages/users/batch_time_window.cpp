@@ -25,6 +25,11 @@ constexpr std::int64_t kUnbindAll = 4;
 constexpr double kBatchTallyLimit = 999999.99;
 constexpr const char* kBatchTallyLimitText = "999999.99";
 
+constexpr std::string_view kBatchTimeText = "请输入操作的时间数值且必须大于0.";
+std::string batchTallyRangeText() {
+    return "请输入范围值在0.01 - " + std::string(kPointsLimitText) + "之间的点数.";
+}
+
 bool worksOnTime(std::int64_t scope) {
     return scope == 0 || scope == 2;
 }
@@ -77,7 +82,7 @@ std::optional<std::string> batchProblem(const JsonDocument& request) {
     if (worksOnTime(scope)) {
         const std::int64_t time = request.getInt64("data.time");
         if (time <= 0) {
-            return "请输入操作的时间数值且必须大于0.";
+            return std::string(kBatchTimeText);
         }
         // Checked here too: a pasted amount never passed the edit's own clamp.
         const std::optional<std::int64_t> cap = batchTimeCap(request.getInt64("data.timeType"));
@@ -89,7 +94,7 @@ std::optional<std::string> batchProblem(const JsonDocument& request) {
         const double tally = request.getNumber("data.tally");
         // The submit takes more than the edit's own clamp lets through (typed, not pasted).
         if (tally < 0.01 - 1e-7 || tally - kPointsLimit > 1e-7) {
-            return "请输入范围值在0.01 - " + std::string(kPointsLimitText) + "之间的点数.";
+            return batchTallyRangeText();
         }
     }
     return std::nullopt;
@@ -130,7 +135,7 @@ void prepareBatchWindow(FormWindow& form) {
     const kit::Handle tally = view.element("tally");
     registerComboSelectHandler(unit, [unit, time](int index) {
         const std::optional<std::int64_t> cap = batchTimeCap(comboIdAt(unit, index));
-        if (cap && leadingInt64(getEditText(time)) > *cap) {
+        if (cap && readTypedInteger(getEditText(time)).value_or(0) > *cap) {
             setEditText(time, std::to_string(*cap));
         }
     });
@@ -166,8 +171,14 @@ FormSpec batchSpec(BatchValues values) {
         {.element = "scope", .path = "data.scope", .kind = FieldKind::comboId},
         {.element = "type", .path = "data.type", .kind = FieldKind::comboId},
         {.element = "timeType", .path = "data.timeType", .kind = FieldKind::comboId},
-        {.element = "time", .path = "data.time", .kind = FieldKind::integer},
-        {.element = "tally", .path = "data.tally", .kind = FieldKind::real},
+        {.element = "time",
+         .path = "data.time",
+         .kind = FieldKind::integer,
+         .notNumber = std::string(kBatchTimeText)},
+        {.element = "tally",
+         .path = "data.tally",
+         .kind = FieldKind::real,
+         .notNumber = batchTallyRangeText()},
     };
     spec.modes = {{.name = "batch", .api = values.api}};
     spec.onOpened = prepareBatchWindow;
@@ -198,7 +209,7 @@ bool batchTimeKeyPasses(std::string_view text, std::int64_t unit, std::int64_t c
         return false;
     }
     const std::optional<std::int64_t> cap = batchTimeCap(unit);
-    if (cap && leadingInt64(text) >= *cap) {
+    if (cap && readTypedInteger(text).value_or(0) >= *cap) {
         replace = std::to_string(*cap);
         return false;
     }
@@ -210,7 +221,7 @@ bool batchTallyKeyPasses(std::string_view text, std::int64_t ch,
     if (isEditingKey(ch)) {
         return true;
     }
-    if (realOfText(text) - kBatchTallyLimit >= -1e-7) {
+    if (readTypedAmount(text).value_or(0.0) - kBatchTallyLimit >= -1e-7) {
         replace = kBatchTallyLimitText;
         return false;
     }
@@ -218,14 +229,20 @@ bool batchTallyKeyPasses(std::string_view text, std::int64_t ch,
 }
 
 std::string batchTimeTextOnLeave(std::string_view text, std::int64_t unit) {
-    const std::int64_t amount = leadingInt64(text);
+    const std::optional<std::int64_t> amount = readTypedInteger(text);
+    if (!amount) {
+        return std::string(text);  // for the save to refuse
+    }
     const std::optional<std::int64_t> cap = batchTimeCap(unit);
-    return std::to_string(cap && amount > *cap ? *cap : amount);
+    return std::to_string(cap && *amount > *cap ? *cap : *amount);
 }
 
 std::string batchTallyTextOnLeave(std::string_view text) {
-    const double x = realOfText(text);
-    return x - kBatchTallyLimit > 1e-7 ? std::string(kBatchTallyLimitText) : twoDecimals(x);
+    const std::optional<double> x = readTypedAmount(text);
+    if (!x) {
+        return std::string(text);
+    }
+    return *x - kBatchTallyLimit > 1e-7 ? std::string(kBatchTallyLimitText) : twoDecimals(*x);
 }
 
 FormWindow& userTimeWindow() {

@@ -26,7 +26,8 @@ bool batchTimeKeyPasses(std::string_view text, std::int64_t unit, std::int64_t c
                         std::optional<std::string>& replace);
 bool batchTallyKeyPasses(std::string_view text, std::int64_t ch,
                          std::optional<std::string>& replace);
-// What the edits hold once left (and the amount once the unit changes).
+// What the edits hold once left (and the amount once the unit changes); a text that is no
+// number stays as typed.
 std::string batchTimeTextOnLeave(std::string_view text, std::int64_t unit);
 std::string batchTallyTextOnLeave(std::string_view text);
 

@@ -109,8 +109,8 @@ CheckFailure singleCodeAddProblem(const JsonDocument& r) {
         {r.getInt64("data.cardsid") != 0, "请选择卡类."},
         {bytesWithin(r, "data.cdkey", 32, 36), "请输入长度在32-36之间的单码卡号."},
         {!r.getText("data.expireTime").empty(), "请输入用户过期时间."},
-        {tallyPasses, "请输入1-8位的用户点数."},
-        {openDigitsWithin(r), "请输入1-4位的多开数量."},
+        {tallyPasses, kSingleCodePointsText},
+        {openDigitsWithin(r), kSingleCodeOpenText},
         {bytesAt(r, "data.remarks") <= 400, "请输入长度小于400的用户备注."},
     });
 }

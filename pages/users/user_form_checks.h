@@ -16,6 +16,8 @@ using CheckFailure = std::optional<std::string>;
 inline constexpr std::string_view kPointsRangeText =
     "请输入范围值在-99999999.99 - 99999999.99之间的用户点数.";
 inline constexpr std::string_view kOpenRangeText = "请输入范围值在0 - 50之间的多开数量";
+inline constexpr std::string_view kSingleCodePointsText = "请输入1-8位的用户点数.";
+inline constexpr std::string_view kSingleCodeOpenText = "请输入1-4位的多开数量.";
 
 // "data.email", "data.phone", "data.qq", "data.expireTime", "data.tally", "data.open",
 // "data.pwd", "data.pwds" (empty passwords keep the account's own), "data.mac", "data.data",

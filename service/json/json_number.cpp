@@ -179,8 +179,6 @@ double readDecimalText(std::string_view text) noexcept {
     return negative ? -value : value;
 }
 
-namespace {
-
 std::string foldFullWidth(std::string_view text) {
     std::string folded;
     folded.reserve(text.size());
@@ -219,16 +217,8 @@ std::string foldFullWidth(std::string_view text) {
     return folded;
 }
 
-}  // namespace
-
 double readFoldedDecimalText(std::string_view text) {
     return readDecimalText(foldFullWidth(text));
-}
-
-std::int32_t readFoldedIntText(std::string_view text) {
-    const std::int64_t value = readInt64Text(foldFullWidth(text));
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 bool isNumberText(std::string_view text, bool& real) noexcept {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kd {
@@ -20,11 +21,10 @@ std::int64_t readInt64Text(std::string_view text) noexcept;
 std::int32_t readIntText(std::string_view text) noexcept;
 // The leading decimal number (blanks, sign, digits, point, fraction, exponent); 0 when none.
 double readDecimalText(std::string_view text) noexcept;
+// Full-width digits, signs, points and letters, and the ideographic space, as their ASCII forms.
+std::string foldFullWidth(std::string_view text);
 // As readDecimalText after full-width digits, signs, points and blanks are folded to ASCII.
 double readFoldedDecimalText(std::string_view text);
-// An integer typed into an edit: folded as above, leading blanks and one sign, the digits up to
-// the first other character (0 when none), held to the 32-bit range.
-std::int32_t readFoldedIntText(std::string_view text);
 
 // Types an unquoted value: 0 null, 3 boolean, 1 real number, 2 integer, -1 none of these.
 int classifyLiteral(std::string_view text) noexcept;

@@ -415,7 +415,10 @@ FormWindow& preparedForm() {
     static FormWindow form([] {
         FormSpec spec;
         spec.layout = "patternForm";
-        spec.fields = {{.element = "price", .path = "data.count", .kind = FieldKind::integer},
+        spec.fields = {{.element = "price",
+                        .path = "data.count",
+                        .kind = FieldKind::integer,
+                        .notNumber = "数量过大."},
                        {.element = "name", .path = "data.name"}};
         spec.modes = {{.name = "add", .api = "addPattern"}};
         spec.prepare = [](FormWindow&, JsonDocument& request) -> std::optional<std::string> {
@@ -452,13 +455,13 @@ TEST_F(FamilyFormTest, APreparedSaveSendsItsOwnValuesAndTellsRefusalsApart) {
     set("  ", "101");
     EXPECT_FALSE(preparedForm().save());
     EXPECT_EQ(currentToast(), "请输入名称.");
-    // An integer beyond 32 bits is held at the limit, never wrapped into range.
+    // An integer beyond 32 bits is refused, never wrapped into range.
     set("a b", "4294967346");
     EXPECT_FALSE(preparedForm().save());
     EXPECT_EQ(currentToast(), "数量过大.");
     EXPECT_TRUE(requestsOf("addPattern").empty());
 
-    set("a b", "１２.９");
+    set("a b", "１２");
     service().reply("addPattern", jsonReply({{"status", -401}, {"msg", "请先完成实名认证"}}));
     std::string asked;
     setConfirmWaitHook([&asked] { asked = kit::text(kit::byName("@layerSure:msg")); });

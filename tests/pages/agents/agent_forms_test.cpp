@@ -136,6 +136,20 @@ TEST_F(AgentPagesTest, BalanceSendsTheAmountAsTyped) {
     EXPECT_FALSE(isOpen("@agentSlistPrice:price"));
 }
 
+// The whole text is the amount: "1,000" never tops up by 1.
+TEST_F(AgentPagesTest, BalanceRefusesATypedAmountThatIsNoNumber) {
+    agents().chooseMenuItem(1, "更多", "充值余额");
+    for (const char* amount : {"1,000", "abc", "two", "12abc", "5e1", "1.2.3", "99999999999e9"}) {
+        SCOPED_TRACE(amount);
+        type("@agentSlistPrice:price", amount);
+        expectNothingSent("setAppAgentPrice", [] { click("@agentSlistPrice:oper"); });
+        EXPECT_EQ(currentToast(), "请输入范围在-999999-999999之间的代理金额.");
+    }
+    type("@agentSlistPrice:price", " １０００.５ ");  // full-width digits, blanks around
+    const ojson request = sentBy("setAppAgentPrice", [] { click("@agentSlistPrice:oper"); });
+    EXPECT_EQ(request["data"]["price"], 1000.5);
+}
+
 TEST_F(AgentPagesTest, PowerSendsTheTenKeysInOrder) {
     agents().chooseMenuItem(1, "更多", "权限配置");
     kit::click(el("@agentSlistPower:agent"));    // on

@@ -86,31 +86,30 @@ TEST(AgentRules, EditAndAddChecksRunInOrderAtByteBoundaries) {
 
 TEST(AgentRules, BalanceRefusesOutOfRangeThenLongRemarks) {
     const char* range = "请输入范围在-999999-999999之间的代理金额.";
+    // What is typed is read by the window (its tests); the rule judges the amount read.
     const struct {
-        std::string amount;
+        double amount;
         std::string remarks;
         const char* message;
     } cases[] = {
-        {"999999", "", nullptr},
-        {"-999999", "", nullptr},
-        {"999999.5", "", range},
-        {"-999999.5", "", range},
-        {"0.01", "", nullptr},
-        {"-0.01", "", nullptr},
+        {999999, "", nullptr},
+        {-999999, "", nullptr},
+        {999999.5, "", range},
+        {-999999.5, "", range},
+        {0.01, "", nullptr},
+        {-0.01, "", nullptr},
         // No change and changes below a cent are the developer's to send.
-        {"0", "", nullptr},
-        {"", "", nullptr},
-        {"0.009", "", nullptr},
-        {"-0.001", "", nullptr},
-        {"12abc", "", nullptr},  // the leading number counts, as the field is read
-        {"5", repeat("备", 200), nullptr},
-        {"5", repeat("备", 200) + "x", "请输入长度小于400的备注."},
-        {"0", repeat("x", 401), "请输入长度小于400的备注."},
-        {"1000000", repeat("x", 401), range},
+        {0, "", nullptr},
+        {0.009, "", nullptr},
+        {-0.001, "", nullptr},
+        {5, repeat("备", 200), nullptr},
+        {5, repeat("备", 200) + "x", "请输入长度小于400的备注."},
+        {0, repeat("x", 401), "请输入长度小于400的备注."},
+        {1000000, repeat("x", 401), range},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
-        expectMessage(checkAgentBalance(amountOfText(c.amount), c.remarks), c.message);
+        expectMessage(checkAgentBalance(c.amount, c.remarks), c.message);
     }
 }
 
@@ -156,30 +155,26 @@ TEST(AgentRules, RechargeCardChecksRunInOrder) {
     const char* amount = "充值卡金额范围在0.1-9999.99之间.";
     const char* count = "生成数量范围在1-100之间.";
     const struct {
-        std::string amount;
-        std::string count;
+        double amount;
+        std::int64_t count;
         std::string remarks;
         const char* message;
     } cases[] = {
-        {"0.1", "1", "", nullptr},
-        {"9999.99", "100", "", nullptr},
-        {"0.09", "1", "", amount},
-        {"0", "1", "", amount},
-        {"10000", "1", "", amount},
-        {"", "1", "", amount},
-        {"abc", "1", "", amount},
-        {"5", "0", "", count},
-        {"5", "", "", count},
-        {"5", "101", "", count},
-        {"5", "4294967297", "", count},  // must not wrap round to 1
-        {"0", "500", "", amount},        // the amount first
-        {"5", "10", repeat("备", 200), nullptr},
-        {"5", "10", repeat("备", 200) + "x", "请输入长度小于400的卡密备注."},
+        {0.1, 1, "", nullptr},
+        {9999.99, 100, "", nullptr},
+        {0.09, 1, "", amount},
+        {0, 1, "", amount},
+        {10000, 1, "", amount},
+        {5, 0, "", count},
+        {5, 101, "", count},
+        {5, 4294967297, "", count},  // must not wrap round to 1
+        {0, 500, "", amount},        // the amount first
+        {5, 10, repeat("备", 200), nullptr},
+        {5, 10, repeat("备", 200) + "x", "请输入长度小于400的卡密备注."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.amount + " / " + c.count);
-        expectMessage(checkAgentCardAdd(amountOfText(c.amount), countOfText(c.count), c.remarks),
-                      c.message);
+        SCOPED_TRACE(std::to_string(c.amount) + " / " + std::to_string(c.count));
+        expectMessage(checkAgentCardAdd(c.amount, c.count, c.remarks), c.message);
     }
 }
 

@@ -120,13 +120,16 @@ TEST(CardTypeChecks, LeavingTheValueEditsClampsThem) {
     EXPECT_EQ(clampedCardTypeMinutes("5256000"), "5256000");
     EXPECT_EQ(clampedCardTypeMinutes("5256001"), "5256000");
     EXPECT_EQ(clampedCardTypeMinutes("99999999999"), "5256000");
-    EXPECT_EQ(clampedCardTypeMinutes("-7"), "-7");  // a negative number stays
-    EXPECT_EQ(clampedCardTypeMinutes("12abc"), "12");
+    EXPECT_EQ(clampedCardTypeMinutes("-7"), "-7");        // a negative number stays
+    EXPECT_EQ(clampedCardTypeMinutes("12abc"), "12abc");  // no number: left for the save
+    EXPECT_EQ(clampedCardTypeMinutes("1,440"), "1,440");
+    EXPECT_EQ(clampedCardTypeMinutes("１４４０"), "1440");
     EXPECT_EQ(clampedCardTypeMinutes(""), "0");
     EXPECT_EQ(clampedCardTypeTally("1.5"), "1.50");
     EXPECT_EQ(clampedCardTypeTally("999999"), "999999.00");
     EXPECT_EQ(clampedCardTypeTally("999999.01"), "999999.00");
     EXPECT_EQ(clampedCardTypeTally("５"), "5.00");
+    EXPECT_EQ(clampedCardTypeTally("1,000"), "1,000");
 }
 
 TEST(CardBatchText, LinesSplitAtLineFeeds) {

@@ -197,6 +197,9 @@ TEST_F(CardKeyCreationTest, ChecksStopAtTheFirstFailingField) {
         {5, 51, "卡abc", "1", "自定义头长度范围在1-4位之间."},
         {5, 51, "ab", "abc", "生成数量范围在1-100之间."},
         {5, 51, "ab", "101", "生成数量范围在1-100之间."},
+        {5, 51, "ab", "5abc", "生成数量范围在1-100之间."},  // never 5
+        {5, 51, "ab", "1.9", "生成数量范围在1-100之间."},
+        {5, 51, "ab", "5e1", "生成数量范围在1-100之间."},
     };
     for (const Case& c : cases) {
         if (c.software != comboSelectedId(field("software"))) {

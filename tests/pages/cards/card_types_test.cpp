@@ -162,6 +162,44 @@ TEST_F(CardTypesTest, ChecksComeInTheirOwnOrderBeforeAnythingIsSent) {
     EXPECT_TRUE(requestsOf("addAppCardsList").empty());
 }
 
+// Each value edit is read whole: a text that is no number gets the field's message, nothing is
+// sent, and leaving the edit keeps what was typed. Full-width digits and blanks around count.
+TEST_F(CardTypesTest, AValueThatIsNoNumberIsRefusedWithItsFieldsMessage) {
+    openCardTypeAddWindow();
+    ASSERT_TRUE(waitReady());
+    pick(field("software"), 5);
+    ASSERT_TRUE(waitReady());
+    const std::pair<const char*, const char*> fields[] = {
+        {"time", "卡类充值时间超过最大值."},
+        {"open", "多开数值范围在0-50之间."},
+        {"tally", "请输入小于8位的用户点数."},
+        {"price", "请输入正确的卡类价格."},
+    };
+    for (const auto& [name, toast] : fields) {
+        for (const char* typed : {"1,440", "abc", "two", "1,000", "5e1", "12abc"}) {
+            SCOPED_TRACE(std::string(name) + " " + typed);
+            setEditText(field("name"), "月卡");
+            for (const char* other : {"time", "open", "tally", "price"}) {
+                setEditText(field(other), "1");
+            }
+            setEditText(field(name), typed);
+            kit::sendInput(field(name), kit::Event::FocusLost);
+            EXPECT_EQ(getEditText(field(name)), typed);
+            EXPECT_FALSE(cardTypeForm().save());
+            EXPECT_EQ(currentToast(), toast);
+        }
+    }
+    EXPECT_TRUE(requestsOf("addAppCardsList").empty());
+
+    setEditText(field("time"), " １４４０ ");
+    setEditText(field("open"), "２");
+    setEditText(field("tally"), "１．５");
+    setEditText(field("price"), "1000");
+    EXPECT_EQ(saved("addAppCardsList"),
+              ojson::parse(R"({"user":"demo","token":"tok-1","data":{"appid":5,"groupid":0,
+                  "time":1440,"open":2,"tally":1.5,"price":1000,"name":"月卡","remarks":""}})"));
+}
+
 TEST_F(CardTypesTest, TheValueEditsAreHeldOnLeavingAndTheConverterWritesMinutes) {
     openCardTypeAddWindow();
     ASSERT_TRUE(waitReady());

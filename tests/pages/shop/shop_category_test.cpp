@@ -71,7 +71,7 @@ TEST_F(ShopPagesTest, CategoryFormChecksAtTheirBounds) {
     }
 }
 
-TEST_F(ShopPagesTest, CategoryAddTakesNegativeAndUnreadableSorts) {
+TEST_F(ShopPagesTest, CategoryAddTakesNegativeSortsAndRefusesUnreadableOnes) {
     categories();
     click("@classSlist:add");
     EXPECT_EQ(textOf("@classSlistForm:title"), "添加分类");
@@ -83,7 +83,12 @@ TEST_F(ShopPagesTest, CategoryAddTakesNegativeAndUnreadableSorts) {
     EXPECT_EQ(waitForRequest("getMallClassList", 2)["curr"], 1);
 
     click("@classSlist:add");
-    fill("classSlistForm", {{"name", "新分类"}, {"sort", "第一"}});
+    for (const char* sort : {"第一", "1,000", "5abc"}) {
+        fill("classSlistForm", {{"name", "新分类"}, {"sort", sort}});
+        expectNothingSent("addMallClassList", [&] { save("classSlistForm"); });
+        EXPECT_EQ(currentToast(), "请输入范围值小于100的排序.") << sort;
+    }
+    fill("classSlistForm", {{"name", "新分类"}, {"sort", ""}});  // an empty sort is 0
     pick("@classSlistForm:state", 1);
     const ojson sent = sentBy("addMallClassList", [&] { save("classSlistForm"); });
     EXPECT_EQ(sent["data"]["sort"], 0);

@@ -54,7 +54,11 @@ TEST_F(AppSettingsTest, EachWindowLoadsItsTypeAndSendsItsFieldsInOrder) {
     EXPECT_EQ(get(login, "open"), "5");
     EXPECT_EQ(radioCheckedId(login.view().element("expireLogin")), 1);
     set(login, "tally", "-0.00000005");  // within the tolerance of 0
-    set(login, "open", "3台");           // read as 3
+    set(login, "open", "3台");           // never read as 3: the field's own message
+    kit::click(login.view().element("oper"));
+    EXPECT_EQ(currentToast(), "默认软件多开上限值不能小于1.");
+    EXPECT_EQ(countOf("setAppLogin"), 0u);
+    set(login, "open", "３");
     service().reply("setAppLogin", jsonReply({{"status", 200}, {"msg", "修改成功."}}));
     const ojson reload = apps.sent([&] { kit::click(login.view().element("oper")); });
     EXPECT_EQ(waitForRequest("setAppLogin"),

@@ -96,7 +96,9 @@ TEST_F(ReferralPageTest, ValueEditsAreClampedWhenTheyLoseTheFocus) {
         {"refTime", "5256000", "5256000"},
         {"refTime", "-5", "-5"},
         {"recTime", "", "0"},
-        {"refTime", "１２abc", "12"},
+        {"refTime", "１２", "12"},
+        {"refTime", "１２abc", "１２abc"},  // no number: left for the save to refuse
+        {"refTally", "1,000", "1,000"},
         {"refTally", "1000000", "999999.00"},
         {"recTally", "999999.001", "999999.00"},
         {"refTally", "12.5", "12.50"},
@@ -133,6 +135,11 @@ TEST_F(ReferralPageTest, TheChecksRunInOrderAtTheirBounds) {
         {1, 11, "0", "0", "5256001", "0", "请输入范围在0-5256000内的充值人时间."},
         {1, 11, "0", "0", "0", "1000000", "请输入范围在0.00-999999.00内的充值人点数."},
         {1, 11, "0", "0.00", "0", "0.00", "没有设置赠送数值,有点搞笑了!"},
+        // A value that is no number: its own field's message, never read as its leading number.
+        {1, 11, "12abc", "0", "0", "1", "请输入范围在0-5256000内的推荐人时间."},
+        {1, 11, "0", "1,000", "0", "1", "请输入范围在0.00-999999.00内的推荐人点数."},
+        {1, 11, "0", "0", "5e1", "1", "请输入范围在0-5256000内的充值人时间."},
+        {1, 11, "0", "0", "0", "two", "请输入范围在0.00-999999.00内的充值人点数."},
     };
     for (const Case& c : cases) {
         if (comboSelectedId(in(form, "software")) != c.software) {

@@ -66,6 +66,8 @@ TEST_F(AccountScreenWindowsTest, AccountFilterChecksAtTheirBounds) {
         {"mac", std::string(50, 'm'), std::string(49, 'm') + wide, "请输入长度小于50的设备数据."},
         {"open", "50", "51", "请输入范围值在0 - 50之间的多开数量"},
         {"open", "0", "-1", "请输入范围值在0 - 50之间的多开数量"},
+        {"open", "５", "5abc", "请输入范围值在0 - 50之间的多开数量"},  // never read as 5
+        {"open", "", "1,000", "请输入范围值在0 - 50之间的多开数量"},
         {"remarks", std::string(400, 'r'), std::string(399, 'r') + wide,
          "请输入长度小于400的用户备注."},
     };

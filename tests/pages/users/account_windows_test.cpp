@@ -447,11 +447,16 @@ TEST_F(AccountWindowsTest, ANewCodeStartsFreshIsNormalAndTakesWholePointsOnly) {
     ASSERT_TRUE(waitFor([] { return comboItemCount(el("@cdkeySlistAdd:cards")) == 2; }));
     comboSelectById(el("@cdkeySlistAdd:cards"), 22);
     type("@cdkeySlistAdd:expireTime", "2027-01-01 00:00:00");
-    type("@cdkeySlistAdd:tally", "12.75");
+    // Points are whole: a typed fraction is cut (12.75 goes as 12); a text that is no number
+    // is refused.
+    type("@cdkeySlistAdd:tally", "12abc");
     type("@cdkeySlistAdd:open", "10000");
     click("@cdkeySlistAdd:oper");
     EXPECT_EQ(currentToast(), "请输入1-8位的用户点数.");
-    type("@cdkeySlistAdd:tally", "12");
+    type("@cdkeySlistAdd:tally", "12.75");
+    click("@cdkeySlistAdd:oper");
+    EXPECT_EQ(currentToast(), "请输入1-4位的多开数量.");
+    type("@cdkeySlistAdd:open", "3abc");
     click("@cdkeySlistAdd:oper");
     EXPECT_EQ(currentToast(), "请输入1-4位的多开数量.");
     type("@cdkeySlistAdd:open", "51");  // four characters at most, not the edit windows' 50

@@ -45,14 +45,15 @@ TEST(BatchTimeRules, KeysClampsAndRewriting) {
         std::int64_t unit;
         const char* left;
     };
-    const LeaveCase times[] = {{"36491", 2, "3650"}, {"3651", 3, "521"},
-                               {"abc", 2, "0"},      {"0012", 5, "10"},
-                               {"7", 5, "7"},        {"99999999", 0, "5256000"}};
+    const LeaveCase times[] = {{"36491", 2, "3650"},  {"3651", 3, "521"},
+                               {"abc", 2, "abc"},     {"0012", 5, "10"},  // no number stays
+                               {"1,000", 2, "1,000"}, {"", 2, "0"},
+                               {"7", 5, "7"},         {"99999999", 0, "5256000"}};
     for (const LeaveCase& t : times) {
         EXPECT_EQ(batchTimeTextOnLeave(t.text, t.unit), t.left) << t.text;
     }
     EXPECT_EQ(batchTallyTextOnLeave("12.5"), "12.50");
-    EXPECT_EQ(batchTallyTextOnLeave("letters"), "0.00");
+    EXPECT_EQ(batchTallyTextOnLeave("letters"), "letters");  // left for the save to refuse
     EXPECT_EQ(batchTallyTextOnLeave("1000000"), "999999.99");
 }
 

@@ -73,24 +73,22 @@ TEST(JsonValues, StringsReadAsNumbers) {
     }
 }
 
-TEST(JsonValues, EditNumbersFoldFullWidthForms) {
+TEST(JsonValues, FoldedDecimalsReadFullWidthForms) {
     struct Case {
         const char* text;
         double decimal;
-        std::int32_t integer;
     };
     const Case cases[] = {
-        {"１２．５", 12.5, 12},  // full-width digits and point
-        {"　－３", -3, -3},      // ideographic space and full-width minus
-        {" +7abc", 7, 7},        // reading stops at the first other character
-        {"abc", 0, 0},
-        {"", 0, 0},
-        {"99999999999", 99999999999.0, 2147483647},  // held to 32 bits, never wrapped
-        {"-99999999999", -99999999999.0, -2147483647 - 1},
+        {"１２．５", 12.5},  // full-width digits and point
+        {"　－３", -3},      // ideographic space and full-width minus
+        {" +7abc", 7},       // reading stops at the first other character
+        {"abc", 0},
+        {"", 0},
+        {"99999999999", 99999999999.0},
+        {"-99999999999", -99999999999.0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(readFoldedDecimalText(c.text), c.decimal) << c.text;
-        EXPECT_EQ(readFoldedIntText(c.text), c.integer) << c.text;
     }
 }
 

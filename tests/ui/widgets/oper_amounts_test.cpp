@@ -158,7 +158,8 @@ TEST(OperTally, DeltaIsClampedFormattedAndAdded) {
         {"99999999999", "99999999.99", "99999999.99"},
         {"-100000000", "-99999999.99", "-99999999.99"},
         {"123456789012345678901234567890", "99999999.99", "99999999.99"},
-        {"abc", std::nullopt, "0.00"},
+        {"abc", std::nullopt, "abc"},  // no number: left as typed, "oper" refuses it
+        {"12-3", std::nullopt, "12-3"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(clampOperTallyText(c.text), c.clamped) << c.text;
@@ -168,6 +169,8 @@ TEST(OperTally, DeltaIsClampedFormattedAndAdded) {
     EXPECT_EQ(addOperTally("99999999.99", "1"), "100000000.99");
     EXPECT_EQ(addOperTally("12.5", ""), "12.50");
     EXPECT_EQ(addOperTally("0.1", "0.2"), "0.30");
+    EXPECT_EQ(addOperTally("12.50", "12-3"), std::nullopt);  // never 12 more
+    EXPECT_EQ(addOperTally("1,000", "1"), std::nullopt);
 }
 
 }  // namespace

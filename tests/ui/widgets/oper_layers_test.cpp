@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/date_layer.h"
+#include "ui/oper_amounts.h"
 #include "ui/oper_layers.h"
 #include "widgets_fixture.h"
 
@@ -128,6 +129,32 @@ TEST_F(OperLayersTest, ExpiryOutsideTheDateRangeIsNotWritten) {
     EXPECT_EQ(kit::text(m_expiry), "9999-12-30 00:00:00");
     kit::click(timeElement("cancel"));
     EXPECT_EQ(operTimeLayerRoot(), 0);
+}
+
+// An amount or points that are no number (the filters let "12-3" through) are refused with a
+// message: never read as their leading number, the layer stays and nothing is written.
+TEST_F(OperLayersTest, AmountsThatAreNoNumberAreRefusedAndTheLayerStays) {
+    openTime("2027-01-10 08:00:00");
+    type(timeElement("data"), "12-3");
+    kit::click(timeElement("oper"));
+    EXPECT_EQ(testing::shownToast().text, kOperTimeNotNumberText);
+    EXPECT_NE(operTimeLayerRoot(), 0);
+    EXPECT_EQ(kit::text(m_expiry), "2027-01-10 08:00:00");
+    kit::click(timeElement("cancel"));
+
+    struct Case {
+        std::string points;
+        std::string delta;
+    };
+    for (const Case& c : {Case{"10.00", "5-1"}, Case{"1,000", "1"}, Case{"10.00", "1.2.3"}}) {
+        openTally(c.points);
+        kit::setText(tallyElement("data"), c.delta);
+        kit::click(tallyElement("oper"));
+        EXPECT_EQ(testing::shownToast().text, kOperTallyNotNumberText) << c.points << c.delta;
+        EXPECT_NE(operTallyLayerRoot(), 0);
+        EXPECT_EQ(kit::text(m_tally), c.points);
+        kit::click(tallyElement("cancel"));
+    }
 }
 
 TEST_F(OperLayersTest, PointsLayerAddsTheDeltaWithTwoDecimals) {

@@ -6,6 +6,7 @@
 
 #include "ui/combo_helpers.h"
 #include "ui/date_layer.h"
+#include "ui/oper_amounts.h"
 #include "ui/time_converter.h"
 #include "widgets_fixture.h"
 
@@ -64,6 +65,21 @@ TEST_F(TimeConverterTest, TypedAmountsBecomeMinutesAndAreCapped) {
     type("11");
     EXPECT_EQ(amount(), "10");
     EXPECT_EQ(tip(), "10 年 = 5256000 分");
+    kit::click(element("oper"));
+    EXPECT_EQ(timeConverterRoot(), 0);
+    EXPECT_EQ(kit::text(m_edit), "5256000");
+}
+
+// Only digits can be typed; a pasted text that is no number is refused, never read as 1.
+TEST_F(TimeConverterTest, APastedAmountThatIsNoNumberWritesNothing) {
+    kit::setText(m_edit, "60");
+    open();
+    kit::setText(element("data"), "1,000");
+    kit::click(element("oper"));
+    EXPECT_EQ(testing::shownToast().text, kOperTimeNotNumberText);
+    EXPECT_NE(timeConverterRoot(), 0);
+    EXPECT_EQ(kit::text(m_edit), "60");
+    kit::setText(element("data"), "１０");
     kit::click(element("oper"));
     EXPECT_EQ(timeConverterRoot(), 0);
     EXPECT_EQ(kit::text(m_edit), "5256000");
