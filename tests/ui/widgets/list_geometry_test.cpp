@@ -177,7 +177,7 @@ TEST_F(ListGeometryTest, ACellTooLongIsElidedWithTheWholeTextKept) {
 // column ends in "…" inside it and shows the whole caption as its tooltip.
 class ListHeaderTest : public testing::WidgetsFixture {};
 
-TEST_F(ListHeaderTest, CaptionsThatDoNotFitEndInAnEllipsisInsideTheirColumn) {
+TEST_F(ListHeaderTest, CaptionsShowWholeInsideTheirColumnOrEndInAnEllipsis) {
     const std::string views = testing::sourceDir() + "/views/";
     ASSERT_NE(kit::loadLayout(views + "back.xml", body()), 0);
     ASSERT_NE(kit::loadLayout(views + "cardSlistEmploy.xml", kit::byName("@back:body")), 0);
@@ -212,7 +212,8 @@ TEST_F(ListHeaderTest, CaptionsThatDoNotFitEndInAnEllipsisInsideTheirColumn) {
             EXPECT_EQ(kit::toolTip(caption), kit::text(caption));
         }
     }
-    EXPECT_GT(cut, 0) << "at 1024 px some of the sixteen captions are too long for their column";
+    // Columns are at least as wide as their captions (the list scrolls sideways instead).
+    EXPECT_EQ(cut, 0) << "at 1024 px every one of the sixteen captions shows whole";
 }
 
 }  // namespace
