@@ -104,6 +104,12 @@ const char* const fields[15] = {"id",      "appid",  "cardkey", "type_name", "re
                                 "price",   "points", "status",  "is_used",   "created_at",
                                 "used_at", "user",   "machine", "group_id",  "agent"};
 
+// A machine code's two halves: %X takes an unsigned int, and unsigned products wrap where an
+// int's would overflow (from row 809 of the 5 MB reply).
+unsigned machineHash(int row, unsigned factor) {
+    return static_cast<unsigned>(row) * factor;
+}
+
 std::string listReply(int rows) {
     std::string text = R"({"status":1,"msg":"\u6210\u529f","total":)" + std::to_string(rows) +
                        R"(,"page":1,"data":[)";
@@ -116,8 +122,8 @@ std::string listReply(int rows) {
             R"("is_used":%s,"created_at":"2022-09-20 12:%02d:%02d","used_at":null,)"
             R"("user":"user%d","machine":"M-%06X-%06X","group_id":%d,"agent":"代理%d"})",
             i ? "," : "", 1000000000000LL + i, 10000 + i % 7, i, i % 12 + 1, i / 100, i % 300,
-            i * 3, i % 3, i % 2 ? "true" : "false", i % 60, (i * 7) % 60, i, i * 2654435, i * 40503,
-            i % 9, i % 50);
+            i * 3, i % 3, i % 2 ? "true" : "false", i % 60, (i * 7) % 60, i,
+            machineHash(i, 2654435u), machineHash(i, 40503u), i % 9, i % 50);
         text += row;
     }
     text += "]}";
