@@ -161,13 +161,32 @@ TEST_F(AlgorithmBindingTest, AFileThatCannotBeWrittenIsToldAndNotOpened) {
     EXPECT_EQ(currentToast(), "算法已下载");
 }
 
-TEST_F(AlgorithmBindingTest, ARowWithoutAnIdAsksForNothing) {
-    json rows = fixture("getAppAlgoList");
-    rows["data"][0]["id"] = "";
-    service().reply("getAppAlgoList", jsonReply(rows));
-    bindings.show("system/inlet/algoApi");
-    expectNothingSent("getAppAlgoCode", [&] { bindings.clickRow(0, "下载算法"); });
-    EXPECT_EQ(currentToast(), "请求算法不存在.");
+// A row without an id asks for nothing; one whose id has more after its number ("12abc",
+// 1e308, 1.5) would download and delete another binding (12, 1) and is refused as unreadable.
+TEST_F(AlgorithmBindingTest, ARowWithoutAReadableIdAsksForNothing) {
+    struct Case {
+        json id;
+        std::string_view toast;
+    };
+    const Case cases[] = {{json(""), "请求算法不存在."},
+                          {json("12abc"), kUnreadableRowText},
+                          {json(1e308), kUnreadableRowText},
+                          {json(1.5), kUnreadableRowText},
+                          {json("1.5"), kUnreadableRowText}};
+    for (const Case& c : cases) {
+        json rows = fixture("getAppAlgoList");
+        rows["data"][0]["id"] = c.id;
+        service().reply("getAppAlgoList", jsonReply(rows));
+        bindings.show("system/inlet/algoApi");
+        expectNothingSent("getAppAlgoCode", [&] { bindings.clickRow(0, "下载算法"); });
+        EXPECT_EQ(currentToast(), c.toast) << c.id;
+        dismissToast();
+        if (c.toast == kUnreadableRowText) {
+            expectNothingSent("delAppAlgoList", [&] { bindings.clickRow(0, "删除"); });
+            EXPECT_EQ(currentToast(), kUnreadableRowText) << c.id;
+            dismissToast();
+        }
+    }
 }
 
 class ApiDocPageTest : public ProjectPagesTest {

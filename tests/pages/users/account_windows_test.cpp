@@ -234,6 +234,72 @@ TEST_F(AccountWindowsTest, EachEditSaveSendsExactlyTheseBytes) {
     }
 }
 
+// The service writes null for a member it never had. Each is an empty field, shown so and saved
+// back untouched as an empty text, never as the text "null".
+TEST_F(AccountWindowsTest, NullTextsOfTheRecordAreEmptyFieldsAndSavedBackEmpty) {
+    struct Case {
+        const char* name;
+        ListDriver* list;
+        const char* route;
+        int row;
+        FormWindow& (*window)();
+        const char* layout;
+        const char* infoApi;
+        json record;
+        std::vector<const char*> nulls;  // edited members, then shown-only ones
+        const char* api;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"account",
+         &users,
+         "user/userSlist",
+         1,
+         userEditWindow,
+         "userSlistForm",
+         "getAppUserInfo",
+         userInfo(),
+         {"email", "phone", "qq", "mac", "data", "remarks", "createdSite", "loginIp"},
+         "setAppUserInfos",
+         R"({"appid":7,"userid":12,"groupid":5,"userName":"user12","state":1,"tally":12.5,)"
+         R"("open":2,"email":"","phone":"","qq":"","expireTime":"2027-01-01 23:59:59",)"
+         R"("pwd":"","pwds":"","mac":"","data":"","remarks":""})"},
+        {"code",
+         &codes,
+         "user/cdkeySlist",
+         2,
+         singleCodeEditWindow,
+         "cdkeySlistForm",
+         "getAppCdkeyInfo",
+         codeInfo(),
+         {"mac", "data", "remarks", "lifeSite", "loginIp"},
+         "setAppCdkeyInfos",
+         R"({"appid":7,"cdkeyid":23,"groupid":0,"cdkey":")" + std::string(31, 'A') +
+             R"(2","state":2,"tally":12.5,"open":1,"expireTime":"2027-01-10 08:00:00",)"
+             R"("mac":"","data":"","remarks":""})"},
+    };
+    for (const Case& c : cases) {
+        json record = c.record;
+        for (const char* member : c.nulls) {
+            record["data"][member] = nullptr;
+        }
+        service().reply(c.infoApi, jsonReply(record));
+        c.list->show(c.route);
+        c.list->clickRow(c.row, "编辑");
+        ASSERT_TRUE(ready(c.window())) << c.name;
+        const std::string form = std::string("@") + c.layout + ":";
+        for (const char* member : c.nulls) {
+            EXPECT_EQ(textOf(form + member), "") << c.name << " " << member;
+        }
+        service().reply(c.api, jsonReply({{"status", 200}, {"msg", "修改成功"}}));
+        const std::size_t before = countOf(c.api);
+        c.list->sent([&form] { click(form + "oper"); });
+        const standin::RecordedRequest saved = waitForRecord(c.api, before + 1);
+        EXPECT_EQ(saved.dataText, R"({"user":"demo","token":"tok-1","data":)" + c.expected + "}")
+            << c.name;
+    }
+}
+
 TEST_F(AccountWindowsTest, NoSaveUntilTheRecordAndItsGroupsHaveCome) {
     users.show("user/userSlist");
 
