@@ -179,16 +179,29 @@ TEST_F(AppSettingsTest, AFailedLoadNeverSavesTheLayoutsValues) {
         {{{"status", 200}, {"msg", "ok"}, {"data", 5}}, "当前网络异常,请稍后再试."},
         {{{"status", 200}, {"msg", "ok"}}, "当前网络异常,请稍后再试."},
     };
-    for (const Case& c : cases) {
-        service().reply("getAppInfo", jsonReply(c.reply));
-        openAppRegWindow(R"({"appId":1})");
-        ASSERT_TRUE(settled());
-        EXPECT_EQ(currentToast(), c.toast) << c.reply;
-        EXPECT_TRUE(appRegWindow().isOpen()) << c.reply;
-        EXPECT_FALSE(kit::isEnabled(appRegWindow().view().element("oper"))) << c.reply;
-        kit::click(appRegWindow().view().element("oper"));
-        ASSERT_TRUE(settled());
-        EXPECT_EQ(countOf("setAppReg"), 0u) << c.reply;
+    struct Window {
+        FormWindow& (*window)();
+        void (*opener)(std::string_view);
+        const char* saveApi;
+    };
+    const Window windows[] = {{appLoginWindow, openAppLoginWindow, "setAppLogin"},
+                              {appRegWindow, openAppRegWindow, "setAppReg"},
+                              {appUnitWindow, openAppUnitWindow, "setAppUnit"}};
+    for (const Window& w : windows) {
+        for (const Case& c : cases) {
+            service().reply("getAppInfo", jsonReply(c.reply));
+            w.opener(R"({"appId":1})");
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(currentToast(), c.toast) << w.saveApi << c.reply;
+            EXPECT_TRUE(w.window().isOpen()) << w.saveApi << c.reply;
+            EXPECT_FALSE(kit::isEnabled(w.window().view().element("oper")))
+                << w.saveApi << c.reply;
+            kit::click(w.window().view().element("oper"));
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(countOf(w.saveApi), 0u) << c.reply;
+            dismissToast();
+        }
+        w.window().close();
     }
 }
 
