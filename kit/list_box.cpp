@@ -1,11 +1,17 @@
 #include "kit/list_box.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +64,9 @@ KitListBox::KitListBox(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAttribute(Qt::WA_StyledBackground, true);
+    // Opaque, so that a scroll moves the pixels already drawn (see scrollContentsBy); the
+    // viewport paints its own background (paintEvent).
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 KitListBox::~KitListBox() = default;
@@ -116,6 +125,7 @@ void KitListBox::setColumns(const std::vector<std::string>& columns) {
     m_columns = columns;
     m_cells.clear();
     m_data.clear();
+    m_wholeTexts.clear();
     m_dirty = true;
     schedule();
 }
@@ -123,6 +133,7 @@ void KitListBox::setColumns(const std::vector<std::string>& columns) {
 int KitListBox::addRow() {
     m_cells.emplace_back(m_columns.size());
     m_data.push_back(0);
+    m_wholeTexts.clear();
     schedule();
     return static_cast<int>(m_cells.size()) - 1;
 }
@@ -132,12 +143,14 @@ void KitListBox::setCell(int row, int column, std::string text) {
         return;
     }
     m_cells[static_cast<size_t>(row)][static_cast<size_t>(column)] = std::move(text);
+    m_wholeTexts.clear();
     if (m_dirty) {
         return;
     }
     for (auto& inst : m_active) {
         if (inst->row == row) {
             bindTexts(*inst, row);
+            inst->placed.clear();
         }
     }
 }
@@ -154,6 +167,7 @@ void KitListBox::deleteAllRows() {
     viewport()->update();
     m_cells.clear();
     m_data.clear();
+    m_wholeTexts.clear();
     m_dirty = true;
     schedule();
 }
@@ -252,7 +266,8 @@ void KitListBox::updateScrollRange() {
     const int view = viewport()->height();
     bar->setRange(0, std::max(0, total - view));
     bar->setPageStep(std::max(1, view));
-    bar->setSingleStep(std::max(1, m_rowHeight / 2));
+    // A wheel notch moves as far as in Qt's own views: wheelScrollLines() rows.
+    bar->setSingleStep(std::max(1, pitch));
 }
 
 std::unique_ptr<KitListBox::RowInstance> KitListBox::takeInstance() {
@@ -304,6 +319,7 @@ void KitListBox::release(std::unique_ptr<RowInstance> inst) {
         }
     }
     inst->row = -1;
+    inst->placed.clear();
     m_pool.push_back(std::move(inst));
 }
 
@@ -359,6 +375,7 @@ std::optional<std::string> KitListBox::cutCellText(const QWidget* element) {
 
 void KitListBox::bind(RowInstance& inst, int row, bool fresh) {
     inst.row = row;
+    inst.placed.clear();
     if (inst.elems.empty()) {
         return;
     }
@@ -452,7 +469,12 @@ void KitListBox::layoutRows() {
         }
         QWidget* w = inst->elems.front().widget;
         w->setGeometry(-left, inst->row * pitch - top, width, m_rowHeight);
-        placeCells(w, rowCells(*inst), places, m_rowHeight, false);
+        // A row that stayed in sight keeps its cells where they are.
+        if (inst->placed != places || inst->placedHeight != m_rowHeight) {
+            placeCells(w, rowCells(*inst), places, m_rowHeight, false);
+            inst->placed = places;
+            inst->placedHeight = m_rowHeight;
+        }
         if (w->isHidden()) {
             w->show();
         }
@@ -492,6 +514,13 @@ void KitListBox::layoutRows() {
         a.row = r;
         a.wparam = r;
         detail::raise(self, a);
+        // Its handlers may have changed the row's texts: its cut texts are marked again at the
+        // next pass.
+        for (auto& inst : m_active) {
+            if (inst->row == r) {
+                inst->placed.clear();
+            }
+        }
     }
 }
 
@@ -573,16 +602,24 @@ int KitListBox::wholeWidth(std::size_t column) const {
         return need;
     }
     // Every row's text, not only the built ones: the column keeps its width while scrolling.
-    const std::size_t at = static_cast<std::size_t>(c - m_columns.begin());
-    // Measured as the cut measures it (fractional advances), rounded up.
-    const QFontMetricsF fm(button->font());
-    const int padding = button->textPadding();
-    for (const std::vector<std::string>& row : m_cells) {
-        constexpr qsizetype kLongest = 64;  // a whole column holds short values
-        const QString text = QString::fromStdString(row[at]).left(kLongest);
-        need = std::max(need, static_cast<int>(std::ceil(fm.horizontalAdvance(text))) + padding);
+    // Measured once per table (and font): a scroll must not measure every row again.
+    if (m_wholeTexts.size() != m_columns.size() || m_wholeFont != button->font()) {
+        m_wholeTexts.assign(m_columns.size(), -1);
+        m_wholeFont = button->font();
     }
-    return need;
+    const std::size_t at = static_cast<std::size_t>(c - m_columns.begin());
+    if (m_wholeTexts[at] < 0) {
+        // Measured as the cut measures it (fractional advances), rounded up.
+        const QFontMetricsF fm(m_wholeFont);
+        int widest = 0;
+        for (const std::vector<std::string>& row : m_cells) {
+            constexpr qsizetype kLongest = 64;  // a whole column holds short values
+            const QString text = QString::fromStdString(row[at]).left(kLongest);
+            widest = std::max(widest, static_cast<int>(std::ceil(fm.horizontalAdvance(text))));
+        }
+        m_wholeTexts[at] = widest;
+    }
+    return std::max(need, m_wholeTexts[at] + button->textPadding());
 }
 
 void KitListBox::placeCells(QWidget* row, const std::vector<QWidget*>& cells,
@@ -609,6 +646,14 @@ void KitListBox::placeCells(QWidget* row, const std::vector<QWidget*>& cells,
 }
 
 void KitListBox::paintEvent(QPaintEvent* e) {
+    {
+        // The background Qt draws for a widget that is not opaque: its fill, then its style.
+        QPainter p(viewport());
+        p.fillRect(e->rect(), viewport()->palette().brush(viewport()->backgroundRole()));
+        QStyleOption opt;
+        opt.initFrom(viewport());
+        viewport()->style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, viewport());
+    }
     QAbstractScrollArea::paintEvent(e);
     // A list that has been filled without a row says so, rather than staying blank.
     if (m_filled && m_cells.empty()) {
@@ -631,9 +676,29 @@ void KitListBox::showEvent(QShowEvent* e) {
     ensureBuilt();
 }
 
-void KitListBox::scrollContentsBy(int, int) {
+void KitListBox::scrollContentsBy(int dx, int dy) {
+    // The rows in sight move with their pixels, as in Qt's own views: only the strip that comes
+    // into view is drawn, and only the rows in it are bound.
+    viewport()->scroll(dx, dy);
     m_due = true;
     ensureBuilt();
+    followPointer();
+}
+
+// Rows moved under a pointer that stood still: the row now under it shows the hover look, not
+// the row it was on, as a move of the pointer would tell (Qt's own views check it too).
+void KitListBox::followPointer() {
+    QWidget* view = viewport();
+    QWindow* window = view->window()->windowHandle();
+    if (!view->underMouse() || window == nullptr || QApplication::mouseButtons() != Qt::NoButton ||
+        QWidget::mouseGrabber() != nullptr) {
+        return;
+    }
+    const QPointF global = QCursor::pos();
+    const QPointF at = window->mapFromGlobal(global);
+    QMouseEvent move(QEvent::MouseMove, at, at, global, Qt::NoButton, Qt::NoButton,
+                     QApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(window, &move);
 }
 
 }  // namespace kd::kit::detail

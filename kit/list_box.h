@@ -4,6 +4,7 @@
 // them under new handles, so handles of a dropped row are never live again.
 
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QPointer>
 
 #include <cstdint>
@@ -63,10 +64,15 @@ private:
     struct RowInstance {
         std::vector<BuiltElement> elems;
         int row = -1;
+        // The column places and height its cells were placed at since it was last bound;
+        // empty when they must be placed (and their cut texts marked) again.
+        std::vector<ColumnPlace> placed;
+        int placedHeight = 0;
     };
     void schedule();
     void layoutRows();
     void updateScrollRange();
+    void followPointer();
     std::unique_ptr<RowInstance> takeInstance();
     void release(std::unique_ptr<RowInstance> inst);
     void bind(RowInstance& inst, int row, bool fresh);
@@ -93,6 +99,10 @@ private:
     std::vector<std::string> m_columns;
     std::vector<std::vector<std::string>> m_cells;
     std::vector<std::int64_t> m_data;
+    // The widest text of each column in every row (-1: not measured since the table changed),
+    // in m_wholeFont; emptied when the table changes.
+    mutable std::vector<int> m_wholeTexts;
+    mutable QFont m_wholeFont;
     std::vector<std::unique_ptr<RowInstance>> m_active;  // sorted by row
     std::vector<std::unique_ptr<RowInstance>> m_pool;
     int m_rowHeight = 40;

@@ -17,6 +17,7 @@ struct ColumnSpec {
 struct ColumnPlace {
     int x = 0;
     int width = 0;
+    bool operator==(const ColumnPlace&) const = default;
 };
 
 // Places the columns in `width` pixels after `left` (the row's left margin), `spacing` apart:

@@ -1,16 +1,27 @@
 // List box: table, lazily built rows from the item template, ListItemCreated, row data,
-// template objects, recycling with new handles.
+// template objects, recycling with new handles, scrolling by wheel and bar.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "kit/kit.h"
 #include "kit/list_columns.h"
+#include "kit/registry.h"
 
 namespace kit = kd::kit;
 
@@ -58,9 +69,22 @@ protected:
         for (int r = 0; r < rows; ++r) {
             const int i = kit::listAddRow(m_list);
             kit::listSetCell(m_list, i, 0, std::to_string(r));
-            kit::listSetCell(m_list, i, 1, "名字<b>" + std::to_string(r) + "</b>");
+            kit::listSetCell(m_list, i, 1, nameOf(r));
             kit::listSetCell(m_list, i, 2, r % 2 ? "删除" : "");
         }
+    }
+    // Every seventh name is too long for its cell: shown cut, whole in its tooltip.
+    static std::string nameOf(int row) {
+        const std::string name = "名字<b>" + std::to_string(row) + "</b>";
+        return row % 7 == 3 ? name + std::string(200, 'w') : name;
+    }
+
+    QAbstractScrollArea* area() const {
+        return qobject_cast<QAbstractScrollArea*>(kit::detail::reg().widget(m_list));
+    }
+    QWidget* rowWidget(int row) const {
+        QWidget* cell = kit::detail::reg().widget(kit::listTemplateObject(m_list, row, 2));
+        return cell != nullptr ? cell->parentWidget() : nullptr;
     }
 
     QTemporaryDir m_dir;
@@ -244,5 +268,141 @@ TEST(KitListColumns, EveryColumnLiesInsideTheListAtAnyWidth) {
         } else {
             EXPECT_GT(end, left + c.width) << c.what;
         }
+    }
+}
+
+namespace {
+
+// What the screen shows of the list now, and what a fresh paint of it draws.
+QImage shownFrame(QWidget* viewport) {
+    const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(),
+                     viewport->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+QImage freshFrame(QWidget* viewport) {
+    return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+::testing::AssertionResult showsAFreshFrame(QWidget* viewport) {
+    const QImage shown = shownFrame(viewport);
+    const QImage fresh = freshFrame(viewport);
+    if (shown.size() != fresh.size()) {
+        return ::testing::AssertionFailure() << "the frame on screen has another size";
+    }
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != fresh.pixel(x, y)) {
+                return ::testing::AssertionFailure()
+                       << "the screen shows #" << std::hex << shown.pixel(x, y) << " at "
+                       << std::dec << x << "," << y << " where a fresh paint draws #" << std::hex
+                       << fresh.pixel(x, y);
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// After every way of scrolling, the rows built are exactly those in sight, each in its place
+// with its own texts (a long one cut, whole in its tooltip), and the screen shows what a fresh
+// paint of the list shows: rows moved with their pixels leave nothing stale behind.
+TEST_F(KitList, ScrollingShowsEveryRowInSightInItsPlaceWithItsTexts) {
+    fill(60);
+    kit::processEvents();
+    QAbstractScrollArea* list = area();
+    ASSERT_NE(list, nullptr);
+    QScrollBar* bar = list->verticalScrollBar();
+    const int pitch = 40;
+    const int lines = QApplication::wheelScrollLines();
+    const auto wheel = [this](int delta) {
+        return [this, delta] { kit::sendInput(m_list, kit::Event::MouseWheel, delta); };
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::function<int()> top;  // where the bar is after it
+    };
+    const Step steps[] = {
+        {"a notch down", wheel(-120), [&] { return lines * pitch; }},
+        {"another notch down", wheel(-120), [&] { return 2 * lines * pitch; }},
+        {"a notch up", wheel(120), [&] { return lines * pitch; }},
+        {"by the bar, between rows", [&] { bar->setValue(130); }, [] { return 130; }},
+        {"to the end", [this] { kit::listScrollToRow(m_list, 59); },
+         [&] { return bar->maximum(); }},
+        {"a notch up from the end", wheel(120), [&] { return bar->maximum() - lines * pitch; }},
+        {"back to the start", [this] { kit::listScrollToRow(m_list, 0); }, [] { return 0; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        kit::processEvents();
+        const int top = bar->value();
+        ASSERT_EQ(top, step.top());
+        const int height = list->viewport()->height();
+        std::vector<int> inSight;
+        for (int r = top / pitch; r <= std::min(59, (top + height - 1) / pitch); ++r) {
+            inSight.push_back(r);
+        }
+        ASSERT_EQ(kit::listBuiltRows(m_list), inSight);
+        for (const int r : inSight) {
+            SCOPED_TRACE("row " + std::to_string(r));
+            QWidget* row = rowWidget(r);
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(row->isVisible());
+            EXPECT_EQ(row->y(), r * pitch - top);
+            EXPECT_EQ(kit::text(kit::listTemplateObject(m_list, r, 2)), std::to_string(r));
+            const kit::Handle name = kit::listTemplateObject(m_list, r, 3);
+            EXPECT_EQ(kit::text(name), nameOf(r));
+            const bool longName = nameOf(r).size() > 40;
+            EXPECT_EQ(kit::toolTip(name), longName ? nameOf(r) : "");
+            const QString shown =
+                qobject_cast<QAbstractButton*>(kit::detail::reg().widget(name))->text();
+            EXPECT_EQ(shown.endsWith(QStringLiteral("…")), longName) << shown.toStdString();
+        }
+        EXPECT_TRUE(showsAFreshFrame(list->viewport()));
+    }
+    // Refilled with fewer rows after a scroll: below them the list's own white, no stale rows.
+    bar->setValue(bar->maximum());
+    kit::processEvents();
+    fill(3);
+    kit::processEvents();
+    ASSERT_EQ(kit::listBuiltRows(m_list), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(showsAFreshFrame(list->viewport()));
+    const QImage shown = shownFrame(list->viewport());
+    EXPECT_EQ(shown.pixel(10, shown.height() - 10), qRgb(255, 255, 255));
+}
+
+// The row under the pointer is the one that shows it: after a notch moves other rows under a
+// pointer that stood still, the highlight goes with the pointer, not with the row it was on.
+TEST_F(KitList, TheHighlightStaysUnderThePointerWhileTheWheelTurns) {
+    fill(60);
+    kit::processEvents();
+    QWidget* viewport = area()->viewport();
+    const QPoint pointer(100, 2 * 40 + 20);  // over the third row in sight
+    QTest::mouseMove(viewport, pointer);
+    kit::processEvents();
+    const auto underPointer = [&] {
+        std::vector<int> rows;
+        for (const int r : kit::listBuiltRows(m_list)) {
+            if (rowWidget(r)->underMouse()) {
+                rows.push_back(r);
+            }
+        }
+        return rows;
+    };
+    ASSERT_EQ(underPointer(), std::vector<int>{2});
+    const int lines = QApplication::wheelScrollLines();
+    for (const int delta : {-120, -120, 120}) {
+        QWheelEvent notch(QPointF(pointer), viewport->mapToGlobal(QPointF(pointer)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &notch);
+        kit::processEvents();
+        const int top = area()->verticalScrollBar()->value() / 40;
+        EXPECT_EQ(underPointer(), std::vector<int>{top + 2}) << "after " << delta;
+        EXPECT_TRUE(showsAFreshFrame(viewport)) << "after " << delta;
+        EXPECT_EQ(top % lines, 0);
     }
 }

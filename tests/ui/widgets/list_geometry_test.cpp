@@ -173,6 +173,25 @@ TEST_F(ListGeometryTest, ACellTooLongIsElidedWithTheWholeTextKept) {
     EXPECT_EQ(kit::text(kit::listTemplateObject(m_list, 2, 7)), "短");
 }
 
+// A column that must stay whole (an amount) keeps fitting its widest text when a cell of it
+// changes after the rows were placed, also in a row out of sight; and narrows back with it.
+TEST_F(ListGeometryTest, AWholeColumnFollowsItsWidestTextWhenACellChanges) {
+    resizeWindow(1024);
+    const auto moneyCell = [this] { return kit::listTemplateObject(m_list, 0, 4); };
+    const int before = kit::detail::reg().widget(moneyCell())->width();
+    kit::listSetCell(m_list, 2, 2, "123456789012345678.00");  // row 2's amount, far wider
+    kit::listRefresh(m_list);
+    kit::processEvents();
+    EXPECT_GT(kit::detail::reg().widget(moneyCell())->width(), before);
+    const kit::Handle wide = kit::listTemplateObject(m_list, 2, 4);
+    EXPECT_EQ(shownText(wide).toStdString(), "123456789012345678.00");
+    EXPECT_TRUE(fitsItsCell(wide));
+    kit::listSetCell(m_list, 2, 2, "1.00");
+    kit::listRefresh(m_list);
+    kit::processEvents();
+    EXPECT_EQ(kit::detail::reg().widget(moneyCell())->width(), before);
+}
+
 // The usage log's sixteen columns at the smallest window: a caption that does not fit its
 // column ends in "…" inside it and shows the whole caption as its tooltip.
 class ListHeaderTest : public testing::WidgetsFixture {};
