@@ -31,7 +31,8 @@ bool notch(QAbstractScrollArea* area, int& direction) {
     return bar->value() != before;
 }
 
-void runNotches(benchmark::State& state, QAbstractScrollArea* area) {
+// rowStep: how far the bar moves for a row (the kit's bar is in pixels, the table's in rows).
+void runNotches(benchmark::State& state, QAbstractScrollArea* area, int rowStep) {
     const bool full = state.range(1) != 0;
     PaintCounter counter(area->viewport());
     int direction = -1;  // down first
@@ -46,22 +47,23 @@ void runNotches(benchmark::State& state, QAbstractScrollArea* area) {
     if (moved != framed || moved < static_cast<int>(state.iterations()) / 2) {
         state.SkipWithError("a notch did not move the list or draw a frame");
     }
-    state.counters["px/notch"] = static_cast<double>(area->verticalScrollBar()->singleStep() *
-                                                     QApplication::wheelScrollLines());
+    state.counters["rows/notch"] = static_cast<double>(area->verticalScrollBar()->singleStep() *
+                                                       QApplication::wheelScrollLines()) /
+                                   rowStep;
 }
 
 void BM_ListKitWheelNotch(benchmark::State& state) {
     ListPage page;
     kd::fillList(page.list, replyDocument(static_cast<int>(state.range(0))));
     kd::kit::processEvents();
-    runNotches(state, page.area());
+    runNotches(state, page.area(), kRowHeight);
 }
 
 void BM_QTableViewWheelNotch(benchmark::State& state) {
     TablePage page;
     page.model.fill(replyDocument(static_cast<int>(state.range(0))));
     QApplication::processEvents();
-    runNotches(state, &page.table);
+    runNotches(state, &page.table, 1);
 }
 
 // Kit and peer one after the other at each size, so they see the same machine.

@@ -334,6 +334,40 @@ TEST_F(ListKitTest, TicksAndSelectAll) {
     EXPECT_EQ(addCheckedRowsToData(m_list, "id", none), 0);
 }
 
+// Ticks live in the rows' data: rows the wheel takes out of sight and brings back, on widgets
+// recycled meanwhile for other rows, show their own ticks and texts again, and no other row
+// shows one.
+TEST_F(ListKitTest, TicksComeBackWithTheirRowsAfterTheWheel) {
+    setUp("id user remarks pay dele");
+    fillRows(60);
+    for (const int row : {0, 2}) {
+        kit::click(cell(row, 1));
+    }
+    const auto notches = [this](int count, int delta) {
+        for (int i = 0; i < count; ++i) {
+            kit::sendInput(m_list, kit::Event::MouseWheel, delta);
+            kit::processEvents();
+        }
+    };
+    const auto expectBuiltRowsShowTheirData = [this](const char* when) {
+        const std::vector<int> built = kit::listBuiltRows(m_list);
+        ASSERT_FALSE(built.empty()) << when;
+        for (const int row : built) {
+            EXPECT_EQ(kit::isChecked(cell(row, 1)), row == 0 || row == 2)
+                << when << ", row " << row;
+            EXPECT_EQ(kit::text(cell(row, 2)), std::to_string(row + 1)) << when << ", row " << row;
+        }
+    };
+    notches(6, -120);
+    EXPECT_GT(kit::listBuiltRows(m_list).front(), 2) << "the ticked rows went out of sight";
+    expectBuiltRowsShowTheirData("down");
+    notches(6, 120);
+    EXPECT_EQ(kit::listBuiltRows(m_list).front(), 0);
+    expectBuiltRowsShowTheirData("back up");
+    EXPECT_TRUE(isRowTicked(m_list, 0));
+    EXPECT_FALSE(isRowTicked(m_list, 1));
+}
+
 TEST_F(ListKitTest, RowsToDataKeepTypesAndOrder) {
     setUp("id appId user token", "");
     fillList(m_list, reply(R"({"data":[{"id":"15","appId":3,"user":"some name","token":""},
