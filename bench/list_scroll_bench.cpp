@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <cstdlib>
+
 #include "bench/kit_bench_main.h"
 #include "bench/list_bench_page.h"
 
@@ -66,18 +68,22 @@ void BM_QTableViewWheelNotch(benchmark::State& state) {
     runNotches(state, &page.table, 1);
 }
 
-// Kit and peer one after the other at each size, so they see the same machine.
-BENCHMARK(BM_ListKitWheelNotch)
-    ->ArgsProduct({{1000, 10000}, {0, 1}})
-    ->ArgNames({"rows", "full"})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QTableViewWheelNotch)
-    ->ArgsProduct({{1000, 10000}, {0, 1}})
-    ->ArgNames({"rows", "full"})
-    ->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
+// KD_BENCH_NOTCHES=n runs every benchmark for exactly n notches, so that two whole runs of
+// this program (the kit's and the table's, by --benchmark_filter) do the same work and can be
+// timed against each other from outside.
 int main(int argc, char** argv) {
+    const char* notches = std::getenv("KD_BENCH_NOTCHES");
+    for (auto* bench :
+         {benchmark::RegisterBenchmark("BM_ListKitWheelNotch", BM_ListKitWheelNotch),
+          benchmark::RegisterBenchmark("BM_QTableViewWheelNotch", BM_QTableViewWheelNotch)}) {
+        bench->ArgsProduct({{1000, 10000}, {0, 1}})
+            ->ArgNames({"rows", "full"})
+            ->Unit(benchmark::kMicrosecond);
+        if (notches != nullptr && std::atoi(notches) > 0) {
+            bench->Iterations(std::atoi(notches));
+        }
+    }
     return runKitBenchmarks(argc, argv);
 }
