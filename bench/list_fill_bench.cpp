@@ -97,10 +97,12 @@ void BM_ListKitRepaint(benchmark::State& state) {
     ListPage page;
     kd::fillList(page.list, replyDocument(kRows));
     kd::kit::processEvents();
+    PaintCounter counter(page.area()->viewport());
     for (auto _ : state) {
         kd::kit::redraw(page.list);
         kd::kit::processEvents();
     }
+    state.counters["viewport paints"] = counter.paints;
 }
 BENCHMARK(BM_ListKitRepaint)->Unit(benchmark::kMicrosecond);
 

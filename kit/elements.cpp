@@ -380,6 +380,11 @@ void setTopmost(Handle h, bool topmost) {
 void redraw(Handle h) {
     if (ElementRec* r = rec(h)) {
         r->widget->update();
+        if (r->kind == Kind::List) {
+            // Its rows lie on its viewport, which is opaque: the list's own update may leave
+            // them be.
+            static_cast<QAbstractScrollArea*>(r->widget)->viewport()->update();
+        }
     }
 }
 

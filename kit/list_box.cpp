@@ -131,6 +131,9 @@ void KitListBox::setColumns(const std::vector<std::string>& columns) {
 }
 
 int KitListBox::addRow() {
+    if (m_cells.empty()) {
+        viewport()->update();  // the empty list's text goes
+    }
     m_cells.emplace_back(m_columns.size());
     m_data.push_back(0);
     m_wholeTexts.clear();

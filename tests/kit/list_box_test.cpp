@@ -375,6 +375,32 @@ TEST_F(KitList, ScrollingShowsEveryRowInSightInItsPlaceWithItsTexts) {
     EXPECT_EQ(shown.pixel(10, shown.height() - 10), qRgb(255, 255, 255));
 }
 
+// What the viewport draws itself goes with what it stands for: the empty list's text when a
+// row comes (without a refill), and a redraw of the list paints its rows again.
+TEST_F(KitList, TheEmptyTextGoesWithTheFirstRowAndARedrawPaintsTheRows) {
+    kit::listDeleteAllRows(m_list);
+    kit::processEvents();
+    QWidget* viewport = area()->viewport();
+    const QImage empty = shownFrame(viewport);
+    kit::listSetCell(m_list, kit::listAddRow(m_list), 0, "1");
+    kit::processEvents();                  // the row is built
+    QCoreApplication::sendPostedEvents();  // and every paint it asked for is done
+    EXPECT_NE(shownFrame(viewport), empty);
+    EXPECT_TRUE(showsAFreshFrame(viewport));
+
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } paints;
+    rowWidget(0)->installEventFilter(&paints);
+    kit::redraw(m_list);
+    kit::processEvents();
+    EXPECT_GE(paints.count, 1);
+}
+
 // The row under the pointer is the one that shows it: after a notch moves other rows under a
 // pointer that stood still, the highlight goes with the pointer, not with the row it was on.
 TEST_F(KitList, TheHighlightStaysUnderThePointerWhileTheWheelTurns) {
