@@ -1,5 +1,7 @@
 #include "pages/family/list_view.h"
 
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "service/app_settings.h"
@@ -287,6 +289,15 @@ std::int64_t ListView::cellInt(kit::Handle elementInRow, std::string_view column
         return 0;
     }
     throw UnreadableRowId();
+}
+
+std::int32_t ListView::cellInt32(kit::Handle elementInRow, std::string_view column) const {
+    const std::int64_t id = cellInt(elementInRow, column);
+    if (id < std::numeric_limits<std::int32_t>::min() ||
+        id > std::numeric_limits<std::int32_t>::max()) {
+        throw UnreadableRowId();
+    }
+    return static_cast<std::int32_t>(id);
 }
 
 std::int64_t ListView::cellCode(kit::Handle elementInRow, std::string_view column,

@@ -161,6 +161,9 @@ public:
     // UnreadableRowId: the row button, menu or toolbar handler that asked ends there,
     // kUnreadableRowText is shown and nothing is sent.
     std::int64_t cellInt(kit::Handle elementInRow, std::string_view column) const;
+    // cellInt for an id the page goes on with as 32 bits: one beyond them would name another
+    // record once cut (4294967308 is 12), so it throws UnreadableRowId too.
+    std::int32_t cellInt32(kit::Handle elementInRow, std::string_view column) const;
     std::int64_t cellCode(kit::Handle elementInRow, std::string_view column,
                           const CaptionCode& code) const;
 

@@ -30,8 +30,8 @@ ShownFilter& shownFilter() {
 std::string rowJsonOf(ListView& list, kit::Handle button, bool withName) {
     JsonDocument row;
     row.newDocument();
-    const std::int64_t id = list.cellInt(button, "id");
-    row.setInt("appId", static_cast<std::int32_t>(id));
+    const std::int32_t id = list.cellInt32(button, "id");
+    row.setInt("appId", id);
     if (withName) {
         row.setText("name", list.cell(button, "name"));
     }

@@ -38,12 +38,10 @@ ListSpec versionListSpec() {
     spec.rowButtons = {
         {"更新设置",
          [](ListView& list, kit::Handle button) {
-             loadVersionUpdateData(static_cast<std::int32_t>(list.cellInt(button, "id")));
+             loadVersionUpdateData(list.cellInt32(button, "id"));
          }},
-        {"编辑",
-         [](ListView& list, kit::Handle button) {
-             loadVersionEditData(static_cast<std::int32_t>(list.cellInt(button, "id")));
-         }},
+        {"编辑", [](ListView& list,
+                    kit::Handle button) { loadVersionEditData(list.cellInt32(button, "id")); }},
         {"删除",
          [](ListView& list, kit::Handle button) { list.runRowAction(kDeleteVersions, button); }},
     };

@@ -4,6 +4,7 @@
 
 #include "pages/family/form_window.h"
 #include "pages/software/app_settings_windows.h"
+#include "pages/software/version_window.h"
 #include "service/reference_cache.h"
 #include "tests/pages/software/software_fixture.h"
 
@@ -132,6 +133,31 @@ TEST_F(AppListTest, RowButtonsFollowTheServicesTextsAndTheMenuOpensForItsRow) {
     EXPECT_EQ(load, ojson::parse(R"({"user":"demo","token":"tok-1","appId":2,"type":3})"));
     EXPECT_EQ(moreMenuLayer(), 0);
     EXPECT_TRUE(appUnitWindow().isOpen());
+}
+
+// The software's windows go on with its id as 32 bits: one beyond them would be cut to another
+// software's (4294967308 to 12). Each window and menu of such a row is refused, nothing is sent.
+TEST_F(AppListTest, ARowIdBeyondThirtyTwoBitsOpensNoWindowForAnotherSoftware) {
+    for (const json& id : {json(4294967308LL), json("4294967308"), json(-4294967294LL)}) {
+        json rows = softwareRows(2);
+        rows[1]["id"] = id;
+        service().reply("getAppList", jsonReply(listReply(rows)));
+        apps.show("soft/appList");
+        ASSERT_TRUE(settled());
+        const std::size_t before = service().requests().size();
+        for (const char* caption : {"编辑", "版本列表", "更多"}) {
+            apps.clickRow(1, caption);
+            EXPECT_EQ(currentToast(), kUnreadableRowText) << id << caption;
+            dismissToast();
+        }
+        EXPECT_EQ(moreMenuLayer(), 0) << id;
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(service().requests().size(), before) << id;
+        EXPECT_FALSE(kit::findByName("@softAppForm:title") != 0 &&
+                     kit::isShown(kit::findByName("@softAppForm:title")))
+            << id;
+        EXPECT_FALSE(versionWindow().isShown()) << id;
+    }
 }
 
 }  // namespace

@@ -154,6 +154,21 @@ TEST_F(VersionTest, UpdateSettingsReadTheVersionThenSaveTheirFields) {
     EXPECT_FALSE(versionUpdateForm().isOpen());
 }
 
+// A version id beyond 32 bits would be cut to another version's (4294970597 to 3301).
+TEST_F(VersionTest, AVersionIdBeyondThirtyTwoBitsReadsNoVersion) {
+    json rows = versionRows();
+    rows[0]["id"] = 4294970597LL;
+    service().reply("getAppVersionList", jsonReply(listReply(rows)));
+    openWindow();
+    for (const char* caption : {"更新设置", "编辑"}) {
+        versions.clickRow(0, caption);
+        EXPECT_EQ(currentToast(), kUnreadableRowText) << caption;
+        dismissToast();
+    }
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(countOf("getAppVersionInfo"), 0u);
+}
+
 TEST_F(VersionTest, AVersionReadAfterTheWindowClosedOpensNoForm) {
     openWindow();
     hold("getAppVersionInfo");
