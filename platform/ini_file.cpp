@@ -388,7 +388,9 @@ bool iniWrite(const std::string& path, std::string_view section, std::string_vie
     } else if (pos.sectionLine >= 0) {
         l.insert(static_cast<size_t>(pos.lastInSection + 1), line);
     } else {
-        while (!l.lines.empty() && trim(l.lines.back()).empty()) {
+        // Blank as the file has it: a code page 936 line read as "" (cut at a NUL) still
+        // holds bytes.
+        while (!l.raw.empty() && trim(l.raw.back()).empty()) {
             l.erase(l.lines.size() - 1);
         }
         l.insert(l.lines.size(), "[" + std::string(trim(section)) + "]");

@@ -183,6 +183,38 @@ TEST_F(IniFile, ReadsUtf16AndCrOnlyFilesAndWritesThemBackAlike) {
     }
 }
 
+// Odd bytes in config.ini (a NUL, a 100 kB line, a file that is no text) are read as far as
+// they go, and the console's own write keeps every byte it did not write.
+TEST_F(IniFile, AWriteKeepsEveryByteItDidNotWrite) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::string> apiBaseUrl;
+    };
+    const Case cases[] = {
+        // Read whole: the settings' own check refuses a control character.
+        {"a NUL in a value", "[service]\napiBaseUrl=https://api.test/\0tail\n"s,
+         "https://api.test/\0tail"s},
+        {"a line of a NUL", "[service]\n\0\napiBaseUrl=https://api.test/\n"s, "https://api.test/"},
+        {"a 100 kB line",
+         "[service]\n" + std::string(100000, 'x') + "\napiBaseUrl=https://api.test/\n",
+         "https://api.test/"},
+        {"code page 936 ending in a line that starts with a NUL",
+         kd::utf8ToGbk("[service]\napiBaseUrl=https://api.test/\n[root]\ndevUser=张三\n") +
+             "\0junk\xB5\n"s,
+         "https://api.test/"},
+        {"no text", "\x01\x02\xff\xfe\x80\0\n"s, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.text);
+        EXPECT_EQ(p::iniFind(m_path, "service", "apiBaseUrl"), c.apiBaseUrl);
+        ASSERT_TRUE(p::iniWrite(m_path, "kd", "k", "v"));
+        EXPECT_EQ(contents(), c.text + "[kd]\nk=v\n");
+    }
+}
+
 // A large file is read once: later lookups take the kept lines while the file stays as it was
 // (same size, same time of change), and read it again once it changes.
 TEST_F(IniFile, AFileThatStaysAsItWasIsReadOnce) {
