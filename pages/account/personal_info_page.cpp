@@ -73,33 +73,42 @@ void setBindingData(std::string_view key) {
 }
 
 void onPersonalInfoReply(ViewReply& reply) {
-    if (!reply.ok) {
+    const ViewSlot& view = personalView();
+    // A failed load, or a success whose "data" is no object, fills nothing: the saves that send
+    // what it fills stay off, so no click writes blanks over the account's settings.
+    const bool filled = reply.ok && reply.doc.typeAt("data") == JsonType::object;
+    for (const char* save : {"baseOper", "posOper", "storeOper"}) {
+        kit::enable(view.element(save), filled);
+    }
+    if (!filled) {
+        if (reply.ok) {
+            showTips(kNetworkFailedText);
+        }
         return;
     }
-    const ViewSlot& view = personalView();
     const JsonDocument& doc = reply.doc;
-    auto edit = [&view](std::string_view name, std::string_view text) {
-        setEditText(view.element(name), text);
+    auto edit = [&view, &doc](std::string_view name, std::string_view member) {
+        setEditText(view.element(name), readText(doc, member));
     };
-    const std::string activeTime = doc.getText("data.activeTime");
-    edit("baseName", session().userName);
-    edit("baseKey", doc.getText("data.userkey"));
-    edit("baseTime", doc.getText("data.time"));
-    edit("basePhone", doc.getText("data.phone"));
-    edit("baseQQ", doc.getText("data.qq"));
-    edit("posState", monitorStateText(activeTime, std::time(nullptr)));
+    const std::string activeTime = readText(doc, "data.activeTime");
+    setEditText(view.element("baseName"), session().userName);
+    edit("baseKey", "data.userkey");
+    edit("baseTime", "data.time");
+    edit("basePhone", "data.phone");
+    edit("baseQQ", "data.qq");
+    setEditText(view.element("posState"), monitorStateText(activeTime, std::time(nullptr)));
     g_userId = readId(doc, "data.userid");
-    edit("posActive", orDashes(activeTime));
-    edit("posMake", orDashes(doc.getText("data.paymentTime")));
-    edit("posFee", twoDecimals(doc.getNumber("data.agentFee")));
-    edit("storeUrl", doc.getText("data.link"));
-    edit("storeName", doc.getText("data.storeName"));
-    edit("storeQq", doc.getText("data.storeQq"));
-    edit("storeNotice", doc.getText("data.notice"));
+    setEditText(view.element("posActive"), orDashes(activeTime));
+    setEditText(view.element("posMake"), orDashes(readText(doc, "data.paymentTime")));
+    setEditText(view.element("posFee"), twoDecimals(doc.getNumber("data.agentFee")));
+    edit("storeUrl", "data.link");
+    edit("storeName", "data.storeName");
+    edit("storeQq", "data.storeQq");
+    edit("storeNotice", "data.notice");
     comboSelectById(view.element("storeType"), doc.getInt("data.type"));
     kit::setChecked(view.element("storeAlipay"), doc.getInt("data.alipay") != 0);
     kit::setChecked(view.element("storeWxpay"), doc.getInt("data.wxpay") != 0);
-    setBindingData(doc.getText("data.userkey"));
+    setBindingData(readText(doc, "data.userkey"));
 }
 
 // Every save shows the service's message, whatever the status (a failure's through the road).
