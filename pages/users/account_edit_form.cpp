@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "ui/element_basics.h"
 #include "ui/oper_layers.h"
 #include "ui/scroll_bars.h"
+#include "ui/toasts.h"
 
 namespace kd {
 
@@ -31,10 +33,28 @@ void prepareAccountEditForm(FormWindow& form, const std::vector<ComboItem>& stat
     comboAddItem(view.element("group"), "普通", 0);
 }
 
+// The record's group: null, absent or "" is the plain group 0; one that is no plain integer
+// ("12abc", 1.5) would move the record into another group (12, 1) once saved.
+std::optional<std::int64_t> recordGroupId(const JsonDocument& record) {
+    constexpr std::string_view path = "data.groupId";
+    const JsonType type = record.typeAt(path);
+    if (!record.exists(path) || type == JsonType::null ||
+        (type == JsonType::string && record.getText(path).empty())) {
+        return 0;
+    }
+    return readId(record, path);
+}
+
 // The record has come: its fields, the read-only details shown, the expiry as a date edit, then
 // the user groups of its software with the record's own group held.
 void fillAccountEditForm(FormWindow& form, ViewReply& reply, ReferenceCombo& groups,
                          const std::vector<std::string>& shownOnly) {
+    const std::optional<std::int64_t> groupId = recordGroupId(reply.doc);
+    if (!groupId) {
+        showTips(kUnreadableRowText);
+        form.close();
+        return;
+    }
     const ViewSlot& view = form.view();
     form.fillFrom(reply.doc, "data.");
     for (const std::string& name : shownOnly) {
@@ -42,13 +62,12 @@ void fillAccountEditForm(FormWindow& form, ViewReply& reply, ReferenceCombo& gro
     }
     bindDateLayer(view.element("expireTime"), readText(reply.doc, "data.expireTime"), true);
 
-    const std::int64_t groupId = reply.doc.getInt64("data.groupId");
     std::string caption = form.opening().getText("groupName");
     if (caption.empty()) {
-        caption = "用户组 " + std::to_string(groupId);
+        caption = "用户组 " + std::to_string(*groupId);
     }
     form.fillCombo(groups, form.opening().getInt64("appId"),
-                   {.id = groupId, .caption = caption, .keepAsItem = true});
+                   {.id = *groupId, .caption = caption, .keepAsItem = true});
 }
 
 // The group combo of both windows ("groupid:<software>" kept an hour, shared by both).

@@ -300,6 +300,52 @@ TEST_F(AccountWindowsTest, NullTextsOfTheRecordAreEmptyFieldsAndSavedBackEmpty) 
     }
 }
 
+// A record's group that is no plain integer would move the record into another group once
+// saved ("12abc" into group 12, 1.5 into group 1): the window refuses it and closes, nothing is
+// asked or saved. A group null, absent or "" is the plain group 0, as it always was.
+TEST_F(AccountWindowsTest, ARecordsGroupThatIsNoIdIsRefusedNeverSavedAsAnotherGroup) {
+    struct Window {
+        const char* name;
+        ListDriver* list;
+        const char* route;
+        int row;
+        FormWindow& (*window)();
+        const char* infoApi;
+        json record;
+        const char* saveApi;
+    };
+    const Window windows[] = {
+        {"account", &users, "user/userSlist", 1, userEditWindow, "getAppUserInfo", userInfo(),
+         "setAppUserInfos"},
+        {"code", &codes, "user/cdkeySlist", 2, singleCodeEditWindow, "getAppCdkeyInfo", codeInfo(),
+         "setAppCdkeyInfos"},
+    };
+    for (const Window& w : windows) {
+        w.list->show(w.route);
+        for (const json& group : {json("12abc"), json(1.5), json(1e308), json::array({5})}) {
+            json record = w.record;
+            record["data"]["groupId"] = group;
+            service().reply(w.infoApi, jsonReply(record));
+            const std::size_t groupLists = countOf("getAppUserGroupInfo");
+            w.list->clickRow(w.row, "编辑");
+            ASSERT_TRUE(waitFor([&] { return !w.window().isOpen(); })) << w.name << group;
+            EXPECT_EQ(currentToast(), kUnreadableRowText) << w.name << group;
+            EXPECT_EQ(countOf("getAppUserGroupInfo"), groupLists) << w.name << group;
+            dismissToast();
+        }
+        for (const json& group : {json(nullptr), json("")}) {
+            json record = w.record;
+            record["data"]["groupId"] = group;
+            service().reply(w.infoApi, jsonReply(record));
+            w.list->clickRow(w.row, "编辑");
+            ASSERT_TRUE(ready(w.window())) << w.name << group;
+            EXPECT_EQ(comboSelectedId(w.window().view().element("group")), 0) << w.name << group;
+            w.window().close();
+        }
+        EXPECT_EQ(countOf(w.saveApi), 0u) << w.name;
+    }
+}
+
 TEST_F(AccountWindowsTest, NoSaveUntilTheRecordAndItsGroupsHaveCome) {
     users.show("user/userSlist");
 
