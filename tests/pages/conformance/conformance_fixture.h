@@ -3,8 +3,10 @@
 // registered, and every request the stand-in received during a test held against the API table
 // when the test ends (list loads and combo lists on the way included).
 
+#include <cctype>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pages/family/list_view.h"
@@ -16,6 +18,15 @@
 #include "ui/layers.h"
 
 namespace kd::testing {
+
+// A test-parameter name made of a route or layout name ('/' and the like become '_').
+inline std::string paramName(std::string_view text) {
+    std::string name;
+    for (const char c : text) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
 
 // The request against the table; each departure fails the test.
 inline void expectConforms(const std::string& api, const nlohmann::ordered_json& request) {

@@ -2,7 +2,6 @@
 // for the lists with a filter window the load with the filter applied as it opened and with values
 // chosen. The fixture checks each request the stand-in received (the combo lists included).
 
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -20,14 +19,6 @@ namespace kd::testing {
 namespace {
 
 using ojson = nlohmann::ordered_json;
-
-std::string paramName(std::string_view text) {
-    std::string name;
-    for (const char c : text) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-}
 
 class ListRequestsTest : public ConformanceFixture,
                          public ::testing::WithParamInterface<RegisteredList> {};
