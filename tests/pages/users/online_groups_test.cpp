@@ -1,6 +1,7 @@
 // The online sessions (force offline, the jump to an account or a code), the user groups (their
 // changes expire the cached group lists) and a group's permissions (the guarded delete).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,19 @@ json sessionRow(int id, const std::string& user, const std::string& type) {
             {"mac", "m"},
             {"edit", "下线"},
             {"dele", "详情"}};
+}
+
+// Group 3 "会员组" of software 7.
+json groupRows() {
+    return json::array({{{"id", "3"},
+                         {"appId", "7"},
+                         {"appName", "软件甲"},
+                         {"name", "会员组"},
+                         {"remarks", "付费"},
+                         {"createdTime", "2026"},
+                         {"power", "配置权限"},
+                         {"edit", "编辑"},
+                         {"dele", "删除"}}});
 }
 
 const std::string kTwentyBytes(20, 'u');
@@ -93,15 +107,7 @@ TEST_F(OnlineGroupsTest, AnyOtherButtonOpensTheAccountOrCodeByKindOrByLength) {
 }
 
 TEST_F(OnlineGroupsTest, AGroupChangeExpiresTheGroupListsOnlyOnSuccess) {
-    service().reply("getAppUserGroupList", listReply(json::array({{{"id", "3"},
-                                                                   {"appId", "7"},
-                                                                   {"appName", "软件甲"},
-                                                                   {"name", "会员组"},
-                                                                   {"remarks", "付费"},
-                                                                   {"createdTime", "2026"},
-                                                                   {"power", "配置权限"},
-                                                                   {"edit", "编辑"},
-                                                                   {"dele", "删除"}}})));
+    service().reply("getAppUserGroupList", listReply(groupRows()));
     groups.show("user/groupSlist");
     auto primeCache = [] {
         cachePut("groupid:7", R"({"data":[]})", 3600);
@@ -137,6 +143,49 @@ TEST_F(OnlineGroupsTest, AGroupChangeExpiresTheGroupListsOnlyOnSuccess) {
     EXPECT_EQ(cacheGet("groupid:7"), "");
     EXPECT_FALSE(userGroupForm().isOpen());
     EXPECT_EQ(currentToast(), "修改成功");
+}
+
+// A group added or edited shows in the list: the save is followed by a reload of its first page.
+TEST_F(OnlineGroupsTest, AGroupAddedOrEditedReloadsTheGroupListAfterItsSave) {
+    service().reply("getAppUserGroupList", listReply(groupRows()));
+    cachePut("appGroup", R"({"status":200,"data":[{"id":7,"name":"软件甲"}]})", 3600);
+    groups.show("user/groupSlist");
+    struct Case {
+        const char* api;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"addAppUserGroupList",
+         [this] {
+             groups.clickToolbar("add");
+             ASSERT_TRUE(waitFor([] { return userGroupForm().isReady(); }));
+             comboSelectById(el("@userGroupSlistForm:software"), 7);
+         }},
+        {"setAppUserGroupList",
+         [this] {
+             groups.clickRow(0, "编辑");
+             ASSERT_TRUE(waitFor([] { return userGroupForm().isReady(); }));
+         }},
+    };
+    for (const Case& c : cases) {
+        service().reply(c.api, jsonReply({{"status", 200}, {"msg", "成功"}}));
+        c.open();
+        type("@userGroupSlistForm:name", "新组");
+        const std::size_t loads = countOf("getAppUserGroupList");
+        nextRequest(c.api, [] { click("@userGroupSlistForm:oper"); });
+        EXPECT_EQ(waitForRequest("getAppUserGroupList", loads + 1)["curr"], 1) << c.api;
+        ASSERT_TRUE(waitIdle());
+        std::vector<std::string> order;
+        for (const standin::RecordedRequest& r : service().requests()) {
+            if (r.apiName == c.api || r.apiName == "getAppUserGroupList") {
+                order.push_back(r.apiName);
+            }
+        }
+        ASSERT_GE(order.size(), 2u);
+        EXPECT_EQ(order[order.size() - 2], c.api);
+        EXPECT_EQ(order.back(), "getAppUserGroupList");
+        EXPECT_FALSE(userGroupForm().isOpen()) << c.api;
+    }
 }
 
 TEST_F(OnlineGroupsTest, TheAddWindowAsksForTheSoftwareFirst) {
