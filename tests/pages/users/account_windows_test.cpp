@@ -22,6 +22,7 @@
 #include "tests/pages/users/users_fixture.h"
 #include "ui/combo_helpers.h"
 #include "ui/layers.h"
+#include "ui/oper_layers.h"
 
 namespace kd::testing {
 namespace {
@@ -158,6 +159,38 @@ TEST_F(AccountWindowsTest, TheCodeEditWindowSavesElevenMembersAndItsPointsAsEdit
                                   codes.cell(2, "cdkey") + R"(","state":2,
         "tally":12,"open":1,"expireTime":"2027-01-10 08:00:00","mac":"","data":"",
         "remarks":"渠道A"}})"));
+}
+
+// "增减" beside the expiry opens the time layer on that window's expiry, in both edit windows.
+TEST_F(AccountWindowsTest, TheButtonBesideTheExpiryMovesItThroughTheTimeLayer) {
+    struct Window {
+        ListDriver* list;
+        const char* route;
+        int row;
+        FormWindow& (*form)();
+        const char* layout;
+        const char* moved;  // the record's expiry a day later
+    };
+    const Window windows[] = {
+        {&users, "user/userSlist", 1, userEditWindow, "userSlistForm", "2027-01-02 23:59:59"},
+        {&codes, "user/cdkeySlist", 2, singleCodeEditWindow, "cdkeySlistForm",
+         "2027-01-11 08:00:00"},
+    };
+    for (const Window& w : windows) {
+        w.list->show(w.route);
+        w.list->clickRow(w.row, "编辑");
+        ASSERT_TRUE(ready(w.form())) << w.layout;
+        const std::string at = std::string("@") + w.layout + ":";
+        EXPECT_EQ(textOf(at + "operTime"), "增减");
+        click(at + "operTime");
+        ASSERT_NE(operTimeLayerRoot(), 0) << w.layout;
+        kit::click(kit::childById(el("@layerOperTime:time"), 2));  // days
+        setEditText(el("@layerOperTime:data"), "1");
+        click("@layerOperTime:oper");
+        EXPECT_EQ(operTimeLayerRoot(), 0) << w.layout;
+        EXPECT_EQ(textOf(at + "expireTime"), w.moved) << w.layout;
+        w.form().close();
+    }
 }
 
 // The exact text each edit window's save carries as "data": member names, order and types
