@@ -157,6 +157,40 @@ TEST_F(CardImportTest, ABadLineRefusesTheFileAndItsReportKeepsTheFilesForm) {
     EXPECT_TRUE(cardKeyImport().isReady());
 }
 
+// The time has an upper bound only (ten years of minutes), the points a range; one line outside
+// refuses the file and the report names each line's fault.
+TEST_F(CardImportTest, TimeAndPointsOutsideTheirBoundsRefuseTheFile) {
+    const std::string timeMessage = "|**|卡密充值时间超过最大值";
+    const std::string pointsMessage = "|**|请输入范围值在-99999999.99 - 99999999.99之间的用户点数.";
+    struct Case {
+        const char* time;
+        const char* points;
+        std::string messages;  // "" for a good line
+    };
+    const Case cases[] = {
+        {"5256000", "0", ""},
+        {"5256001", "0", timeMessage},
+        {"-5", "0", ""},
+        {"0", "99999999.99", ""},
+        {"0", "100000000", pointsMessage},
+        {"0", "-99999999.99", ""},
+        {"0", "-100000000", pointsMessage},
+        {"5256001", "-100000000", timeMessage + pointsMessage},
+    };
+    std::string file;
+    std::string report;
+    for (const Case& c : cases) {
+        const std::string line = kKey1 + "#?#" + c.time + "#?#" + c.points;
+        file += line + "\r\n";
+        report += line + (c.messages.empty() ? "" : "{" + c.messages + "}") + "\r\n";
+    }
+    chooseFile("bounds.txt", file);
+    EXPECT_TRUE(kit::isShown(field("proposes")));
+    EXPECT_FALSE(cardKeyImport().isReady());
+    kit::click(field("propose"));
+    EXPECT_EQ(dataFile(kImportReportName), report);
+}
+
 TEST_F(CardImportTest, AFileThatCannotBeImportedIsRefusedAloudAndTheFileReadBeforeStays) {
     chooseFile("keys.txt", kKey1 + "\r\n" + kKey2 + "\r\n");
     const std::string fifo = (m_dir / "pipe.txt").string();

@@ -190,6 +190,51 @@ TEST_F(AccountImportTest, APasswordMaskedInAReportIsRefusedWithItsOwnMessage) {
     EXPECT_EQ(countOf("addAppUserLmport"), 0u);
 }
 
+// The single-code lines hold the code to its rule (32 to 36 bytes, not only double-byte
+// characters) and the points to their range; one line outside refuses the file.
+TEST_F(AccountImportTest, CodesAndPointsOutsideTheirBoundsRefuseTheCodeFile) {
+    const std::string codeMessage = "|**|请输入长度32-36位的用户卡密.";
+    const std::string pointsMessage = "|**|请输入范围值在-99999999.99 - 99999999.99之间的用户点数.";
+    std::string wide;
+    for (int i = 0; i < 16; ++i) {
+        wide += "中";
+    }
+    struct Case {
+        std::string code;
+        const char* points;
+        std::string messages;  // "" for a good line
+    };
+    const Case cases[] = {
+        {std::string(31, 'A'), "0", codeMessage},
+        {std::string(32, 'A'), "0", ""},
+        {std::string(36, 'A'), "0", ""},
+        {std::string(37, 'A'), "0", codeMessage},
+        {"卡" + std::string(30, 'A'), "0", ""},  // 32 bytes, not only double-byte
+        {wide, "0", codeMessage},                // 32 bytes, all double-byte
+        {kCode, "99999999.99", ""},
+        {kCode, "-99999999.99", ""},
+        {kCode, "100000000", pointsMessage},
+        {kCode, "-100000000", pointsMessage},
+    };
+    std::string file;
+    std::string report;
+    for (const Case& c : cases) {
+        const std::string line = c.code + "#?#2027-01-01 00:00:00#?#" + c.points;
+        file += line + "\r\n";
+        report += line + "#?#" + (c.messages.empty() ? "" : "{" + c.messages + "}") + "\r\n";
+    }
+    codes.show("user/cdkeySlist");
+    ASSERT_TRUE(singleCodeImportWindow().open());
+    ASSERT_TRUE(waitIdle());
+    chooseFile(singleCodeImportWindow(), "bounds.txt", file);
+    EXPECT_TRUE(kit::isShown(el("@cdkeySlistLmport:proposes")));
+    click("@cdkeySlistLmport:propose");
+    std::string written;
+    ASSERT_TRUE(readFileBytes(dataFile(kImportReportName).string(), written));
+    EXPECT_EQ(written, report);
+    EXPECT_FALSE(singleCodeImportWindow().isReady());
+}
+
 TEST_F(AccountImportTest, CodesGoWithTheirSoftwareAndCardTypeAndTheDuplicatesAreOffered) {
     codes.show("user/cdkeySlist");
     ASSERT_TRUE(singleCodeImportWindow().open());
