@@ -154,6 +154,47 @@ TEST_F(AccountScreenWindowsTest, BothAccountFiltersRunTheirSharedChecksInOrder) 
     }
 }
 
+// The first use compared ("小于" 1, "大于" 2, "范围" 3) wants its date, a range its end date too.
+TEST_F(AccountScreenWindowsTest, TheCodeFilterWantsTheFirstUseDatesItsComparisonNames) {
+    const std::string from = "2026-12-01 00:00:00";
+    const std::string to = "2026-12-31 00:00:00";
+    struct Case {
+        int lifeType;
+        std::string lifeTime;
+        std::string lifeTimes;
+        const char* refusal;  // nullptr: the filter is applied
+    };
+    const Case cases[] = {
+        {1, "", "", "请输入用户使用时间."},
+        {2, "", "", "请输入用户使用时间."},
+        {3, "", to, "请输入用户使用时间."},
+        {3, from, "", "请输入用户使用时间范围."},
+        {2, from, "", nullptr},
+        {3, from, to, nullptr},
+    };
+    codes.show("user/cdkeySlist");
+    for (const Case& c : cases) {
+        codes.clickToolbar("screen");
+        ASSERT_TRUE(waitIdle());
+        comboSelectById(el("@cdkeySlistScreen:lifeType"), c.lifeType);
+        type("@cdkeySlistScreen:lifeTime", c.lifeTime);
+        type("@cdkeySlistScreen:lifeTimes", c.lifeTimes);
+        if (c.refusal != nullptr) {
+            click("@cdkeySlistScreen:oper");
+            EXPECT_EQ(currentToast(), c.refusal) << c.lifeType << " " << c.lifeTime;
+            EXPECT_TRUE(singleCodeScreenWindow().isOpen());
+            singleCodeScreenWindow().close();
+            continue;
+        }
+        const ojson sent = codes.sent([] { click("@cdkeySlistScreen:oper"); });
+        EXPECT_EQ(sent["lifeType"], c.lifeType);
+        EXPECT_EQ(sent["lifeTime"], c.lifeTime);
+        EXPECT_FALSE(singleCodeScreenWindow().isOpen());
+        singleCodeListPage().setStoredFilter("");
+        ASSERT_TRUE(waitIdle());
+    }
+}
+
 TEST_F(AccountScreenWindowsTest, TheCodeFilterKeepsItsNineteenMembersAndShowsItsRangesAgain) {
     codes.show("user/cdkeySlist");
     singleCodeListPage().setStoredFilter(
