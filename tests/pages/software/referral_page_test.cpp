@@ -164,6 +164,39 @@ TEST_F(ReferralPageTest, TheChecksRunInOrderAtTheirBounds) {
         "recTally":999999.0}})"));
 }
 
+// A rule that grants a single value, whichever of the four it is, is a reward.
+TEST_F(ReferralPageTest, AnyOneValueAloneIsAReward) {
+    rules.show("soft/appReferral");
+    struct Case {
+        const char* edit;
+        const char* typed;
+        ojson sent;
+    };
+    const Case cases[] = {
+        {"refTime", "1", 1},
+        {"refTally", "0.01", 0.01},
+        {"recTime", "1", 1},
+        {"recTally", "0.01", 0.01},
+    };
+    for (const Case& c : cases) {
+        rules.clickToolbar("add");
+        FormWindow& form = referralAddWindow();
+        ASSERT_TRUE(waitReady(form));
+        pick(in(form, "software"), 1);
+        ASSERT_TRUE(waitIdle());
+        comboSelectById(in(form, "cards"), 11);
+        for (const char* edit : {"refTime", "refTally", "recTime", "recTally"}) {
+            setEditText(in(form, edit), "0");
+        }
+        setEditText(in(form, c.edit), c.typed);
+        const ojson added =
+            sentBy("addAppReferralList", [] { click("@softAppReferralForm:oper"); });
+        EXPECT_EQ(added["data"][c.edit], c.sent) << c.edit;
+        EXPECT_FALSE(form.isOpen()) << c.edit;
+        ASSERT_TRUE(waitIdle());
+    }
+}
+
 // Choosing another software while the first one's card types are on their way sends nothing
 // (the loading layer is up); the late list then fills nothing under the later choice.
 TEST_F(ReferralPageTest, CardTypesForAnEarlierSoftwareNeverFillALaterChoice) {
