@@ -273,6 +273,25 @@ TEST_F(VersionTest, EachFormChecksItsFieldsInOrderAtTheirBoundaries) {
     EXPECT_EQ(countOf("setAppVersionUp") + countOf("addAppVersionList"), 0u);
 }
 
+// The edit form holds the version it read to the add form's rule: one the service holds empty
+// or too long is refused, never saved.
+TEST_F(VersionTest, TheEditFormRefusesAVersionTheAddFormWould) {
+    openWindow();
+    for (const std::string& version : {std::string(), std::string(21, 'v')}) {
+        json info = kVersionInfo;
+        info["data"]["version"] = version;
+        service().reply("getAppVersionInfo", jsonReply(info));
+        versions.clickRow(0, "编辑");
+        ASSERT_TRUE(waitFor([] { return versionEditForm().isReady(); })) << version;
+        kit::click(versionEditForm().view().element("oper"));
+        EXPECT_EQ(currentToast(), "请输入长度小于20的版本号码.") << version;
+        EXPECT_TRUE(versionEditForm().isOpen()) << version;
+        versionEditForm().close();
+    }
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(countOf("setAppVersionList"), 0u);
+}
+
 TEST_F(VersionTest, ADroppedFileFillsTheMd5OfTheFormOpenedLast) {
     openWindow();
     const std::string a = file("a.zip", "abc");
