@@ -48,6 +48,39 @@ TEST_F(AgentPagesTest, GrantAsksNothingRevokeAsksTwice) {
     EXPECT_EQ(revoke["data"].dump(), R"({"agentid":1031,"appid":1,"state":0})");
 }
 
+// A row whose software id reads as no id is never granted or revoked: nothing goes out.
+TEST_F(AgentPagesTest, AGrantOrRevokeWithoutAReadableSoftwareIdIsRefused) {
+    const std::string ask = "确定取消授权? 取消后将会收回属于该代理的用户且不可还原.";
+    const std::string again = "取消后不可恢复,请再次确认!!!";
+    struct Case {
+        const char* id;
+        int row;  // 0 shows "取消", 1 "授权"
+        std::vector<ConfirmAnswer> answers;
+        std::string toast;
+    };
+    const Case cases[] = {
+        {"", 1, {}, "错误的软件id."},
+        {"软件", 1, {}, "错误的软件id."},
+        {"2x", 1, {}, std::string(kUnreadableRowText)},
+        {"", 0, {yes(ask), yes(again)}, "错误的软件id."},
+    };
+    for (const Case& c : cases) {
+        json reply =
+            json::parse(fileText(sourceDir() + "/tests/standin/fixtures/getAppAgentEmpower.json"));
+        reply["data"][c.row]["id"] = c.id;
+        service().reply("getAppAgentEmpower", jsonReply(reply));
+        sentBy("getAppAgentEmpower", [] { openAgentSoftwareWindow(kAgentContext); });
+        const kit::Handle list = el("@agentSoftApp:list");
+        kit::listScrollToRow(list, c.row);
+        setNextConfirmAnswers(c.answers);
+        expectNothingSent("setAppAgentEmpower", [&] {
+            kit::click(kit::listTemplateObject(list, c.row, c.row == 0 ? 103 : 102));
+        });
+        EXPECT_EQ(currentToast(), c.toast) << c.id;
+        agentSoftwareWindow().close();
+    }
+}
+
 TEST_F(AgentPagesTest, PriceFormChecksInOrderAndSendsApiAndCallFirst) {
     sentBy("getAppAgentEmpower", [] { openAgentSoftwareWindow(kAgentContext); });
     const kit::Handle apps = el("@agentSoftApp:list");
