@@ -30,16 +30,7 @@ int pixelsOf(QWidget* w, QRgb colour) {
     return count;
 }
 
-class LookTest : public AgentPagesTest {
-protected:
-    ListDriver& cards() {
-        if (!agentCardListPage().isShown()) {
-            m_cards.show("agentCardList");
-        }
-        return m_cards;
-    }
-    ListDriver m_cards{*this, agentCardListPage()};
-};
+using LookTest = AgentPagesTest;
 
 TEST_F(LookTest, ATickedRowBoxShowsATick) {
     cards().tick(0);

@@ -12,16 +12,7 @@ namespace {
 using nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
-class AgentCardsTest : public AgentPagesTest {
-protected:
-    ListDriver& cards() {
-        if (!agentCardListPage().isShown()) {
-            m_cards.show("agentCardList");
-        }
-        return m_cards;
-    }
-    ListDriver m_cards{*this, agentCardListPage()};
-};
+using AgentCardsTest = AgentPagesTest;
 
 TEST_F(AgentCardsTest, ListSearchesByKeyWithSoftwareZero) {
     EXPECT_EQ(cards().show("agentCardList").dump(),

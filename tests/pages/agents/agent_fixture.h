@@ -24,6 +24,13 @@ protected:
         }
         return m_agents;
     }
+    // The agents' recharge card list shown, its first load handled.
+    ListDriver& cards() {
+        if (!agentCardListPage().isShown()) {
+            m_cards.show("agentCardList");
+        }
+        return m_cards;
+    }
 
     // The sample agent list with its first row changed.
     static nlohmann::json agentsWithFirstRow(const nlohmann::json& changed) {
@@ -52,6 +59,7 @@ protected:
     }
 
     ListDriver m_agents{*this, agentListPage()};
+    ListDriver m_cards{*this, agentCardListPage()};
 };
 
 }  // namespace kd::testing
