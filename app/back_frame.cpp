@@ -24,7 +24,8 @@ void navigateFromMenu(const std::string& route) {
 }
 
 // The entry of the page shown is the chosen one, whoever navigated: the menu, or a page that
-// opened another (a list row opening the end-user list).
+// opened another (a list row opening the end-user list). The menu scrolls to it, so the user
+// sees where he is in a menu longer than the window.
 void markMenuEntry(std::string_view container, std::string_view route) {
     if (container != g_menuContainer || !kit::isLive(g_menuPart)) {
         return;
@@ -35,6 +36,9 @@ void markMenuEntry(std::string_view container, std::string_view route) {
         const std::string jump = kit::property(item, "jump");
         if (!jump.empty()) {
             kit::setChecked(item, jump == route);
+            if (jump == route) {
+                kit::scrollIntoView(item);
+            }
         }
     }
 }

@@ -1262,6 +1262,34 @@ void scrollToTop(Handle scrollView) {
     }
 }
 
+void scrollIntoView(Handle element) {
+    ElementRec* r = rec(element);
+    if (r == nullptr) {
+        return;
+    }
+    for (QWidget* w = r->widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (area == nullptr || area->widget() == nullptr ||
+            !area->widget()->isAncestorOf(r->widget)) {
+            continue;
+        }
+        // Places laid out but not yet applied (a menu built a moment ago) would aim wrong: the
+        // boxes from the scroll view's content down to the element are placed first.
+        std::vector<QWidget*> boxes;
+        for (QWidget* box = r->widget->parentWidget(); box != area->viewport();
+             box = box->parentWidget()) {
+            boxes.push_back(box);
+        }
+        for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+            if (QLayout* layout = (*box)->layout()) {
+                layout->activate();
+            }
+        }
+        area->ensureWidgetVisible(r->widget, 0, 0);
+        return;
+    }
+}
+
 // --- code editor -----------------------------------------------------------------------------
 
 namespace {

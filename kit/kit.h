@@ -324,6 +324,9 @@ void listSetHeader(Handle list, Handle headerRow);
 // --- scroll views and scroll bars -----------------------------------------------------------
 void scrollStyle(Handle scrollView);  // the console's thin scroll bars without arrow buttons
 void scrollToTop(Handle scrollView);
+// The nearest scroll view around the element scrolls (as little as it can) until the element
+// shows whole; nothing happens when it shows already or no scroll view holds it.
+void scrollIntoView(Handle element);
 
 // --- code editor ---------------------------------------------------------------------------------
 // A keyword is a word ("return") or a symbol ("===", "{"); the longest symbol at a place wins.
