@@ -554,14 +554,14 @@ std::vector<QWidget*> KitListBox::rowCells(const RowInstance& inst) {
 
 std::vector<ColumnPlace> KitListBox::columnPlaces() const {
     std::vector<ColumnSpec> specs = m_specs;
-    // A fill column needs room for what its cells hold (row buttons with the service's
-    // captions); a plain cell at least a few characters.
+    // A column of row buttons needs room for their captions (the service's), whatever width
+    // the template gives it: a cut button cannot be read; a plain fill cell at least a few
+    // characters.
     constexpr int kLeastFill = 40;
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        if (specs[i].mode != ColumnSpec::Fill) {
-            continue;
+        if (specs[i].mode == ColumnSpec::Fill) {
+            specs[i].minimum = kLeastFill;
         }
-        specs[i].minimum = kLeastFill;
         for (const auto& inst : m_active) {
             const std::vector<QWidget*> cells = rowCells(*inst);
             if (i < cells.size() && cells[i]->layout() != nullptr && !cells[i]->isHidden()) {

@@ -66,6 +66,16 @@ bool isCut(const QWidget* w) {
     return w->property("kdElidedTip").toBool();
 }
 
+// The ids of the row's buttons (101 and up), at any depth of the template.
+void collectRowButtons(const kit::detail::Node& node, std::vector<int>& ids) {
+    for (const kit::detail::Node& child : node.children) {
+        if (const std::string* id = child.find("id"); id != nullptr && std::stoi(*id) >= 101) {
+            ids.push_back(std::stoi(*id));
+        }
+        collectRowButtons(child, ids);
+    }
+}
+
 class ListColumnsTest : public ConsoleTest, public ::testing::WithParamInterface<Param> {
 protected:
     void addTestPages() override {
@@ -123,6 +133,19 @@ TEST_P(ListColumnsTest, DatesAmountsCountsStatesAndCaptionsShowWhole) {
             const std::string text = kit::text(h);
             if (readWhole(caption, text)) {
                 EXPECT_FALSE(isCut(w)) << caption << " \"" << text << "\" of row " << r;
+            }
+        }
+    }
+    // A row's buttons are what the user clicks: their captions show whole, whatever the
+    // width their column is given in the template.
+    std::vector<int> buttons;
+    collectRowButtons(*row, buttons);
+    for (int r = 0; r < rows; ++r) {
+        for (const int id : buttons) {
+            const kit::Handle h = kit::listTemplateObject(list().list(), r, id);
+            const QWidget* w = kit::detail::reg().widget(h);
+            if (w != nullptr && w->isVisible()) {
+                EXPECT_FALSE(isCut(w)) << "button \"" << kit::text(h) << "\" of row " << r;
             }
         }
     }
