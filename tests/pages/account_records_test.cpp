@@ -149,6 +149,30 @@ TEST_F(AccountRecordsTest, CancellingAsksTwiceThenReloadsFromPageOne) {
     EXPECT_EQ(currentToast(), "订单已取消");
 }
 
+// An order row without its id is neither paid nor cancelled: nothing goes out.
+TEST_F(AccountRecordsTest, AnOrderWithoutItsIdIsNeitherPaidNorCancelled) {
+    json rows = chargeRows(1, 1, 1);
+    rows[0]["id"] = "";
+    service().reply("getChargeLog", jsonReply({{"status", 200}, {"count", 1}, {"data", rows}}));
+    charge.show();
+    const std::string ask = "确定取消? 如果已经支付,取消订单将无法到账!.";
+    struct Case {
+        const char* caption;
+        std::vector<ConfirmAnswer> answers;
+    };
+    const Case cases[] = {
+        {"前去支付", {}},
+        {"取消订单", {yes(ask), yes("请再次确认!!!")}},
+    };
+    for (const Case& c : cases) {
+        charge.clickRow(0, c.caption, c.answers);
+        EXPECT_EQ(currentToast(), "错误的订单id.") << c.caption;
+        dismissToast();
+    }
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(countOf("setChargePay") + countOf("setChargelog"), 0u);
+}
+
 TEST_F(AccountRecordsTest, TheOtherTwoPagesListTheirColumns) {
     service().reply(
         "getConsumeLog",
