@@ -46,10 +46,12 @@ TEST_F(CollectionAccountTest, EditSendsTheCodesOfTypeAndState) {
     EXPECT_EQ(comboText("@makeSlistForm:type"), "微信收款码");
     EXPECT_EQ(comboText("@makeSlistForm:state"), "停用");
     EXPECT_EQ(textOf("@makeSlistForm:price"), "8000.00");
+    const std::size_t loads = countOf("getPayMentList");
     EXPECT_EQ(sentBy("setPayMentList", [&] { save("makeSlistForm"); }).dump(),
               R"({"user":"demo","token":"tok-1","data":{"id":32,"name":"微信收款","type":2,)"
               R"("state":1,"count":500,"price":8000,"code":"wxp://f2f0Xa9bQ2lSxKjZ4",)"
               R"("remarks":"备用"}})");
+    EXPECT_EQ(waitForRequest("getPayMentList", loads + 1)["curr"], 1);  // the saved row shows
 
     // Picks go as the picked item's code.
     accounts().clickRow(0, "编辑");
@@ -174,10 +176,14 @@ TEST_F(CollectionAccountTest, FixedCodesOfAnAccount) {
     m_fixed.clickRow(1, "编辑");
     EXPECT_EQ(textOf("@makeSlistFixedForm:title"), "编辑固码");
     EXPECT_EQ(comboText("@makeSlistFixedForm:state"), "停用");
+    const std::size_t loads = countOf("getPayCodeList");
     EXPECT_EQ(sentBy("setPayCodeList", [&] { save("makeSlistFixedForm"); }).dump(),
               R"({"user":"demo","token":"tok-1","data":{"mentid":32,"codeid":42,"state":1,)"
               R"("money":1.5,"code":"https://qr.alipay.com/fkx19001hdxxv0s6l1bqd4a",)"
               R"("remarks":""}})");
+    const ojson reload = waitForRequest("getPayCodeList", loads + 1);  // the saved code shows
+    EXPECT_EQ(reload["mentid"], 32);
+    EXPECT_EQ(reload["curr"], 1);
 
     m_fixed.tick(0);
     EXPECT_EQ(

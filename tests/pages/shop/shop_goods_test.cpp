@@ -81,8 +81,11 @@ TEST_F(ShopGoodsTest, EditSendsTheStateCodeOfTheRowsCaption) {
         ASSERT_TRUE(formReady());
         EXPECT_EQ(comboText("@classSlistGoodsForm:state"), c.shown);
         EXPECT_EQ(kit::comboCount(el("@classSlistGoodsForm:state")), 2);
+        const std::size_t loads = countOf("getMallGoodsList");
         const ojson sent = sentBy("setMallGoodsList", [&] { save("classSlistGoodsForm"); });
         EXPECT_EQ(sent["data"]["state"], c.sent);
+        EXPECT_EQ(waitForRequest("getMallGoodsList", loads + 1)["curr"],
+                  1);  // the saved item shows
         EXPECT_TRUE(sent["data"]["state"].is_number_integer());
     }
 }

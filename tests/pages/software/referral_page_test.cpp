@@ -53,7 +53,9 @@ TEST_F(ReferralPageTest, TheEditWindowSendsTheRuleWithItsFixedSoftwareAndCardTyp
     EXPECT_EQ(getEditText(in(form, "refTime")), "43200");
 
     setEditText(in(form, "recTally"), "0.01");
+    const std::size_t loads = countOf("getAppReferralList");
     const ojson saved = sentBy("setAppReferralList", [] { click("@softAppReferralForm:oper"); });
+    EXPECT_EQ(waitForRequest("getAppReferralList", loads + 1)["curr"], 1);
     EXPECT_EQ(saved, ojson::parse(R"({"user":"demo","token":"tok-1","data":{"referid":32,
         "appid":1,"cardsid":13,"type":1,"refTime":43200,"refTally":5.0,"recTime":0,
         "recTally":0.01}})"));
@@ -189,9 +191,11 @@ TEST_F(ReferralPageTest, AnyOneValueAloneIsAReward) {
             setEditText(in(form, edit), "0");
         }
         setEditText(in(form, c.edit), c.typed);
+        const std::size_t loads = countOf("getAppReferralList");
         const ojson added =
             sentBy("addAppReferralList", [] { click("@softAppReferralForm:oper"); });
         EXPECT_EQ(added["data"][c.edit], c.sent) << c.edit;
+        EXPECT_EQ(waitForRequest("getAppReferralList", loads + 1)["curr"], 1);  // the rule shows
         EXPECT_FALSE(form.isOpen()) << c.edit;
         ASSERT_TRUE(waitIdle());
     }
