@@ -67,17 +67,17 @@ void onMainMenu(kit::EventArgs& args) {
 
 void checkForUpdate() {
     callApi("getClientInfo", versionRequest(),
-            [](std::string reply) { onCheckForUpdateReply(reply); });
+            [](ApiReply reply) { onCheckForUpdateReply(std::move(reply)); });
 }
 
 void checkForUpdateSilently(kit::Handle loginPageRoot) {
     callApi("getClientInfo", versionRequest(),
-            [loginPageRoot](std::string reply) { onSilentUpdateReply(loginPageRoot, reply); });
+            [loginPageRoot](ApiReply reply) { onSilentUpdateReply(loginPageRoot, reply); });
 }
 
-void onCheckForUpdateReply(const std::string& replyText) {
+void onCheckForUpdateReply(ApiReply replyRead) {
     JsonDocument reply;
-    if (!checkReply(replyText, reply)) {
+    if (!checkReply(std::move(replyRead), reply)) {
         return;
     }
     const std::string version = reply.getText("data.ver");
@@ -91,12 +91,11 @@ void onCheckForUpdateReply(const std::string& replyText) {
     }
 }
 
-void onSilentUpdateReply(kit::Handle loginPageRoot, const std::string& replyText) {
+void onSilentUpdateReply(kit::Handle loginPageRoot, const ApiReply& replyRead) {
     if (!kit::isLive(loginPageRoot)) {
         return;
     }
-    JsonDocument reply;
-    reply.parse(replyText);
+    const JsonDocument& reply = replyRead.doc;
     const std::string version = reply.getText("data.ver");
     if (!version.empty() && isNewerVersion(version, appSettings().clientVersion)) {
         showUpdatePanel(reply.getText("data.data"));

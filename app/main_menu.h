@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kit/kit.h"
+#include "service/api_call.h"
 
 namespace kd {
 
@@ -21,8 +22,8 @@ void checkForUpdate();
 // The login page calls this each time it builds itself, with its root element: the reply is
 // dropped once that root has gone.
 void checkForUpdateSilently(kit::Handle loginPageRoot);
-void onCheckForUpdateReply(const std::string& replyText);
-void onSilentUpdateReply(kit::Handle loginPageRoot, const std::string& replyText);
+void onCheckForUpdateReply(ApiReply reply);
+void onSilentUpdateReply(kit::Handle loginPageRoot, const ApiReply& reply);
 
 void showUpdatePanel(std::string_view notes);  // replaces an open panel
 void closeUpdatePanel();

@@ -25,22 +25,24 @@ std::string JudgedReply::message() const {
     return doc.getText(appSettings().messageKey);
 }
 
-bool readReply(std::string_view replyText, JudgedReply& reply, bool quiet) {
-    if (!reply.doc.parseObject(replyText)) {
+bool readReply(ApiReply reply, JudgedReply& judged, bool quiet) {
+    if (!reply.json) {
+        judged.doc.newDocument();
         if (!quiet) {
             showTips(kNetworkFailedText);
         }
         return false;
     }
-    reply.status = reply.doc.getInt(appSettings().statusKey);
-    reply.ok = checkReplyStatus(reply.status);
+    judged.doc = std::move(reply.doc);
+    judged.status = judged.doc.getInt(appSettings().statusKey);
+    judged.ok = checkReplyStatus(judged.status);
     return true;
 }
 
-bool checkReply(std::string_view replyText, JsonDocument& reply) {
+bool checkReply(ApiReply reply, JsonDocument& doc) {
     JudgedReply judged;
-    const bool read = readReply(replyText, judged);
-    reply = judged.doc;
+    const bool read = readReply(std::move(reply), judged);
+    doc = judged.doc;
     if (read && !judged.ok) {
         showTips(judged.message());
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "service/api_call.h"
 #include "service/json/json_document.h"
 
 namespace kd {
@@ -27,13 +28,14 @@ struct JudgedReply {
     std::string message() const;  // the reply's "msg"
 };
 
-// Reads a reply text: false when it is not one JSON object (the network toast is shown unless
-// `quiet`); else the status goes through checkReplyStatus and `reply` holds the verdict. The
-// failure's message is the caller's to show.
-bool readReply(std::string_view replyText, JudgedReply& reply, bool quiet = false);
+// Judges a reply: false when it is not one JSON object (the network toast is shown unless
+// `quiet`; `judged` holds an empty object); else the document moves into `judged`, the status
+// goes through checkReplyStatus and `judged` holds the verdict. The failure's message is the
+// caller's to show.
+bool readReply(ApiReply reply, JudgedReply& judged, bool quiet = false);
 
 // A reply routine's whole judgement: readReply, and a failure status's "msg" as a toast. True
 // only on success.
-bool checkReply(std::string_view replyText, JsonDocument& reply);
+bool checkReply(ApiReply reply, JsonDocument& doc);
 
 }  // namespace kd

@@ -54,9 +54,9 @@ bool callApiOnce(const char* api = "bench") {
     std::condition_variable done;
     bool arrived = false;
     std::string reply;
-    kd::callApi(api, kRequest, [&](std::string text) {
+    kd::callApi(api, kRequest, [&](kd::ApiReply got) {
         std::lock_guard lock(mutex);
-        reply = std::move(text);
+        reply = std::move(got.text);
         arrived = true;
         done.notify_one();
     });

@@ -110,12 +110,12 @@ void setUiHandBack(UiHandBack handBack) {
     s.handBack = std::move(handBack);
 }
 
-void handBackReply(const ReplyRoutine& routine, std::string replyText) {
+void handBackReply(const ReplyRoutine& routine, ApiReply reply) {
     if (!routine) {
         return;
     }
-    const std::function<std::intptr_t()> call = [&routine, &replyText]() -> std::intptr_t {
-        routine(std::move(replyText));
+    const std::function<std::intptr_t()> call = [&routine, &reply]() -> std::intptr_t {
+        routine(std::move(reply));
         return 0;
     };
     const UiHandBack handBack = currentHandBack();
@@ -156,20 +156,28 @@ bool waitForServiceWorkers(std::chrono::milliseconds limit) {
     return s.idle.wait_for(lock, limit, [&s] { return s.running == 0; });
 }
 
-std::string replyTextOf(std::string_view where, std::string body) {
+ApiReply parsedReply(std::string text) {
+    ApiReply reply;
+    reply.json = reply.doc.parseObject(text);
+    if (reply.json && text.starts_with("\xEF\xBB\xBF")) {
+        text.erase(0, 3);
+    }
+    reply.text = std::move(text);
+    return reply;
+}
+
+ApiReply replyOf(std::string_view where, std::string body) {
     cutAtNul(body);
     if (body == kRequestErrorText || body == kReplyTooLongText) {
-        return body;  // the transport has logged why
+        return ApiReply{std::move(body)};  // the transport has logged why
     }
-    if (!JsonDocument().parseObject(body)) {
+    ApiReply reply = parsedReply(std::move(body));
+    if (!reply.json) {
         logLine("api", std::string(where) + ": the reply is not one JSON object (" +
-                           std::to_string(body.size()) + " bytes)");
-        return std::string(kRequestErrorText);
+                           std::to_string(reply.text.size()) + " bytes)");
+        reply.text = std::string(kRequestErrorText);
     }
-    if (body.starts_with("\xEF\xBB\xBF")) {
-        body.erase(0, 3);
-    }
-    return body;
+    return reply;
 }
 
 void callApi(std::string apiName, std::string requestJson, ReplyRoutine routine) {
@@ -186,12 +194,12 @@ void callApi(std::string apiName, std::string requestJson, ReplyRoutine routine)
                             deadline, shared]() mutable {
             std::string reply =
                 buildSignedRequest(apiName, requestJson, baseUrl, secret, maxReplyBytes, deadline);
-            handBackReply(*shared, replyTextOf(apiName, std::move(reply)));
+            handBackReply(*shared, replyOf(apiName, std::move(reply)));
             // The routine and what it holds go with the worker.
             *shared = nullptr;
         });
     if (!started) {
-        handBackReply(*shared, std::string(kRequestErrorText));
+        handBackReply(*shared, ApiReply{std::string(kRequestErrorText)});
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The road of every API request: callApi (UI thread) starts a worker that signs and sends the
-// request; the reply text comes back to the reply routine on the UI thread, in the order the
-// exchanges finish.
+// request and reads the reply; the reply comes back to the reply routine on the UI thread, in
+// the order the exchanges finish.
 
 #include <chrono>
 #include <cstdint>
@@ -9,11 +9,23 @@
 #include <string>
 #include <string_view>
 
+#include "service/json/json_document.h"
+
 namespace kd {
 
-// Receives the reply text (UTF-8); "请求错误" when the exchange failed or the body was empty.
-// Runs on the UI thread. A routine whose page has gone just returns.
-using ReplyRoutine = std::function<void(std::string replyText)>;
+// A reply as its routine gets it: the text (UTF-8), and the document read from it on the
+// worker, so that the UI thread never parses a reply again.
+struct ApiReply {
+    std::string text;   // "请求错误" when the exchange failed or the body was no JSON object
+    JsonDocument doc;   // the reply when `json`
+    bool json = false;  // the text is one JSON object
+};
+
+// Reads a text that is a reply (a cached one, a test's): `json` and `doc` as the road fills them.
+ApiReply parsedReply(std::string text);
+
+// Receives the reply. Runs on the UI thread. A routine whose page has gone just returns.
+using ReplyRoutine = std::function<void(ApiReply reply)>;
 
 // Runs a routine on the UI thread and waits for it: synchronous, runs at once when called on
 // the UI thread, returns 0 and drops the routine when the UI loop has ended. The app wires it
@@ -21,13 +33,13 @@ using ReplyRoutine = std::function<void(std::string replyText)>;
 using UiHandBack = std::function<std::intptr_t(const std::function<std::intptr_t()>&)>;
 void setUiHandBack(UiHandBack handBack);
 
-// Runs the routine with the text through the hand-back (used by every worker of the service).
-void handBackReply(const ReplyRoutine& routine, std::string replyText);
+// Runs the routine with the reply through the hand-back (used by every worker of the service).
+void handBackReply(const ReplyRoutine& routine, ApiReply reply);
 
-// What a reply routine gets for a reply body: the body when it is one JSON object (a UTF-8
-// byte-order mark in front dropped), "请求错误" for anything else, which takes the network road.
-// `where` names the request in the log.
-std::string replyTextOf(std::string_view where, std::string body);
+// What a reply routine gets for a reply body, read on the worker: the body when it is one JSON
+// object (a UTF-8 byte-order mark in front dropped) with its document, "请求错误" for anything
+// else, which takes the network road. `where` names the request in the log.
+ApiReply replyOf(std::string_view where, std::string body);
 
 // Sends requestJson (compact JSON text) to the API apiName on a new worker thread and returns
 // at once. The routine is always called once: with the reply, or with "请求错误" when the

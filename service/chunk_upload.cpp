@@ -172,7 +172,7 @@ bool startChunkUpload(ChunkUploadJob job, std::shared_ptr<const std::atomic<bool
     auto shared = std::make_shared<UploadProgress>(std::move(progressOnUi));
     return startServiceWorker([job = std::move(job), cancel = std::move(cancel), shared] {
         const UploadProgress onUi = [&shared](int code) {
-            handBackReply([&shared, code](const std::string&) { (*shared)(code); }, {});
+            handBackReply([&shared, code](const ApiReply&) { (*shared)(code); }, {});
         };
         runChunkUpload(job, onUi, *cancel);
         *shared = nullptr;

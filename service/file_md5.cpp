@@ -87,7 +87,7 @@ void md5OfFileOnWorker(std::string path, std::shared_ptr<const std::atomic<bool>
     const bool started = startServiceWorker([path = std::move(path), cancel, shared] {
         const FileMd5 result = md5OfFile(path, cancel.get());
         // The hand-back road of the replies carries the result to the UI thread.
-        handBackReply([&result, &shared](const std::string&) { (*shared)(result); }, {});
+        handBackReply([&result, &shared](const ApiReply&) { (*shared)(result); }, {});
         *shared = nullptr;
     });
     if (!started) {

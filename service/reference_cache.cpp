@@ -12,11 +12,14 @@ namespace {
 // Serves the key's live entry with "cache" = 1, or sends the request built by fill.
 void loadThroughCache(std::string_view key, std::string apiName,
                       const std::function<void(JsonDocument&)>& fill, ReplyRoutine routine) {
-    JsonDocument cached;
+    ApiReply cached;
     const std::string text = cacheGet(key);
-    if (!text.empty() && cached.parse(text)) {
-        cached.setInt("cache", 1);
-        handBackReply(routine, cached.toJson());
+    if (!text.empty() && cached.doc.parse(text)) {
+        cached.doc.setInt("cache", 1);
+        cached.text = cached.doc.toJson();
+        // Only an object is a reply, as the road reads them.
+        cached.json = cached.doc.typeAt() == JsonType::object;
+        handBackReply(routine, std::move(cached));
         return;
     }
     JsonDocument request;

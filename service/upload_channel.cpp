@@ -57,11 +57,11 @@ void callUploadChannel(std::string handoffJson, ReplyRoutine routine) {
             request.removeMember({}, "call");
             const std::string reply =
                 buildAdminRequest(api, request.toJson(), baseUrl, secret, maxReplyBytes);
-            handBackReply(*shared, replyTextOf("admin.html " + api, gbkToUtf8(reply)));
+            handBackReply(*shared, replyOf("admin.html " + api, gbkToUtf8(reply)));
             *shared = nullptr;
         });
     if (!started) {
-        handBackReply(*shared, std::string(kRequestErrorText));
+        handBackReply(*shared, ApiReply{std::string(kRequestErrorText)});
     }
 }
 

@@ -125,7 +125,7 @@ void ImportWindow::readFile(const std::string& path) {
         } catch (const std::exception&) {
             read = ImportFileRead{};  // out of memory: unreadable, and the layer still closes
         }
-        handBackReply([&read, &done](const std::string&) { (*done)(read); }, {});
+        handBackReply([&read, &done](const ApiReply&) { (*done)(read); }, {});
         *done = nullptr;  // what it holds goes on this thread, not with the UI's copy
     });
     if (!started) {

@@ -53,8 +53,8 @@ std::string readText(const JsonDocument& doc, std::string_view path) {
     return doc.typeAt(path) == JsonType::null ? std::string() : doc.getText(path);
 }
 
-bool readViewReply(std::string_view replyText, ViewReply& reply, FailureToast failure) {
-    return readReply(replyText, reply, failure == FailureToast::none);
+bool readViewReply(ApiReply reply, ViewReply& judged, FailureToast failure) {
+    return readReply(std::move(reply), judged, failure == FailureToast::none);
 }
 
 ViewSlot::ViewSlot(std::string layout, std::string file)
@@ -198,16 +198,28 @@ void ViewSlot::onClick(std::initializer_list<std::string_view> names,
     }
 }
 
+std::function<bool()> ViewSlot::openingTest() const {
+    std::weak_ptr<Opening> opening = m_opening;
+    return [opening, generation = m_opening->generation] {
+        const std::shared_ptr<Opening> live = opening.lock();
+        return live && live->generation == generation && live->root != 0 && kit::isLive(live->root);
+    };
+}
+
 std::function<void(std::string)> ViewSlot::forThisOpening(
     std::function<void(std::string)> fn) const {
-    std::weak_ptr<Opening> opening = m_opening;
-    return [opening, generation = m_opening->generation, fn = std::move(fn)](std::string text) {
-        const std::shared_ptr<Opening> live = opening.lock();
-        if (!live || live->generation != generation || live->root == 0 ||
-            !kit::isLive(live->root)) {
-            return;
+    return [alive = openingTest(), fn = std::move(fn)](std::string text) {
+        if (alive()) {
+            fn(std::move(text));
         }
-        fn(std::move(text));
+    };
+}
+
+std::function<void(ApiReply)> ViewSlot::forThisOpening(std::function<void(ApiReply)> fn) const {
+    return [alive = openingTest(), fn = std::move(fn)](ApiReply reply) {
+        if (alive()) {
+            fn(std::move(reply));
+        }
     };
 }
 
@@ -223,26 +235,20 @@ bool ViewSlot::send(std::string_view api, const JsonDocument& request, ViewReply
             return false;
         }
     }
-    std::weak_ptr<Opening> opening = m_opening;
-    const std::uint64_t generation = m_opening->generation;
-    auto alive = [opening, generation] {
-        const std::shared_ptr<Opening> live = opening.lock();
-        return live && live->generation == generation && live->root != 0 && kit::isLive(live->root);
-    };
     callApi(std::string(api), request.toJson(),
-            [alive, ticket, options, then = std::move(then)](std::string replyText) {
+            [alive = openingTest(), ticket, options, then = std::move(then)](ApiReply replyRead) {
                 if (ticket) {
                     closeLoading(*ticket);
                 }
                 if (!alive()) {
                     return;
                 }
-                if (!options.overBoundText.empty() && replyText == kReplyTooLongText) {
+                if (!options.overBoundText.empty() && replyRead.text == kReplyTooLongText) {
                     showTips(options.overBoundText);
                     return;
                 }
                 ViewReply reply;
-                if (!readViewReply(replyText, reply, options.failure)) {
+                if (!readViewReply(std::move(replyRead), reply, options.failure)) {
                     if (options.failure == FailureToast::none) {
                         then(reply);  // a silent fallback hears of it as a failure
                     }

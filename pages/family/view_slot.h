@@ -95,6 +95,7 @@ public:
     // Runs `fn` while this opening of the view is live (a reply that came through another
     // road, a cached reference list). A dead view drops it.
     std::function<void(std::string)> forThisOpening(std::function<void(std::string)> fn) const;
+    std::function<void(ApiReply)> forThisOpening(std::function<void(ApiReply)> fn) const;
 
     // One opening of the view, shared with the replies on their way (public for the session's
     // end, which closes every window's opening).
@@ -105,15 +106,17 @@ public:
 
 private:
     bool liveAt(std::uint64_t generation) const;
+    // Tells whether this opening is still the live one (for routines that outlive the slot).
+    std::function<bool()> openingTest() const;
 
     std::string m_layout;
     std::string m_file;
     std::shared_ptr<Opening> m_opening;
 };
 
-// Judges a reply text as the road does, for a routine that holds its own liveness test:
-// false after the network toast when the text is not JSON; else status and ok are filled
-// (1001 has ended the session when ok is false).
-bool readViewReply(std::string_view replyText, ViewReply& reply, FailureToast failure);
+// Judges a reply as the road does, for a routine that holds its own liveness test: false after
+// the network toast when it is not JSON; else status and ok are filled (1001 has ended the
+// session when ok is false).
+bool readViewReply(ApiReply reply, ViewReply& judged, FailureToast failure);
 
 }  // namespace kd

@@ -118,9 +118,9 @@ void uploadVersionFile(FormWindow& form) {
     handoff.setInt("appId", form.opening().getInt("appId"));
     handoff.setInt("verId", form.opening().getInt("verId"));
     handoff.setText("upfile", announcedName(path));
-    const auto onForm = form.view().forThisOpening([&form](std::string text) {
+    const auto onForm = form.view().forThisOpening([&form](ApiReply replyRead) {
         ViewReply reply;
-        if (!readViewReply(text, reply, FailureToast::shown)) {
+        if (!readViewReply(std::move(replyRead), reply, FailureToast::shown)) {
             return;
         }
         if (!reply.ok) {
@@ -130,9 +130,9 @@ void uploadVersionFile(FormWindow& form) {
         upload().storedName = reply.doc.getText("data.file");
         startChunkLoop(form, reply.doc.getText("data.url"), reply.doc.getText("data.info"));
     });
-    callUploadChannel(handoff.toJson(), [ticket = *ticket, onForm](std::string text) {
+    callUploadChannel(handoff.toJson(), [ticket = *ticket, onForm](ApiReply reply) {
         closeLoading(ticket);
-        onForm(std::move(text));
+        onForm(std::move(reply));
     });
 }
 

@@ -164,7 +164,7 @@ TEST_F(MainMenuTest, TheMenuCheckTellsEveryOutcome) {
         if (const kit::Handle toast = kit::findByName("@layerTips:main"); toast != 0) {
             kit::destroy(toast);
         }
-        onCheckForUpdateReply(c.reply);
+        onCheckForUpdateReply(parsedReply(c.reply));
         EXPECT_EQ(toastText(), c.toast) << c.reply;
         EXPECT_EQ(updatePanelRoot() != 0, c.panel) << c.reply;
     }
@@ -178,21 +178,22 @@ TEST_F(MainMenuTest, TheSilentCheckSpeaksOnlyWithANewVersionWhileTheLoginPageIsS
                               R"({"status":200,"data":{"ver":"2022.9.20","data":"x"}})",
                               R"({"status":200,"data":{"ver":"2022.09.20","data":"x"}})",
                               R"({"status":200,"data":{"ver":"2021.12.31","data":"x"}})"}) {
-        onSilentUpdateReply(loginRoot, quiet);
+        onSilentUpdateReply(loginRoot, parsedReply(quiet));
         EXPECT_EQ(updatePanelRoot(), 0) << quiet;
         EXPECT_EQ(toastText(), "") << quiet;
     }
     // The status is not examined: a version is a version.
-    onSilentUpdateReply(loginRoot, R"({"status":0,"data":{"ver":"2023.1.1","data":"新"}})");
+    onSilentUpdateReply(loginRoot,
+                        parsedReply(R"({"status":0,"data":{"ver":"2023.1.1","data":"新"}})"));
     const kit::Handle first = updatePanelRoot();
     EXPECT_NE(first, 0);
-    onSilentUpdateReply(loginRoot, R"({"data":{"ver":"2023.1.1","data":"再次"}})");
+    onSilentUpdateReply(loginRoot, parsedReply(R"({"data":{"ver":"2023.1.1","data":"再次"}})"));
     EXPECT_FALSE(kit::isLive(first)) << "each reply replaces the open panel";
     EXPECT_EQ(getEditText(kit::byName("@mainUpdate:data")), "再次");
 
     closeUpdatePanel();
     kit::destroy(loginRoot);
-    onSilentUpdateReply(loginRoot, R"({"data":{"ver":"2023.1.1","data":"新"}})");
+    onSilentUpdateReply(loginRoot, parsedReply(R"({"data":{"ver":"2023.1.1","data":"新"}})"));
     EXPECT_EQ(updatePanelRoot(), 0) << "the login page has gone";
 }
 
@@ -241,12 +242,12 @@ TEST_F(MainMenuTest, StatusRuleEndsTheSessionOnlyOn1001) {
 
 TEST_F(MainMenuTest, CheckReplyShowsTheMessageOfEveryFailure) {
     JsonDocument reply;
-    EXPECT_TRUE(checkReply(R"({"status":200,"data":{"a":1}})", reply));
+    EXPECT_TRUE(checkReply(parsedReply(R"({"status":200,"data":{"a":1}})"), reply));
     EXPECT_EQ(reply.getInt("data.a"), 1);
-    EXPECT_FALSE(checkReply(R"({"status":1001,"msg":"登录已失效"})", reply));
+    EXPECT_FALSE(checkReply(parsedReply(R"({"status":1001,"msg":"登录已失效"})"), reply));
     EXPECT_EQ(toastText(), "登录已失效");
     EXPECT_EQ(log.front(), "show login");
-    EXPECT_FALSE(checkReply("", reply));
+    EXPECT_FALSE(checkReply(parsedReply(""), reply));
     EXPECT_EQ(toastText(), "当前网络异常,请稍后再试.");
 }
 

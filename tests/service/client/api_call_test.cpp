@@ -139,15 +139,20 @@ TEST_F(ApiCall, OnlyOneJsonObjectIsAReply) {
     });
     const auto replies = m_log.waitFor(std::size(cases));
     ASSERT_EQ(replies.size(), std::size(cases));
-    std::map<std::string, std::string> byTag;
+    std::map<std::string, testing::ReplyLog::Entry> byTag;
     for (const auto& reply : replies) {
-        byTag[reply.tag] = reply.text;
+        byTag[reply.tag] = reply;
     }
     for (const Case& c : cases) {
-        EXPECT_EQ(byTag[c.api], c.text) << c.api;
-        EXPECT_EQ(judgeReplyText(byTag[c.api]).status,
+        const testing::ReplyLog::Entry& got = byTag[c.api];
+        EXPECT_EQ(got.text, c.text) << c.api;
+        EXPECT_EQ(judgeReplyText(got.text).status,
                   c.text == "请求错误" ? ReplyStatus::unreadable : ReplyStatus::success)
             << c.api;
+        // The routine gets the document the worker read, and no document with a text that is
+        // no reply.
+        EXPECT_EQ(got.json, c.text != "请求错误") << c.api;
+        EXPECT_EQ(got.doc.getText("msg"), got.json ? "ok" : "") << c.api;
     }
 }
 

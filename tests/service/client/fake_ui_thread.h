@@ -102,19 +102,22 @@ private:
     std::thread m_thread;
 };
 
-// Collects reply texts in the order their routines ran, and on which thread.
+// Collects replies in the order their routines ran, and on which thread.
 class ReplyLog final {
 public:
     ReplyRoutine routine(std::string tag) {
-        return [this, tag](std::string text) {
+        return [this, tag](ApiReply reply) {
             std::lock_guard lock(m_mutex);
-            m_entries.push_back({tag, std::move(text), std::this_thread::get_id()});
+            m_entries.push_back({tag, std::move(reply.text), reply.json, std::move(reply.doc),
+                                 std::this_thread::get_id()});
             m_changed.notify_all();
         };
     }
     struct Entry {
         std::string tag;
         std::string text;
+        bool json = false;
+        JsonDocument doc;  // as read on the worker
         std::thread::id thread;
     };
     std::vector<Entry> waitFor(std::size_t count,

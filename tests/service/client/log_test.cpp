@@ -115,7 +115,7 @@ TEST(Log, FailuresOfTheRoadLeaveTheirReason) {
     });
     ASSERT_EQ(replies.waitFor(1).size(), 1u);
     appSettings().apiBaseUrl.clear();
-    EXPECT_EQ(replyTextOf("getAppList", "<html>token=tok-9</html>"), "请求错误");
+    EXPECT_EQ(replyOf("getAppList", "<html>token=tok-9</html>").text, "请求错误");
     const std::string text = log.text();
     EXPECT_NE(text.find("http: POST " + url + "user/login: curl 7: "), std::string::npos) << text;
     EXPECT_NE(text.find("api: getAppList: the reply is not one JSON object (24 bytes)"),

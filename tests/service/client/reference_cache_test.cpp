@@ -64,9 +64,12 @@ TEST_F(ReferenceCacheTest, LoadServesALiveEntryAtOnceAndOtherwiseAsks) {
     cachePut("appGroup", R"({"status":200,"data":[{"id":3,"name":"App"}]})", 3600);
     bool ranInside = false;
     ui.post([&] {
-        loadAppGroup([&](std::string text) {
+        loadAppGroup([&](ApiReply reply) {
             ranInside = true;
-            EXPECT_EQ(text, R"({"status":200,"data":[{"id":3,"name":"App"}],"cache":1})");
+            EXPECT_EQ(reply.text, R"({"status":200,"data":[{"id":3,"name":"App"}],"cache":1})");
+            EXPECT_TRUE(reply.json);
+            EXPECT_EQ(reply.doc.getInt("cache"), 1);
+            EXPECT_EQ(reply.doc.getText("data[0].name"), "App");
         });
     });
     EXPECT_TRUE(ranInside);
