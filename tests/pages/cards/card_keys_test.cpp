@@ -3,6 +3,7 @@
 // types of the chosen software only, and the operation's two questions.
 
 #include <string>
+#include <vector>
 
 #include "pages/account/renew_window.h"
 #include "tests/pages/cards/card_pages_fixture.h"
@@ -92,6 +93,41 @@ TEST_F(CardKeysTest, TheLockStateTravelsInItsTwoListCodings) {
                                                      yes("解锁后卡密可继续使用,请再次确认!!!")});
                               })["state"],
               0);
+}
+
+// A list page opened again from the menu is the page its first opening built: whatever was
+// typed, chosen, ticked or paged before it was left is gone, and the first request goes again.
+TEST_F(CardKeysTest, OpenedAgainTheListStartsAsItsFirstOpeningDid) {
+    settleReplies();
+    ListView& page = cardKeyPage();
+    const auto shown = [&] {
+        return std::vector<std::string>{
+            textOf("@cardSlist:cdkey"),
+            std::to_string(comboSelectedId(page.view().element("software"))),
+            std::to_string(kit::comboSelected(page.pager().sizeCombo())),
+            getEditText(page.pager().pageEdit())};
+    };
+    const ojson first = requestsOf("getAppCardList").front().data;
+    const std::vector<std::string> firstShown = shown();
+    type("@cardSlist:cdkey", "KEY1");
+    comboSelectById(page.view().element("software"), 6);
+    keys.pageSize(1);
+    ASSERT_TRUE(waitIdle());
+    keys.tick(1);
+    ASSERT_TRUE(isRowTicked(keys.list(), 1));
+    ASSERT_NE(shown(), firstShown);
+
+    navigateTo("back", "card/cards", true);
+    settleReplies();
+    EXPECT_EQ(keys.show("card/card"), first);
+    ASSERT_TRUE(waitIdle());
+    settleReplies();
+    EXPECT_EQ(shown(), firstShown);
+    ASSERT_EQ(keys.rowCount(), 3);
+    for (int row = 0; row < keys.rowCount(); ++row) {
+        EXPECT_FALSE(isRowTicked(keys.list(), row)) << row;
+    }
+    EXPECT_EQ(keys.cell(0, "cdkey"), "KEY101");
 }
 
 TEST_F(CardKeysTest, RowAndTickedChangesGuardTheirInput) {
