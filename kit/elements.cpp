@@ -228,7 +228,7 @@ Handle loadLayout(const std::string& filePath, Handle parent) {
 }
 
 Handle loadLayoutFromText(std::string_view utf8Xml, Handle parent) {
-    return buildFrom(detail::parseLayout(utf8Xml, QCoreApplication::applicationDirPath()), parent);
+    return buildFrom(detail::layoutText(utf8Xml), parent);
 }
 
 namespace {

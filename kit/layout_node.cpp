@@ -1,5 +1,6 @@
 #include "kit/layout_node.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +56,22 @@ std::shared_ptr<const LayoutDoc> parseLayout(std::string_view utf8, const QStrin
         *error = xml.hasError() ? xml.errorString().toStdString() : "no root element";
     }
     return nullptr;
+}
+
+std::shared_ptr<const LayoutDoc> layoutText(std::string_view utf8) {
+    // Generated layouts (list headers) come back with the same text at every opening of their
+    // page. Texts that are made anew each time must not pile up: past this many, start over.
+    constexpr std::size_t kKeptTexts = 64;
+    static std::map<std::string, std::shared_ptr<const LayoutDoc>, std::less<>> cache;
+    if (const auto it = cache.find(utf8); it != cache.end()) {
+        return it->second;
+    }
+    auto doc = parseLayout(utf8, QCoreApplication::applicationDirPath());
+    if (cache.size() >= kKeptTexts) {
+        cache.clear();
+    }
+    cache.emplace(std::string(utf8), doc);
+    return doc;
 }
 
 std::shared_ptr<const LayoutDoc> layoutFile(const QString& path) {

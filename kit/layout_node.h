@@ -43,5 +43,8 @@ std::shared_ptr<const LayoutDoc> parseLayout(std::string_view utf8, const QStrin
                                              std::string* error = nullptr);
 // Parses a layout file once; later calls return the cached tree while the file is unchanged.
 std::shared_ptr<const LayoutDoc> layoutFile(const QString& path);
+// Parses a layout text once (relative pictures from the program's folder); later calls with
+// the same text return the cached tree. Nullptr on malformed XML.
+std::shared_ptr<const LayoutDoc> layoutText(std::string_view utf8);
 
 }  // namespace kd::kit::detail

@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 #include "kit/event_filter.h"
@@ -38,17 +39,30 @@ bool isWritableEdit(const QWidget* w) {
     return false;
 }
 
-// The controls under root that Tab visits, in tab order.
-std::vector<QWidget*> tabOrder(QWidget* root) {
-    std::vector<QWidget*> order;
+// The first control under root that Tab visits, in tab order, for which `stop` holds; every
+// one visited goes to `visit` first. Nullptr when none.
+QWidget* walkTabOrder(QWidget* root, const std::function<bool(QWidget*)>& stop,
+                      const std::function<void(QWidget*)>& visit = {}) {
     QWidget* window = root->window();
     QWidget* w = window;
     do {
         if (w != root && inside(root, w) && takesTab(w)) {
-            order.push_back(w);
+            if (visit) {
+                visit(w);
+            }
+            if (stop && stop(w)) {
+                return w;
+            }
         }
         w = w->nextInFocusChain();
     } while (w != nullptr && w != window);
+    return nullptr;
+}
+
+// The controls under root that Tab visits, in tab order.
+std::vector<QWidget*> tabOrder(QWidget* root) {
+    std::vector<QWidget*> order;
+    walkTabOrder(root, {}, [&order](QWidget* w) { order.push_back(w); });
     return order;
 }
 
@@ -102,13 +116,13 @@ ModalGuard* ModalGuard::instance() {
 }
 
 bool focusFirstEdit(QWidget* root) {
-    for (QWidget* w : tabOrder(root)) {
-        if (isWritableEdit(w)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
+    // A page opening asks this of a window full of controls: the walk ends at the first edit.
+    QWidget* edit = walkTabOrder(root, [](QWidget* w) { return isWritableEdit(w); });
+    if (edit == nullptr) {
+        return false;
     }
-    return false;
+    edit->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void takeFocusInto(QWidget* scope) {

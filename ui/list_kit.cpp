@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -376,6 +377,32 @@ void dropRoutinesOfGoneLists() {
     std::erase_if(routineTable(), [](const auto& entry) { return !kit::isLive(entry.first); });
 }
 
+// The header layout of a template and name table, made once while the template file stays as
+// it is (the same rule as the kit's parsed layouts): every opening of a list page asks for it.
+std::string headerLayoutOf(const std::string& templatePath, std::string_view nameTable) {
+    struct Made {
+        std::filesystem::file_time_type modified;
+        std::uintmax_t size = 0;
+        std::string text;
+    };
+    static std::map<std::string, Made, std::less<>> made;
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(templatePath, error);
+    const std::uintmax_t size = error ? 0 : std::filesystem::file_size(templatePath, error);
+    if (error) {
+        return listHeaderLayout(templatePath, nameTable);
+    }
+    std::string key = templatePath + '\n';
+    key += nameTable;
+    auto it = made.find(key);
+    if (it == made.end() || it->second.modified != modified || it->second.size != size) {
+        it = made.insert_or_assign(std::move(key),
+                                   Made{modified, size, listHeaderLayout(templatePath, nameTable)})
+                 .first;
+    }
+    return it->second.text;
+}
+
 }  // namespace
 
 void setupList(kit::Handle list, const std::string& templatePath, int rowHeight,
@@ -392,7 +419,7 @@ void setupList(kit::Handle list, const std::string& templatePath, int rowHeight,
         const bool shown = kit::isShown(top);
         kit::show(top, false);
         const kit::Handle header =
-            kit::loadLayoutFromText(listHeaderLayout(templatePath, table), top);
+            kit::loadLayoutFromText(headerLayoutOf(templatePath, table), top);
         // The list places the header's cells at its own column positions.
         kit::listSetHeader(list, kit::childAt(header, 0));
         kit::show(top, shown);

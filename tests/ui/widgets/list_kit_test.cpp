@@ -2,6 +2,13 @@
 // buttons, the copy gesture, ticks and select-all, and rows to request data.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -112,6 +119,50 @@ TEST_F(ListKitTest, HeaderIsBuiltFromTheTemplateWithTheSelectAllBox) {
     EXPECT_LT(box, id);
     EXPECT_LT(id, user);
     EXPECT_LT(last, lastCaption);
+}
+
+// A list opened after its item template was edited shows the edited captions, though the
+// header of a template is made only once while the file stays as it is.
+TEST_F(ListKitTest, AHeaderFollowsAnEditOfItsTemplateFile) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("kd-list-kit-" + std::to_string(::getpid()) + "-headerTemp.xml");
+    std::string text;
+    {
+        std::ifstream in(fixtureViews() + "widgetListTemp.xml", std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto headerTexts = [&](const std::string& templateText) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << templateText;
+        kit::setProperty(m_list, "映射表", "widgetList");
+        kit::setProperty(m_list, "信息列", "id user");
+        setupList(m_list, path.string());
+        kit::processEvents();
+        // The header set up last is the last one in the list's top bar.
+        const kit::Handle top = kit::byName("@widgetList:listTop");
+        std::vector<std::string> texts;
+        std::function<void(kit::Handle)> walk = [&](kit::Handle h) {
+            if (!kit::text(h).empty()) {
+                texts.push_back(kit::text(h));
+            }
+            for (int i = 0; i < kit::childCount(h); ++i) {
+                walk(kit::childAt(h, i));
+            }
+        };
+        walk(kit::childAt(top, kit::childCount(top) - 1));
+        return texts;
+    };
+    const std::vector<std::string> before = headerTexts(text);
+    EXPECT_NE(std::find(before.begin(), before.end(), "账号"), before.end());
+    EXPECT_EQ(headerTexts(text), before);
+
+    const std::size_t at = text.find("账号");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string("账号").size(), "用户名");
+    const std::vector<std::string> after = headerTexts(text);
+    EXPECT_EQ(std::find(after.begin(), after.end(), "账号"), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), "用户名"), after.end());
+    std::filesystem::remove(path);
 }
 
 TEST_F(ListKitTest, HeaderKeepsWidthsThatAreNotNumbersAndSurvivesAMissingTemplate) {
