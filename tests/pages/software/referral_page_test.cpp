@@ -6,6 +6,7 @@
 #include "pages/software/referral_rules.h"
 #include "tests/pages/software/project_pages_fixture.h"
 #include "ui/element_basics.h"
+#include "ui/time_converter.h"
 
 namespace kd::testing {
 namespace {
@@ -109,6 +110,31 @@ TEST_F(ReferralPageTest, ValueEditsAreClampedWhenTheyLoseTheFocus) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(leave(in(form, c.edit), c.typed), c.shown) << c.edit << " " << c.typed;
+    }
+}
+
+// Each minutes edit has its own converter button: the minutes it works out land in that edit.
+TEST_F(ReferralPageTest, EachConverterButtonWritesTheMinutesOfItsOwnEdit) {
+    rules.show("soft/appReferral");
+    rules.clickToolbar("add");
+    FormWindow& form = referralAddWindow();
+    ASSERT_TRUE(waitReady(form));
+    struct Case {
+        const char* button;
+        const char* edit;
+        const char* other;
+    };
+    for (const Case& c : {Case{"ref", "refTime", "recTime"}, Case{"rec", "recTime", "refTime"}}) {
+        setEditText(in(form, "refTime"), "0");
+        setEditText(in(form, "recTime"), "0");
+        kit::click(in(form, c.button));
+        ASSERT_NE(timeConverterRoot(), 0) << c.button;
+        comboSelectById(kit::byName("@layerTime:type"), 3);  // days
+        setEditText(kit::byName("@layerTime:data"), "7");
+        kit::click(kit::byName("@layerTime:oper"));
+        EXPECT_EQ(timeConverterRoot(), 0) << c.button;
+        EXPECT_EQ(getEditText(in(form, c.edit)), "10080") << c.button;
+        EXPECT_EQ(getEditText(in(form, c.other)), "0") << c.button;
     }
 }
 
