@@ -181,6 +181,12 @@ ApiReply replyOf(std::string_view where, std::string body) {
 }
 
 void callApi(std::string apiName, std::string requestJson, ReplyRoutine routine) {
+    callApi(
+        std::move(apiName), [text = std::move(requestJson)]() mutable { return std::move(text); },
+        std::move(routine));
+}
+
+void callApi(std::string apiName, std::function<std::string()> writeRequest, ReplyRoutine routine) {
     // Settings are fixed before the first request; copying them here keeps the worker off
     // program state that ends with main.
     std::string baseUrl = appSettings().apiBaseUrl;
@@ -189,11 +195,17 @@ void callApi(std::string apiName, std::string requestJson, ReplyRoutine routine)
     const std::chrono::milliseconds deadline = appSettings().requestDeadline;
     auto shared = std::make_shared<ReplyRoutine>(std::move(routine));
     const bool started =
-        startServiceWorker([apiName = std::move(apiName), requestJson = std::move(requestJson),
+        startServiceWorker([apiName = std::move(apiName), writeRequest = std::move(writeRequest),
                             baseUrl = std::move(baseUrl), secret = std::move(secret), maxReplyBytes,
                             deadline, shared]() mutable {
-            std::string reply =
-                buildSignedRequest(apiName, requestJson, baseUrl, secret, maxReplyBytes, deadline);
+            std::string reply;
+            try {
+                reply = buildSignedRequest(apiName, writeRequest(), baseUrl, secret, maxReplyBytes,
+                                           deadline);
+            } catch (const std::exception&) {
+                reply.clear();  // out of memory for a large request: a failed exchange
+            }
+            writeRequest = nullptr;  // what it holds goes here, not on the UI thread
             handBackReply(*shared, replyOf(apiName, std::move(reply)));
             // The routine and what it holds go with the worker.
             *shared = nullptr;

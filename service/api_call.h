@@ -46,6 +46,10 @@ ApiReply replyOf(std::string_view where, std::string body);
 // exchange failed or no worker could be started.
 void callApi(std::string apiName, std::string requestJson, ReplyRoutine routine);
 
+// The same for a request too large to write on the UI thread: `writeRequest` makes its text on
+// the worker.
+void callApi(std::string apiName, std::function<std::string()> writeRequest, ReplyRoutine routine);
+
 // Starts a worker of the service; when no thread can be had, returns false and starts nothing.
 bool startServiceWorker(std::function<void()> body);
 

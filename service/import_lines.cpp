@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -39,18 +40,26 @@ std::size_t codePage936Length(std::string_view text) {
 }
 
 struct CheckedField {
-    std::string value;  // as sent and reported
+    std::string_view value;  // as sent and reported: the field as read, or `normalized`
+    std::string normalized;
     const std::string* message = nullptr;
     std::int32_t integer = 0;
     double number = 0;
 };
 
-CheckedField checkField(std::string_view field, const ImportField& spec) {
-    CheckedField out;
-    out.value = spec.normalize ? spec.normalize(field) : std::string(field);
+void checkField(std::string_view field, const ImportField& spec, CheckedField& out) {
+    out.message = nullptr;
+    out.integer = 0;
+    out.number = 0;
+    if (spec.normalize) {
+        out.normalized = spec.normalize(field);
+        out.value = out.normalized;
+    } else {
+        out.value = field;
+    }
     if (spec.secret && !spec.maskedMessage.empty() && out.value == kMaskedField) {
         out.message = &spec.maskedMessage;
-        return out;
+        return;
     }
     switch (spec.type) {
         case ImportValue::Text:
@@ -84,7 +93,6 @@ CheckedField checkField(std::string_view field, const ImportField& spec) {
             break;
         }
     }
-    return out;
 }
 
 }  // namespace
@@ -165,22 +173,69 @@ std::optional<double> wholeNumberText(std::string_view text) {
     return negative ? -value : value;
 }
 
-ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
-                            std::string_view lineEnd, std::size_t maxInfoBytes) {
-    ImportParse out;
-    out.info.newDocument();
-    const std::vector<std::string_view> lines = splitTextLines(text);
+namespace {
+
+// The lines of a text one after another, as splitTextLines cuts them, without a list of them all.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text)
+        : m_at(text.data()), m_end(text.data() + text.size()), m_lf(find(m_at, m_end, '\n')) {}
+
+    bool next(std::string_view& line) {
+        if (m_at >= m_end) {
+            return false;
+        }
+        // The next LF is looked for once for all the lines before it: a file of CR line ends
+        // is read in one pass, not one per line.
+        if (m_lf < m_at) {
+            m_lf = find(m_at, m_end, '\n');
+        }
+        const char* stop = find(m_at, m_lf, '\r');  // a CR before the LF ends the line
+        const bool cr = stop != m_lf;
+        line = std::string_view(m_at, static_cast<std::size_t>(stop - m_at));
+        m_at = stop == m_end ? m_end : stop + 1;
+        if (cr && m_at < m_end && *m_at == '\n') {
+            ++m_at;  // CR LF
+        }
+        return true;
+    }
+
+private:
+    static const char* find(const char* from, const char* to, char c) {
+        const void* at = std::memchr(from, c, static_cast<std::size_t>(to - from));
+        return at != nullptr ? static_cast<const char*>(at) : to;
+    }
+
+    const char* m_at;
+    const char* m_end;
+    const char* m_lf;  // the next LF at or after m_at, or m_end
+};
+
+constexpr std::string_view kInfoOpen = "{\"info\":[";
+constexpr std::string_view kInfoClose = "]}";
+
+// One pass over the lines. Without `withReport` it gives up (false) at the first bad line, so
+// that a good file, the usual one, builds no report; the caller then reads it again with one.
+bool parseLines(std::string_view text, const ImportLayout& layout, std::string_view lineEnd,
+                std::size_t maxInfoBytes, bool withReport, ImportParse& out) {
     const std::size_t fieldCount = layout.fields.size();
     std::vector<CheckedField> checked(fieldCount);
     std::vector<std::string_view> fields;
     std::string messages;
-    std::string infoText = "{\"info\":[";
     std::string element;
-    std::size_t elements = 0;                    // elements of "info" so far, nulls included
-    std::size_t infoSize = 2 + infoText.size();  // of the whole "info" text with its closing "]}"
+    // The key of each field as it is written, quotes and colon included.
+    std::vector<std::string> keys(fieldCount);
+    for (std::size_t f = 0; f < fieldCount; ++f) {
+        keys[f] = f > 0 ? ",\"" : "{\"";
+        escapeJsonText(layout.fields[f].key, keys[f], true);
+        keys[f] += "\":";
+    }
+    std::size_t elements = 0;  // elements of "info" so far, nulls included
+    std::size_t infoSize = kInfoOpen.size() + kInfoClose.size();
     char number[jsonNumberTextSize];
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string_view line = lines[n];
+    LineReader reader(text);
+    std::string_view line;
+    for (std::size_t n = 0; reader.next(line); ++n) {
         if (line.empty()) {
             continue;
         }
@@ -189,25 +244,24 @@ ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
         messages.clear();
         for (std::size_t f = 0; f < fieldCount; ++f) {
             if (f < fields.size()) {
-                checked[f] = checkField(fields[f], layout.fields[f]);
+                checkField(fields[f], layout.fields[f], checked[f]);
                 if (checked[f].message != nullptr) {
                     messages += *checked[f].message;
                 }
             } else {
-                checked[f] = CheckedField{};
+                checked[f].value = {};
+                checked[f].message = nullptr;
+                checked[f].integer = 0;
+                checked[f].number = 0;
             }
         }
-        // "info" is written as JSON text and parsed once: far cheaper than a path per value.
-        element.assign(1, '{');
+        if (!messages.empty() && !withReport) {
+            return false;
+        }
+        element.clear();
         for (std::size_t f = 0; f < fieldCount; ++f) {
-            const ImportField& spec = layout.fields[f];
-            if (f > 0) {
-                element += ',';
-            }
-            element += '"';
-            escapeJsonText(spec.key, element, true);
-            element += "\":";
-            switch (spec.type) {
+            element += keys[f];
+            switch (layout.fields[f].type) {
                 case ImportValue::Text:
                     element += '"';
                     escapeJsonText(checked[f].value, element);
@@ -226,46 +280,80 @@ ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
         const std::size_t nulls = n - elements;
         infoSize += nulls * 5 + element.size() + 1 - (elements == 0 ? 1 : 0);
         if (infoSize > maxInfoBytes) {
-            ImportParse refused;
-            refused.info.newDocument();
-            refused.tooLarge = true;
-            refused.linesThatFit = out.lineCount - 1;
-            return refused;
-        }
-        for (; elements < n; ++elements) {
-            if (!out.hasBadLine) {
-                infoText += elements == 0 ? "null" : ",null";
-            }
+            const int fit = out.lineCount - 1;
+            out = ImportParse{};
+            out.tooLarge = true;
+            out.linesThatFit = fit;
+            return true;
         }
         if (!messages.empty()) {
             out.hasBadLine = true;
         }
-        if (!out.hasBadLine) {
+        // With the report the file has a bad line: no "info" goes.
+        if (!withReport) {
+            for (; elements < n; ++elements) {
+                out.info += elements == 0 ? "null" : ",null";
+            }
             if (elements > 0) {
-                infoText += ',';
+                out.info += ',';
             }
-            infoText += element;
+            out.info += element;
         }
-        ++elements;
-        for (std::size_t f = 0; f < fieldCount; ++f) {
-            if (f > 0) {
-                out.report += kSeparator;
+        elements = n + 1;
+        if (withReport) {
+            for (std::size_t f = 0; f < fieldCount; ++f) {
+                if (f > 0) {
+                    out.report += kSeparator;
+                }
+                const bool masked = layout.fields[f].secret && !checked[f].value.empty();
+                out.report += masked ? std::string_view(kMaskedField) : checked[f].value;
             }
-            const bool masked = layout.fields[f].secret && !checked[f].value.empty();
-            out.report += masked ? std::string_view(kMaskedField) : checked[f].value;
+            if (!messages.empty()) {
+                out.report += '{';
+                out.report += messages;
+                out.report += '}';
+            }
+            out.report += lineEnd;
         }
-        if (!messages.empty()) {
-            out.report += '{';
-            out.report += messages;
-            out.report += '}';
-        }
-        out.report += lineEnd;
     }
-    if (!out.hasBadLine && elements > 0) {
-        infoText += "]}";
-        out.info.parse(infoText);
+    return true;
+}
+
+}  // namespace
+
+ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
+                            std::string_view lineEnd, std::size_t maxInfoBytes) {
+    ImportParse out;
+    out.info = "[";
+    if (!parseLines(text, layout, lineEnd, maxInfoBytes, false, out)) {
+        out = ImportParse{};
+        parseLines(text, layout, lineEnd, maxInfoBytes, true, out);
+    }
+    if (out.tooLarge) {
+        return out;
+    }
+    if (out.hasBadLine || out.info.size() == 1) {
+        out.info = std::string();
+    } else {
+        out.info += ']';
     }
     return out;
+}
+
+std::string withImportInfo(std::string request, std::string_view info) {
+    // The request ends with "data" and its own closing brace: "...,"data":{...}}".
+    if (info.empty() || request.size() < 2 || !request.ends_with("}}")) {
+        return request;
+    }
+    request.resize(request.size() - 2);
+    request.reserve(request.size() + info.size() + 12);
+    if (!request.ends_with('{')) {
+        request += ',';
+    }
+    request += "\"info\":";
+    request += info;
+    request += "}}";
+    return request;
 }
 
 }  // namespace kd

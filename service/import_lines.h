@@ -10,20 +10,20 @@
 //  - good line n becomes element n-1 of "info", one member per field; the indexes of empty
 //    lines hold null (the service may rely on the positions); "info" ends at the last good
 //    line and is left out when the file has none;
-//  - the report repeats every non-empty line (its fields as read, joined by "#?#", secret ones
+//  - a file with a bad line has a report that repeats every non-empty line (its fields as read,
+//  joined by "#?#", secret ones
 //    masked), a bad line followed by "{", its messages, "}";
 //  - a file whose "info" text would pass a given size is too large: parsing stops at the first
 //    line that does not fit, bad lines measured as if they were good.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "service/json/json_document.h"
 
 namespace kd {
 
@@ -66,9 +66,13 @@ std::function<bool(std::string_view)> importCardKeyText();
 struct ImportParse {
     int lineCount = 0;  // non-empty lines
     bool hasBadLine = false;
-    std::string report;  // UTF-8; every line ends with `lineEnd`
-    // {"info": [...]} when no line is bad and one is good; an empty object otherwise.
-    JsonDocument info;
+    // UTF-8; every line ends with `lineEnd`. Made only for a file with a bad line: the report
+    // is what the user gets to mend one.
+    std::string report;
+    // The JSON text of the "info" array ("[{...},null,{...}]") when no line is bad and one is
+    // good; empty otherwise. Kept as text: a file of a million lines is one block of memory,
+    // given back at once, and goes into the request without being written out again.
+    std::string info;
     // The "info" text would pass maxInfoBytes: nothing else above holds, but how many of the
     // first non-empty lines fit.
     bool tooLarge = false;
@@ -80,6 +84,10 @@ struct ImportParse {
 ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
                             std::string_view lineEnd = "\r\n",
                             std::size_t maxInfoBytes = std::numeric_limits<std::size_t>::max());
+
+// The request (compact JSON whose last member is the object "data") with `info` as the last
+// member of "data"; the request as it is when `info` is empty.
+std::string withImportInfo(std::string request, std::string_view info);
 
 // The fields of one line.
 std::vector<std::string_view> splitImportFields(std::string_view line);

@@ -65,9 +65,6 @@ bool ImportWindow::open() {
         return false;
     }
     redrawMainWindow(true);
-    m_parse = ImportParse{};
-    m_ready = false;
-    m_report.clear();
     m_view.onClick({"out", "cancel", "oper", "opt", "propose"}, [this](kit::Handle clicked) {
         if (m_view.is(clicked, "opt")) {
             chooseFile();
@@ -90,6 +87,15 @@ bool ImportWindow::open() {
 
 void ImportWindow::close() {
     m_view.close();
+    // A large file's lines would otherwise stay in memory until the next opening.
+    m_info.reset();
+    m_ready = false;
+    std::string().swap(m_report);  // an assignment would keep its memory
+}
+
+std::size_t ImportWindow::heldBytes() const {
+    const std::size_t inPlace = std::string().capacity();  // no memory of its own
+    return (m_info ? m_info->capacity() : 0) + (m_report.capacity() - inPlace);
 }
 
 void ImportWindow::chooseFile() {
@@ -161,16 +167,17 @@ void ImportWindow::onFileRead(ImportFileRead& read, const std::string& path) {
     }
     const kit::Handle offer = m_view.element("proposes");
     showElement(offer, false);
-    m_parse = std::move(read.parse);
+    ImportParse& parse = read.parse;
+    m_info = std::make_shared<const std::string>(std::move(parse.info));
     m_form = read.form;
     m_view.setText("path", fileTitleOfPath(path));
-    m_view.setText("remarks", std::string(kLineCountText) + std::to_string(m_parse.lineCount));
-    m_ready = !m_parse.hasBadLine;
-    if (m_parse.hasBadLine) {
-        m_report = m_parse.report;
+    m_view.setText("remarks", std::string(kLineCountText) + std::to_string(parse.lineCount));
+    m_ready = !parse.hasBadLine;
+    if (parse.hasBadLine) {
+        m_report = std::move(parse.report);
         m_reportForm = read.form;
     }
-    showElement(offer, m_parse.hasBadLine);
+    showElement(offer, parse.hasBadLine);
     kit::adjustLayout(m_view.root());
     redrawMainWindow(false);
 }
@@ -190,7 +197,7 @@ bool ImportWindow::upload() {
             return false;
         }
     }
-    if (!m_ready || !m_parse.info.exists("info")) {
+    if (!m_ready || !m_info || m_info->empty()) {
         showTips(kNoFileMessage);
         return false;
     }
@@ -204,8 +211,11 @@ bool ImportWindow::upload() {
             request.setInt64(path, comboSelectedId(h));
         }
     }
-    request.mergeObject("data", m_parse.info);
-    return m_view.send(m_spec.api, request, [this](ViewReply& reply) { onImported(reply); });
+    // A million lines take a while to write out: the worker does it, the window goes on.
+    return m_view.send(
+        m_spec.api,
+        [head = request.toJson(), info = m_info] { return withImportInfo(head, *info); },
+        [this](ViewReply& reply) { onImported(reply); });
 }
 
 void ImportWindow::onImported(ViewReply& reply) {

@@ -6,9 +6,10 @@
 // refused as empty, one that is no text or too large for one request with a message that says
 // why. A file with a bad line is refused whole and "proposes" offers the report, which
 // "propose" writes in the file's own encoding and line ends into the user's data folder and
-// opens. "oper" sends the choices and every line in one request; a success reloads the list's
-// first page, closes the window and offers the keys the service already had as the duplicates
-// file. See docs/page-families.md.
+// opens. "oper" sends the choices and every line in one request, whose text the request's worker
+// writes; a success reloads the list's first page, closes the window and offers the keys the
+// service already had as the duplicates file. Closing the window lets go of the file's lines.
+// See docs/page-families.md.
 
 #include <cstdint>
 #include <functional>
@@ -70,9 +71,11 @@ public:
     bool upload();       // "oper"; false when nothing was sent
     void writeReport();  // "propose"
 
-    // The last file read in this window.
+    // The last file read in this window can be sent.
     bool isReady() const { return m_ready; }
-    const ImportParse& lastParse() const { return m_parse; }
+    // The bytes of the last file's lines and report that this window holds: none once it has
+    // closed, however large the file was.
+    std::size_t heldBytes() const;
 
 private:
     void readFile(const std::string& path);
@@ -83,7 +86,8 @@ private:
     ViewSlot m_view;
     std::unique_ptr<ReferenceCombo> m_software;
     std::unique_ptr<ReferenceCombo> m_cardTypes;
-    ImportParse m_parse;
+    // The lines as the request's "info", shared with the worker that writes the request.
+    std::shared_ptr<const std::string> m_info;
     bool m_ready = false;
     std::string m_report;        // of the last file with a bad line
     TextFileForm m_reportForm;   // that file's encoding and line ends

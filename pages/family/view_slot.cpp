@@ -228,6 +228,16 @@ bool ViewSlot::send(std::string_view api, const JsonDocument& request, ViewReply
     if (!isLive()) {
         return false;
     }
+    return send(
+        api, [text = request.toJson()]() mutable { return std::move(text); }, std::move(then),
+        options);
+}
+
+bool ViewSlot::send(std::string_view api, std::function<std::string()> writeRequest,
+                    ViewReplyRoutine then, SendOptions options) const {
+    if (!isLive()) {
+        return false;
+    }
     std::optional<LoadingTicket> ticket;
     if (options.loading) {
         ticket = openLoading(options.loadingOver);
@@ -235,7 +245,7 @@ bool ViewSlot::send(std::string_view api, const JsonDocument& request, ViewReply
             return false;
         }
     }
-    callApi(std::string(api), request.toJson(),
+    callApi(std::string(api), std::move(writeRequest),
             [alive = openingTest(), ticket, options, then = std::move(then)](ApiReply replyRead) {
                 if (ticket) {
                     closeLoading(*ticket);

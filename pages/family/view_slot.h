@@ -91,6 +91,10 @@ public:
     // and options.failure; then `then` runs while the view is live.
     bool send(std::string_view api, const JsonDocument& request, ViewReplyRoutine then,
               SendOptions options = {}) const;
+    // The same for a request too large to write on the UI thread (an import's lines):
+    // `writeRequest` makes its text on the request's worker, while the window goes on.
+    bool send(std::string_view api, std::function<std::string()> writeRequest,
+              ViewReplyRoutine then, SendOptions options = {}) const;
 
     // Runs `fn` while this opening of the view is live (a reply that came through another
     // road, a cached reference list). A dead view drops it.

@@ -1,15 +1,17 @@
 // The import family on the card-key import: files of every encoding and line end, null
 // elements at blank lines, a bad line refusing the file and its report in the file's own form,
-// files that cannot be imported refused aloud, the duplicates the service already had, and the
-// upload's checks in order.
+// files that cannot be imported refused aloud, the duplicates the service already had, the
+// upload's checks in order, and a large file read and sent while the window goes on.
 
 #include <sys/stat.h>
 
 #include <QString>
+#include <QTimer>
 
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "service/app_settings.h"
 #include "service/codecs.h"
@@ -322,6 +324,94 @@ TEST_F(CardImportTest, TheUploadChecksComeInOrderAndAFailureKeepsTheFile) {
         nextRequest("addAppCardLmport", [this] { kit::click(field("oper")); })["data"]["info"],
         ojson::parse(R"([{"cdkey":")" + kKey1 + R"(","time":0,"tally":0}])"));
     ASSERT_TRUE(waitIdle());
+}
+
+// Lines of distinct keys, the way a large import file holds them.
+std::string manyKeys(int count) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(count) * 44);
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        text += kKey1.substr(0, kKey1.size() - n.size()) + n + "#?#" + std::to_string(i % 1000) +
+                "#?#1.5\r\n";
+    }
+    return text;
+}
+
+TEST_F(CardImportTest, ALargeFileIsReadAndSentWhileTheWindowGoesOnUnderTheLoadingLayer) {
+    constexpr int kLines = 50000;
+    std::vector<std::string> order;
+    // Events the UI thread handles while the import runs: queued before the click, so they come
+    // before anything the import's worker hands back.
+    const auto during = [&order](std::string what) {
+        QTimer::singleShot(0, [&order, what] { order.push_back(what); });
+    };
+    const std::string path = (m_dir / "large.txt").string();
+    std::ofstream(path, std::ios::binary) << manyKeys(kLines);
+    m_chosen = path;
+    during("an event while reading");
+    kit::click(field("opt"));
+    order.push_back(isLoading() ? "reading under the loading layer" : "read at once");
+    ASSERT_TRUE(waitFor([&] { return !isLoading(); }));
+    order.push_back("read: " + getEditText(field("remarks")));
+
+    chooseSoftwareAndType();
+    hold("addAppCardLmport");
+    service().reply("addAppCardLmport",
+                    jsonReply({{"status", 200}, {"msg", "导入成功"}, {"data", ""}}));
+    setNextConfirmAnswers({notice("导入成功")});
+    during("an event while sending");
+    kit::click(field("oper"));
+    order.push_back(isLoading() ? "sending under the loading layer" : "sent at once");
+    ASSERT_TRUE(waitHeld("addAppCardLmport"));
+    order.push_back(isLoading() ? "the service has it, the layer still up" : "layer gone early");
+    release("addAppCardLmport");
+    ASSERT_TRUE(waitFor([] { return !cardKeyImport().isOpen() && !isLoading(); }));
+    order.push_back("sent and closed");
+
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "reading under the loading layer", "an event while reading",
+                         "read: 检测到上传帐号总数为:" + std::to_string(kLines),
+                         "sending under the loading layer", "an event while sending",
+                         "the service has it, the layer still up", "sent and closed"}));
+    const ojson info = waitForRequest("addAppCardLmport")["data"]["info"];
+    ASSERT_EQ(info.size(), static_cast<std::size_t>(kLines));
+    EXPECT_EQ(info[0],
+              ojson::parse(R"({"cdkey":")" + kKey1.substr(0, 31) + R"(0","time":0,"tally":1.5})"));
+    EXPECT_EQ(info[kLines - 1]["time"], (kLines - 1) % 1000);
+    EXPECT_EQ(cardKeyImport().heldBytes(), 0u);
+}
+
+TEST_F(CardImportTest, ClosingTheWindowLetsGoOfTheFileAndDropsAReadUnderWay) {
+    // A file read, good or with a bad line (its report held for "propose"), is let go with the
+    // window.
+    for (const std::string& text : {manyKeys(1000), manyKeys(1000) + "short\r\n"}) {
+        chooseFile("keys.txt", text);
+        EXPECT_GT(cardKeyImport().heldBytes(), 1000u * 40);
+        cardKeyImport().close();
+        EXPECT_EQ(cardKeyImport().heldBytes(), 0u);
+        ASSERT_TRUE(cardKeyImport().open());
+        settleReplies();
+    }
+
+    // Closed while its file is read: the result is dropped, nothing is sent, and the next
+    // opening starts with no file.
+    const std::string path = (m_dir / "late.txt").string();
+    std::ofstream(path, std::ios::binary) << manyKeys(20000);
+    m_chosen = path;
+    kit::click(field("opt"));
+    ASSERT_TRUE(isLoading());
+    cardKeyImport().close();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(cardKeyImport().heldBytes(), 0u);
+    ASSERT_TRUE(cardKeyImport().open());
+    settleReplies();
+    EXPECT_TRUE(getEditText(field("path")).empty());
+    EXPECT_TRUE(getEditText(field("remarks")).empty());
+    chooseSoftwareAndType();
+    kit::click(field("oper"));
+    EXPECT_EQ(currentToast(), "请先选择需要导入的文件并确保格式正确.");
+    EXPECT_TRUE(requestsOf("addAppCardLmport").empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "service/reference_cache.h"
 #include "service/text_file.h"
 #include "tests/pages/users/users_fixture.h"
+#include "tests/support/import_info.h"
 #include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
 #include "ui/open_file_dialog.h"
@@ -46,7 +47,8 @@ TEST(AccountImportLines, ExpiriesAreJudgedByTheirLengthAlone) {
         const ImportParse parse =
             parseImportText(line, c.code ? singleCodeImportLine() : userImportLine());
         EXPECT_EQ(!parse.hasBadLine, c.accepted) << c.expiry << (c.code ? " (code)" : "");
-        EXPECT_EQ(parse.info.getText("info[0].expireTime"), c.accepted ? c.expiry : "") << c.expiry;
+        EXPECT_EQ(importInfo(parse).getText("info[0].expireTime"), c.accepted ? c.expiry : "")
+            << c.expiry;
     }
 }
 

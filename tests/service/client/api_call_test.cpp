@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <new>
 #include <regex>
+#include <thread>
+#include <vector>
 
 namespace kd {
 namespace {
@@ -58,6 +63,51 @@ TEST_F(ApiCall, EnvelopeIsSignedAndCarriesTheRequestUnchanged) {
     ASSERT_TRUE(std::regex_match(recorded->body, match, kForm)) << recorded->body;
     EXPECT_NE(match[1].str().find("E5BCA0"), std::string::npos);  // 张 as UTF-8
     EXPECT_EQ(recorded->header("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+// A request too large to write on the UI thread (an import of a million lines) is written by its
+// worker: the click that sent it has gone on before its text is made, and that text is what the
+// service gets. A writer that runs out of memory fails the request like a failed exchange.
+TEST_F(ApiCall, ARequestWrittenByItsWorkerLeavesTheUiThreadAtOnce) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> order;
+    std::thread::id writer;
+    const std::string request = R"({"user":"demo","data":{"info":[{"cdkey":"k"}]}})";
+    m_ui.post([&] {
+        callApi(
+            "addAppCardLmport",
+            [&] {
+                std::unique_lock lock(mutex);
+                // The ceiling only guards against a hang when the text is made in the click.
+                changed.wait_for(lock, std::chrono::seconds(30), [&] { return !order.empty(); });
+                order.push_back("written");
+                writer = std::this_thread::get_id();
+                return request;
+            },
+            m_log.routine("import"));
+        const std::lock_guard lock(mutex);
+        order.push_back("the click went on");
+        changed.notify_all();
+    });
+    m_ui.post([&] {
+        callApi(
+            "addAppUserLmport", []() -> std::string { throw std::bad_alloc(); },
+            m_log.routine("too large"));
+    });
+    const auto replies = m_log.waitFor(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"the click went on", "written"}));
+    EXPECT_NE(writer, m_ui.id());
+    const auto recorded = m_service.lastRequest("addAppCardLmport");
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->dataText, request);
+    ASSERT_EQ(replies.size(), 2u);
+    for (const auto& reply : replies) {
+        if (reply.tag == "too large") {
+            EXPECT_EQ(reply.text, kRequestErrorText);
+        }
+    }
+    EXPECT_FALSE(m_service.lastRequest("addAppUserLmport"));
 }
 
 TEST(Envelope, SignCoversEveryPartInOrder) {

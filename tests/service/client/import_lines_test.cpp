@@ -8,9 +8,12 @@
 
 #include "service/codecs.h"
 #include "service/text_file.h"
+#include "tests/support/import_info.h"
 
 namespace kd {
 namespace {
+
+using testing::importInfo;
 
 const std::string kKey32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
 const std::string kKey37 = kKey32 + "56789";
@@ -105,9 +108,10 @@ TEST(ImportLines, GoodLinesBecomeInfoWithNullsAtEmptyLines) {
     const ImportParse parse = parseImportText(text, testLayout());
     EXPECT_EQ(parse.lineCount, 2);
     EXPECT_FALSE(parse.hasBadLine);
-    EXPECT_EQ(parse.info.toJson(), R"({"info":[{"cdkey":")" + kKey32 +
-                                       R"(","time":60,"tally":1.5,"pwd":""},null,{"cdkey":")" +
-                                       kKey32 + R"(","time":1440,"tally":0,"pwd":"PASSWORD12"}]})");
+    EXPECT_EQ(importInfo(parse).toJson(),
+              R"({"info":[{"cdkey":")" + kKey32 +
+                  R"(","time":60,"tally":1.5,"pwd":""},null,{"cdkey":")" + kKey32 +
+                  R"(","time":1440,"tally":0,"pwd":"PASSWORD12"}]})");
 }
 
 TEST(ImportLines, ABadLineRefusesTheFileAndIsReportedWithItsMessages) {
@@ -135,10 +139,14 @@ TEST(ImportLines, ABadLineRefusesTheFileAndIsReportedWithItsMessages) {
     };
     for (const Case& c : cases) {
         const ImportParse parse = parseImportText(c.line + "\n", testLayout(), "\n");
-        EXPECT_EQ(parse.report, c.reportLine + "\n") << c.name;
         const bool bad = c.reportLine.find('{') != std::string::npos;
+        // Only a file with a bad line has a report.
+        EXPECT_EQ(parse.report, bad ? c.reportLine + "\n" : "") << c.name;
         EXPECT_EQ(parse.hasBadLine, bad) << c.name;
-        EXPECT_EQ(parse.info.exists("info"), !bad) << c.name;
+        EXPECT_EQ(importInfo(parse).exists("info"), !bad) << c.name;
+        // Followed by a bad line, a good line is in the report as read.
+        const ImportParse withBad = parseImportText(c.line + "\nABC\n", testLayout(), "\n");
+        EXPECT_EQ(withBad.report, c.reportLine + "\nABC#?##?##?#{|**|key}\n") << c.name;
     }
 }
 
@@ -154,7 +162,7 @@ TEST(ImportLines, SecretFieldsAreMaskedInTheReportAndSentAsTheyAre) {
     EXPECT_EQ(parse.report.find("hunter22"), std::string::npos);
 
     const ImportParse good = parseImportText(kKey32 + "#?#60#?#1#?#hunter22\r\n", layout);
-    EXPECT_EQ(good.info.getText("info[0].pwd"), "hunter22");
+    EXPECT_EQ(importInfo(good).getText("info[0].pwd"), "hunter22");
 }
 
 TEST(ImportLines, TheReportsMaskReadBackIsRefusedWithItsOwnMessage) {
@@ -190,7 +198,7 @@ TEST(ImportLines, AFileTooLargeForOneRequestSaysHowManyLinesFit) {
     const std::string text = line + "\r\n" + line + "\r\n\r\n" + line + "\r\n" + line + "\r\n";
     const std::string bad = line + "\r\nABC\r\n" + line + "\r\n";
     const auto infoSize = [](const std::string& part) {
-        return parseImportText(part, testLayout()).info.toJson().size();
+        return importInfo(parseImportText(part, testLayout())).toJson().size();
     };
     const std::size_t two = infoSize(line + "\r\n" + line);
     const std::size_t three = infoSize(line + "\r\n" + line + "\r\n\r\n" + line);
@@ -215,14 +223,14 @@ TEST(ImportLines, AFileTooLargeForOneRequestSaysHowManyLinesFit) {
         EXPECT_EQ(parse.tooLarge, c.tooLarge) << c.name;
         if (c.tooLarge) {
             EXPECT_EQ(parse.linesThatFit, c.fit) << c.name;
-            EXPECT_FALSE(parse.info.exists("info")) << c.name;
+            EXPECT_FALSE(importInfo(parse).exists("info")) << c.name;
             EXPECT_TRUE(parse.report.empty()) << c.name;
         }
     }
     // The bound is the text that goes: all four lines fit in exactly their own size.
     const ImportParse whole = parseImportText(text, testLayout(), "\r\n", infoSize(text));
     EXPECT_FALSE(whole.tooLarge);
-    EXPECT_EQ(whole.info.toJson().size(), infoSize(text));
+    EXPECT_EQ(importInfo(whole).toJson().size(), infoSize(text));
 }
 
 TEST(ImportLines, OneBadLineAmongManyRefusesAllAndReportsEveryLine) {
@@ -236,7 +244,7 @@ TEST(ImportLines, OneBadLineAmongManyRefusesAllAndReportsEveryLine) {
     const ImportParse parse = parseImportText(text, testLayout());
     EXPECT_TRUE(parse.hasBadLine);
     EXPECT_EQ(parse.lineCount, 1001);
-    EXPECT_EQ(parse.info.toJson(), "{}");
+    EXPECT_EQ(importInfo(parse).toJson(), "{}");
     const auto lines = splitTextLines(parse.report);
     ASSERT_EQ(lines.size(), 1001u);
     EXPECT_EQ(lines[0], kKey32 + "#?#0#?##?#");
@@ -269,11 +277,53 @@ TEST(ImportLines, FilesOfEveryFormParseAlike) {
     }
 }
 
+// Line ends mixed in one text number the lines as splitTextLines does: the nulls of "info" sit
+// at the empty lines.
+TEST(ImportLines, MixedLineEndsNumberTheLinesAsTheTextSplitsThem) {
+    const std::string k = kKey32;
+    const std::string texts[] = {
+        k + "\r\r" + k + "\n\n" + k + "\r\n\r" + k,
+        "\n\r\n\r" + k + "\r",
+        k + "\r\n\n\r\r\n" + k + "\n",
+        "\r\r\r" + k,
+    };
+    for (const std::string& text : texts) {
+        std::string expected;
+        for (const std::string_view line : splitTextLines(text)) {
+            expected += expected.empty() ? "" : ",";
+            expected +=
+                line.empty() ? "null" : R"({"cdkey":")" + k + R"(","time":0,"tally":0,"pwd":""})";
+        }
+        while (expected.ends_with(",null")) {
+            expected.resize(expected.size() - 5);
+        }
+        EXPECT_EQ(parseImportText(text, testLayout()).info, "[" + expected + "]") << text;
+    }
+}
+
+// The lines go into the request as the last member of its "data", after the choices.
+TEST(ImportLines, TheInfoGoesLastIntoTheRequestsData) {
+    struct Case {
+        std::string request;
+        std::string info;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {R"({"user":"u","data":{"appid":5,"pay":1}})", "[null,{}]",
+         R"({"user":"u","data":{"appid":5,"pay":1,"info":[null,{}]}})"},
+        {R"({"user":"u","data":{}})", "[{}]", R"({"user":"u","data":{"info":[{}]}})"},
+        {R"({"user":"u","data":{"appid":5}})", "", R"({"user":"u","data":{"appid":5}})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(withImportInfo(c.request, c.info), c.sent) << c.request;
+    }
+}
+
 TEST(ImportLines, AFileOfOnlyEmptyLinesHasNoInfo) {
     const ImportParse parse = parseImportText("\r\n\r\n\n", testLayout());
     EXPECT_EQ(parse.lineCount, 0);
     EXPECT_FALSE(parse.hasBadLine);
-    EXPECT_FALSE(parse.info.exists("info"));
+    EXPECT_FALSE(importInfo(parse).exists("info"));
 }
 
 }  // namespace
