@@ -7,6 +7,8 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace kd {
@@ -200,6 +202,18 @@ std::string gbkToUtf8(std::string_view gbk) {
 bool isUtf8(std::string_view bytes) {
     const auto byte = [bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
     for (std::size_t at = 0; at < bytes.size();) {
+        // ASCII, most of a file's bytes, is passed eight bytes at a time.
+        while (at + 8 <= bytes.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at, 8);
+            if ((word & 0x8080808080808080ULL) != 0) {
+                break;
+            }
+            at += 8;
+        }
+        if (at >= bytes.size()) {
+            break;
+        }
         const unsigned char lead = byte(at);
         std::size_t length = 1;
         unsigned char low = 0x80;  // the range of the second byte; the rest are 80..BF

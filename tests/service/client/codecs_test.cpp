@@ -94,6 +94,12 @@ TEST(Utf8, TellsUtf8FromOtherBytes) {
         {"\xF5\x80\x80\x80", false},
         {"\xE4\xB8", false},  // cut short
         {"\xE4\xB8\xAD", true},
+        // After and between runs of ASCII, which are passed in words of eight bytes.
+        {std::string(16, 'a') + "\xC0\x80", false},
+        {std::string(17, 'a') + "\xE4\xB8", false},
+        {std::string(9, 'a') + "中文" + std::string(15, 'b') + utf8ToGbk("中"), false},
+        {std::string(24, 'a'), true},
+        {std::string(7, 'a') + "中文" + std::string(8, 'b') + "😀", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isUtf8(c.bytes), c.utf8) << bytesToHex(c.bytes);
