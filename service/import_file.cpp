@@ -1,6 +1,7 @@
 #include "service/import_file.h"
 
 #include <limits>
+#include <utility>
 
 namespace kd {
 
@@ -28,8 +29,9 @@ ImportFileRead readImportFile(const std::string& path, const ImportLayout& layou
     }
     const std::string_view whole =
         read == FileStartRead::cut ? wholeLinesOf(bytes) : std::string_view(bytes);
-    DecodedText decoded = decodeTextFile(whole);
-    if (decoded.fault == TextFault::none && whole.size() < bytes.size()) {
+    const bool cut = whole.size() < bytes.size();
+    DecodedText decoded = cut ? decodeTextFile(whole) : decodeTextFile(std::move(bytes));
+    if (decoded.fault == TextFault::none && cut) {
         // What follows the last whole line may hold the NUL that makes it no text (a file of
         // zeros has no line at all); its cut end may hold half a character, which is no fault.
         const DecodedText all = decodeTextFile(bytes);
@@ -57,6 +59,9 @@ ImportFileRead readImportFile(const std::string& path, const ImportLayout& layou
         return out;
     }
     out.outcome = ImportFileRead::Outcome::parsed;
+    if (!out.parse.hasBadLine) {
+        out.text = std::move(decoded.text);
+    }
     return out;
 }
 

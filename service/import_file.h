@@ -23,6 +23,8 @@ struct ImportFileRead {
     };
     Outcome outcome = Outcome::unreadable;
     ImportParse parse;
+    // The file as UTF-8 when it was parsed without a bad line: the upload writes its lines.
+    std::string text;
     TextFileForm form;
     TextFault fault = TextFault::none;
     int faultLine = 0;

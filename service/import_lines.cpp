@@ -1,5 +1,6 @@
 #include "service/import_lines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -216,8 +217,9 @@ constexpr std::string_view kInfoClose = "]}";
 
 // One pass over the lines. Without `withReport` it gives up (false) at the first bad line, so
 // that a good file, the usual one, builds no report; the caller then reads it again with one.
+// With `info` the elements of "info" are appended to it (a file without a bad line).
 bool parseLines(std::string_view text, const ImportLayout& layout, std::string_view lineEnd,
-                std::size_t maxInfoBytes, bool withReport, ImportParse& out) {
+                std::size_t maxInfoBytes, bool withReport, std::string* info, ImportParse& out) {
     const std::size_t fieldCount = layout.fields.size();
     std::vector<CheckedField> checked(fieldCount);
     std::vector<std::string_view> fields;
@@ -289,15 +291,14 @@ bool parseLines(std::string_view text, const ImportLayout& layout, std::string_v
         if (!messages.empty()) {
             out.hasBadLine = true;
         }
-        // With the report the file has a bad line: no "info" goes.
-        if (!withReport) {
+        if (info != nullptr) {
             for (; elements < n; ++elements) {
-                out.info += elements == 0 ? "null" : ",null";
+                *info += elements == 0 ? "null" : ",null";
             }
             if (elements > 0) {
-                out.info += ',';
+                *info += ',';
             }
-            out.info += element;
+            *info += element;
         }
         elements = n + 1;
         if (withReport) {
@@ -324,36 +325,44 @@ bool parseLines(std::string_view text, const ImportLayout& layout, std::string_v
 ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
                             std::string_view lineEnd, std::size_t maxInfoBytes) {
     ImportParse out;
-    out.info = "[";
-    if (!parseLines(text, layout, lineEnd, maxInfoBytes, false, out)) {
+    if (!parseLines(text, layout, lineEnd, maxInfoBytes, false, nullptr, out)) {
         out = ImportParse{};
-        parseLines(text, layout, lineEnd, maxInfoBytes, true, out);
-    }
-    if (out.tooLarge) {
-        return out;
-    }
-    if (out.hasBadLine || out.info.size() == 1) {
-        out.info = std::string();
-    } else {
-        out.info += ']';
+        parseLines(text, layout, lineEnd, maxInfoBytes, true, nullptr, out);
     }
     return out;
 }
 
-std::string withImportInfo(std::string request, std::string_view info) {
+std::string importRequestText(std::string request, std::string_view text,
+                              const ImportLayout& layout) {
     // The request ends with "data" and its own closing brace: "...,"data":{...}}".
-    if (info.empty() || request.size() < 2 || !request.ends_with("}}")) {
+    if (request.size() < 2 || !request.ends_with("}}")) {
         return request;
     }
-    request.resize(request.size() - 2);
-    request.reserve(request.size() + info.size() + 12);
-    if (!request.ends_with('{')) {
-        request += ',';
+    const std::size_t head = request.size() - 2;
+    // Room for it all at once: grown step by step, a large request is copied again and again
+    // into memory never touched before, which costs more than writing it. Each line gains its
+    // members' keys, quotes and separators.
+    std::size_t perLine = 3;
+    for (const ImportField& field : layout.fields) {
+        perLine += field.key.size() + 6;
     }
-    request += "\"info\":";
-    request += info;
-    request += "}}";
-    return request;
+    std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (lines == 0) {
+        lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    }
+    std::string out;
+    reserveLarge(out, head + text.size() + (lines + 1) * perLine + 64);
+    out.append(request, 0, head);
+    out += request[head - 1] == '{' ? "\"info\":[" : ",\"info\":[";
+    const std::size_t first = out.size();
+    ImportParse parse;
+    if (!parseLines(text, layout, "\n", std::numeric_limits<std::size_t>::max(), false, &out,
+                    parse) ||
+        out.size() == first) {
+        return request;  // a bad line or none: there is no "info" to send
+    }
+    out += "]}}";
+    return out;
 }
 
 }  // namespace kd

@@ -69,25 +69,24 @@ struct ImportParse {
     // UTF-8; every line ends with `lineEnd`. Made only for a file with a bad line: the report
     // is what the user gets to mend one.
     std::string report;
-    // The JSON text of the "info" array ("[{...},null,{...}]") when no line is bad and one is
-    // good; empty otherwise. Kept as text: a file of a million lines is one block of memory,
-    // given back at once, and goes into the request without being written out again.
-    std::string info;
     // The "info" text would pass maxInfoBytes: nothing else above holds, but how many of the
     // first non-empty lines fit.
     bool tooLarge = false;
     int linesThatFit = 0;
 };
 
-// `lineEnd` ends each report line (the file's own line end). `maxInfoBytes` bounds the text of
-// {"info":[...]}.
+// Checks every line. `lineEnd` ends each report line (the file's own line end). `maxInfoBytes`
+// bounds the text of {"info":[...]}. "info" itself is not made here: a large file would hold
+// it in memory, as large again as the text, from the read to the upload.
 ImportParse parseImportText(std::string_view text, const ImportLayout& layout,
                             std::string_view lineEnd = "\r\n",
                             std::size_t maxInfoBytes = std::numeric_limits<std::size_t>::max());
 
-// The request (compact JSON whose last member is the object "data") with `info` as the last
-// member of "data"; the request as it is when `info` is empty.
-std::string withImportInfo(std::string request, std::string_view info);
+// The request (compact JSON whose last member is the object "data") with the text's lines as
+// "info", the last member of "data". The request as it is when the text has a bad line or no
+// good one (parseImportText tells which before). Written on the upload's worker.
+std::string importRequestText(std::string request, std::string_view text,
+                              const ImportLayout& layout);
 
 // The fields of one line.
 std::vector<std::string_view> splitImportFields(std::string_view line);

@@ -1,5 +1,7 @@
 #include "service/text_file.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -156,7 +158,11 @@ int lineAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-DecodedText decodeTextFile(std::string_view bytes) {
+namespace {
+
+// `owned`, when given, holds the bytes: a UTF-8 file takes them over as its text instead of a
+// copy (a large import file is then in memory once).
+DecodedText decodeText(std::string_view bytes, std::string* owned) {
     DecodedText out;
     std::size_t badByte = std::string_view::npos;  // in `bytes`, for the 8-bit encodings
     if (const std::optional<bool> little = utf16MarkOf(bytes)) {
@@ -170,7 +176,12 @@ DecodedText decodeTextFile(std::string_view bytes) {
         out.text.assign(bytes.substr(kBom.size()));
     } else if (isUtf8(bytes)) {
         out.form.encoding = TextEncoding::Utf8;
-        out.text.assign(bytes);
+        if (owned != nullptr) {
+            out.text = std::move(*owned);
+            bytes = out.text;  // the same bytes, wherever the move put them
+        } else {
+            out.text.assign(bytes);
+        }
     } else {
         out.form.encoding = TextEncoding::Gbk;
         badByte = firstNonGbkByte(bytes);
@@ -197,6 +208,16 @@ DecodedText decodeTextFile(std::string_view bytes) {
     }
     out.form.lineEnd = firstLineEnd(out.text);
     return out;
+}
+
+}  // namespace
+
+DecodedText decodeTextFile(std::string_view bytes) {
+    return decodeText(bytes, nullptr);
+}
+
+DecodedText decodeTextFile(std::string&& bytes) {
+    return decodeText(bytes, &bytes);
 }
 
 std::string_view wholeLinesOf(std::string_view bytes) {
@@ -264,6 +285,22 @@ std::vector<std::string_view> splitTextLines(std::string_view text) {
     return lines;
 }
 
+void reserveLarge(std::string& text, std::size_t size) {
+    text.reserve(size);
+    constexpr std::size_t kLarge = std::size_t{4} << 20;
+    constexpr std::uintptr_t kPage = 4096;
+    if (text.capacity() < kLarge) {
+        return;
+    }
+    // Only whole pages of the buffer; a refusal leaves it as it is.
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t end = (start + text.capacity()) & ~(kPage - 1);
+    if (end > first) {
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+}
+
 bool readFileBytes(const std::string& path, std::string& bytes) {
     return readFileStart(path, std::numeric_limits<std::size_t>::max(), bytes) ==
            FileStartRead::whole;
@@ -280,10 +317,14 @@ FileStartRead readFileStart(const std::string& path, std::size_t limit, std::str
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     // A file whose size says 0 (some system files) may still hold bytes: read on to its end.
     const auto expected = static_cast<std::uint64_t>(std::max<std::int64_t>(file.size(), 0));
-    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, limit)) + 1);
+    reserveLarge(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(expected, limit)) + 1);
     while (true) {
         const std::size_t remaining = limit - bytes.size();  // one byte more tells a cut
-        const std::size_t room = remaining < kPiece ? remaining + 1 : kPiece;
+        std::size_t room = remaining < kPiece ? remaining + 1 : kPiece;
+        if (bytes.capacity() > bytes.size()) {
+            // Within what was reserved: a step past it would copy the whole file so far.
+            room = std::min(room, bytes.capacity() - bytes.size());
+        }
         const std::size_t before = bytes.size();
         bytes.resize(before + room);
         const std::int64_t n = file.read(bytes.data() + before, room);

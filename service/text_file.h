@@ -41,6 +41,8 @@ struct DecodedText {
 };
 
 DecodedText decodeTextFile(std::string_view bytes);
+// The same, taking the bytes over as the text where they are one (UTF-8 without its mark).
+DecodedText decodeTextFile(std::string&& bytes);
 // The start of a file's bytes that holds whole lines only: up to its last line break (none
 // when it has no break). For a file read only in part, whose last line and character may be
 // cut.
@@ -54,6 +56,11 @@ std::string withLineEnds(std::string_view text, std::string_view lineEnd);
 // The lines of a text: each CR LF, LF or CR ends one; a break at the very end adds no line;
 // an empty text has none. Views into `text`.
 std::vector<std::string_view> splitTextLines(std::string_view text);
+
+// Reserves room for `size` bytes in the text. A large one is asked to come in huge pages: memory
+// touched the first time costs a fault a page, which for a file of many megabytes costs more
+// than reading it.
+void reserveLarge(std::string& text, std::size_t size);
 
 // The whole file; false when it cannot be read or is no regular file (a folder, a pipe).
 bool readFileBytes(const std::string& path, std::string& bytes);

@@ -88,14 +88,14 @@ bool ImportWindow::open() {
 void ImportWindow::close() {
     m_view.close();
     // A large file's lines would otherwise stay in memory until the next opening.
-    m_info.reset();
+    m_text.reset();
     m_ready = false;
     std::string().swap(m_report);  // an assignment would keep its memory
 }
 
 std::size_t ImportWindow::heldBytes() const {
     const std::size_t inPlace = std::string().capacity();  // no memory of its own
-    return (m_info ? m_info->capacity() : 0) + (m_report.capacity() - inPlace);
+    return (m_text ? m_text->capacity() : 0) + (m_report.capacity() - inPlace);
 }
 
 void ImportWindow::chooseFile() {
@@ -168,11 +168,12 @@ void ImportWindow::onFileRead(ImportFileRead& read, const std::string& path) {
     const kit::Handle offer = m_view.element("proposes");
     showElement(offer, false);
     ImportParse& parse = read.parse;
-    m_info = std::make_shared<const std::string>(std::move(parse.info));
+    m_text = std::make_shared<const std::string>(std::move(read.text));
     m_form = read.form;
     m_view.setText("path", fileTitleOfPath(path));
     m_view.setText("remarks", std::string(kLineCountText) + std::to_string(parse.lineCount));
     m_ready = !parse.hasBadLine;
+    m_lineCount = parse.lineCount;
     if (parse.hasBadLine) {
         m_report = std::move(parse.report);
         m_reportForm = read.form;
@@ -197,7 +198,7 @@ bool ImportWindow::upload() {
             return false;
         }
     }
-    if (!m_ready || !m_info || m_info->empty()) {
+    if (!m_ready || !m_text || m_lineCount == 0) {
         showTips(kNoFileMessage);
         return false;
     }
@@ -214,7 +215,9 @@ bool ImportWindow::upload() {
     // A million lines take a while to write out: the worker does it, the window goes on.
     return m_view.send(
         m_spec.api,
-        [head = request.toJson(), info = m_info] { return withImportInfo(head, *info); },
+        [head = request.toJson(), text = m_text, line = m_spec.line] {
+            return importRequestText(head, *text, line);
+        },
         [this](ViewReply& reply) { onImported(reply); });
 }
 

@@ -6,10 +6,10 @@
 // refused as empty, one that is no text or too large for one request with a message that says
 // why. A file with a bad line is refused whole and "proposes" offers the report, which
 // "propose" writes in the file's own encoding and line ends into the user's data folder and
-// opens. "oper" sends the choices and every line in one request, whose text the request's worker
-// writes; a success reloads the list's first page, closes the window and offers the keys the
-// service already had as the duplicates file. Closing the window lets go of the file's lines.
-// See docs/page-families.md.
+// opens. "oper" sends the choices and every line in one request, which the request's worker
+// writes from the file's text; a success reloads the list's first page, closes the window and
+// offers the keys the service already had as the duplicates file. Closing the window lets go of the
+// file's lines. See docs/page-families.md.
 
 #include <cstdint>
 #include <functional>
@@ -86,9 +86,11 @@ private:
     ViewSlot m_view;
     std::unique_ptr<ReferenceCombo> m_software;
     std::unique_ptr<ReferenceCombo> m_cardTypes;
-    // The lines as the request's "info", shared with the worker that writes the request.
-    std::shared_ptr<const std::string> m_info;
+    // The text of the last file read without a bad line, shared with the worker that writes
+    // the request.
+    std::shared_ptr<const std::string> m_text;
     bool m_ready = false;
+    int m_lineCount = 0;         // of that file
     std::string m_report;        // of the last file with a bad line
     TextFileForm m_reportForm;   // that file's encoding and line ends
     TextFileForm m_form;         // of the last file read

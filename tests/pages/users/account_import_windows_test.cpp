@@ -44,10 +44,11 @@ TEST(AccountImportLines, ExpiriesAreJudgedByTheirLengthAlone) {
     for (const Case& c : cases) {
         const std::string line =
             c.code ? kCode + "#?#" + c.expiry : "alice01#?#secret1#?#secret2#?#" + c.expiry;
-        const ImportParse parse =
-            parseImportText(line, c.code ? singleCodeImportLine() : userImportLine());
+        const ImportLayout layout = c.code ? singleCodeImportLine() : userImportLine();
+        const ImportParse parse = parseImportText(line, layout);
         EXPECT_EQ(!parse.hasBadLine, c.accepted) << c.expiry << (c.code ? " (code)" : "");
-        EXPECT_EQ(importInfo(parse).getText("info[0].expireTime"), c.accepted ? c.expiry : "")
+        EXPECT_EQ(importInfo(line, layout).getText("info[0].expireTime"),
+                  c.accepted ? c.expiry : "")
             << c.expiry;
     }
 }

@@ -82,7 +82,7 @@ TEST_F(ImportFileTest, WhatCannotBeImportedSaysWhyAndNothingIsParsed) {
         EXPECT_EQ(read.fault, c.fault) << c.name;
         EXPECT_EQ(read.faultLine, c.faultLine) << c.name;
         EXPECT_EQ(read.parse.lineCount, 0) << c.name;
-        EXPECT_FALSE(importInfo(read.parse).exists("info")) << c.name;
+        EXPECT_TRUE(read.text.empty()) << c.name;
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(ImportFileTest, UnicodeFilesAreReadAsTextInTheirOwnForm) {
     const ImportFileRead read = readImportFile(file("u16.txt", utf16), keyLayout(), 1 << 20);
     ASSERT_EQ(read.outcome, ImportFileRead::Outcome::parsed);
     EXPECT_EQ(read.parse.lineCount, 2);
-    EXPECT_EQ(importInfo(read.parse).toJson(),
+    EXPECT_EQ(importInfo(read.text, keyLayout()).toJson(),
               R"({"info":[{"cdkey":")" + kKey + R"("},null,{"cdkey":")" + kKey + R"("}]})");
     EXPECT_EQ(read.form.encoding, TextEncoding::Utf16Le);
     EXPECT_EQ(read.form.lineEnd, "\r\n");
@@ -125,14 +125,14 @@ TEST_F(ImportFileTest, AFileTooLargeIsRefusedWithTheLinesThatFitWithoutReadingIt
         const ImportFileRead read = readImportFile(file("big.txt", c.bytes), keyLayout(), ten);
         EXPECT_EQ(read.outcome, ImportFileRead::Outcome::tooLarge) << c.name;
         EXPECT_EQ(read.linesThatFit, c.fit) << c.name;
-        EXPECT_FALSE(importInfo(read.parse).exists("info")) << c.name;
+        EXPECT_TRUE(read.text.empty()) << c.name;
     }
     // Ten lines are read and sent whole.
     const ImportFileRead fits =
         readImportFile(file("ten.txt", text.substr(0, 10 * (kKey.size() + 2))), keyLayout(), ten);
     ASSERT_EQ(fits.outcome, ImportFileRead::Outcome::parsed);
     EXPECT_EQ(fits.parse.lineCount, 10);
-    EXPECT_EQ(importInfo(fits.parse).toJson().size(), ten);
+    EXPECT_EQ(importInfo(fits.text, keyLayout()).toJson().size(), ten);
 }
 
 TEST(ImportFileBudget, TheRequestAndItsEnvelopeStayWithinTheBound) {

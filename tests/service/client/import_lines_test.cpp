@@ -14,6 +14,7 @@ namespace kd {
 namespace {
 
 using testing::importInfo;
+using testing::importInfoText;
 
 const std::string kKey32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
 const std::string kKey37 = kKey32 + "56789";
@@ -108,7 +109,7 @@ TEST(ImportLines, GoodLinesBecomeInfoWithNullsAtEmptyLines) {
     const ImportParse parse = parseImportText(text, testLayout());
     EXPECT_EQ(parse.lineCount, 2);
     EXPECT_FALSE(parse.hasBadLine);
-    EXPECT_EQ(importInfo(parse).toJson(),
+    EXPECT_EQ(importInfo(text, testLayout()).toJson(),
               R"({"info":[{"cdkey":")" + kKey32 +
                   R"(","time":60,"tally":1.5,"pwd":""},null,{"cdkey":")" + kKey32 +
                   R"(","time":1440,"tally":0,"pwd":"PASSWORD12"}]})");
@@ -143,7 +144,7 @@ TEST(ImportLines, ABadLineRefusesTheFileAndIsReportedWithItsMessages) {
         // Only a file with a bad line has a report.
         EXPECT_EQ(parse.report, bad ? c.reportLine + "\n" : "") << c.name;
         EXPECT_EQ(parse.hasBadLine, bad) << c.name;
-        EXPECT_EQ(importInfo(parse).exists("info"), !bad) << c.name;
+        EXPECT_EQ(importInfo(c.line + "\n", testLayout()).exists("info"), !bad) << c.name;
         // Followed by a bad line, a good line is in the report as read.
         const ImportParse withBad = parseImportText(c.line + "\nABC\n", testLayout(), "\n");
         EXPECT_EQ(withBad.report, c.reportLine + "\nABC#?##?##?#{|**|key}\n") << c.name;
@@ -162,7 +163,8 @@ TEST(ImportLines, SecretFieldsAreMaskedInTheReportAndSentAsTheyAre) {
     EXPECT_EQ(parse.report.find("hunter22"), std::string::npos);
 
     const ImportParse good = parseImportText(kKey32 + "#?#60#?#1#?#hunter22\r\n", layout);
-    EXPECT_EQ(importInfo(good).getText("info[0].pwd"), "hunter22");
+    EXPECT_EQ(importInfo(kKey32 + "#?#60#?#1#?#hunter22\r\n", layout).getText("info[0].pwd"),
+              "hunter22");
 }
 
 TEST(ImportLines, TheReportsMaskReadBackIsRefusedWithItsOwnMessage) {
@@ -198,7 +200,7 @@ TEST(ImportLines, AFileTooLargeForOneRequestSaysHowManyLinesFit) {
     const std::string text = line + "\r\n" + line + "\r\n\r\n" + line + "\r\n" + line + "\r\n";
     const std::string bad = line + "\r\nABC\r\n" + line + "\r\n";
     const auto infoSize = [](const std::string& part) {
-        return importInfo(parseImportText(part, testLayout())).toJson().size();
+        return importInfo(part, testLayout()).toJson().size();
     };
     const std::size_t two = infoSize(line + "\r\n" + line);
     const std::size_t three = infoSize(line + "\r\n" + line + "\r\n\r\n" + line);
@@ -223,14 +225,14 @@ TEST(ImportLines, AFileTooLargeForOneRequestSaysHowManyLinesFit) {
         EXPECT_EQ(parse.tooLarge, c.tooLarge) << c.name;
         if (c.tooLarge) {
             EXPECT_EQ(parse.linesThatFit, c.fit) << c.name;
-            EXPECT_FALSE(importInfo(parse).exists("info")) << c.name;
+            EXPECT_EQ(parse.lineCount, 0) << c.name;
             EXPECT_TRUE(parse.report.empty()) << c.name;
         }
     }
     // The bound is the text that goes: all four lines fit in exactly their own size.
     const ImportParse whole = parseImportText(text, testLayout(), "\r\n", infoSize(text));
     EXPECT_FALSE(whole.tooLarge);
-    EXPECT_EQ(importInfo(whole).toJson().size(), infoSize(text));
+    EXPECT_TRUE(parseImportText(text, testLayout(), "\r\n", infoSize(text) - 1).tooLarge);
 }
 
 TEST(ImportLines, OneBadLineAmongManyRefusesAllAndReportsEveryLine) {
@@ -244,7 +246,7 @@ TEST(ImportLines, OneBadLineAmongManyRefusesAllAndReportsEveryLine) {
     const ImportParse parse = parseImportText(text, testLayout());
     EXPECT_TRUE(parse.hasBadLine);
     EXPECT_EQ(parse.lineCount, 1001);
-    EXPECT_EQ(importInfo(parse).toJson(), "{}");
+    EXPECT_EQ(importInfo(text, testLayout()).toJson(), "{}");
     const auto lines = splitTextLines(parse.report);
     ASSERT_EQ(lines.size(), 1001u);
     EXPECT_EQ(lines[0], kKey32 + "#?#0#?##?#");
@@ -297,25 +299,32 @@ TEST(ImportLines, MixedLineEndsNumberTheLinesAsTheTextSplitsThem) {
         while (expected.ends_with(",null")) {
             expected.resize(expected.size() - 5);
         }
-        EXPECT_EQ(parseImportText(text, testLayout()).info, "[" + expected + "]") << text;
+        EXPECT_EQ(importInfoText(text, testLayout()), "[" + expected + "]") << text;
     }
 }
 
-// The lines go into the request as the last member of its "data", after the choices.
-TEST(ImportLines, TheInfoGoesLastIntoTheRequestsData) {
+// The lines go into the request as the last member of its "data", after the choices; a text
+// with a bad line or no line adds nothing.
+TEST(ImportLines, TheLinesGoLastIntoTheRequestsData) {
+    const std::string good = kKey32 + "#?#60\r\n\r\n" + kKey32 + "#?#1#?#2.5\r\n";
+    const std::string info = R"([{"cdkey":")" + kKey32 +
+                             R"(","time":60,"tally":0,"pwd":""},null,)" + R"({"cdkey":")" + kKey32 +
+                             R"(","time":1,"tally":2.5,"pwd":""}])";
     struct Case {
         std::string request;
-        std::string info;
+        std::string text;
         std::string sent;
     };
     const Case cases[] = {
-        {R"({"user":"u","data":{"appid":5,"pay":1}})", "[null,{}]",
-         R"({"user":"u","data":{"appid":5,"pay":1,"info":[null,{}]}})"},
-        {R"({"user":"u","data":{}})", "[{}]", R"({"user":"u","data":{"info":[{}]}})"},
-        {R"({"user":"u","data":{"appid":5}})", "", R"({"user":"u","data":{"appid":5}})"},
+        {R"({"user":"u","data":{"appid":5,"pay":1}})", good,
+         R"({"user":"u","data":{"appid":5,"pay":1,"info":)" + info + "}}"},
+        {R"({"user":"u","data":{}})", good, R"({"user":"u","data":{"info":)" + info + "}}"},
+        {R"({"user":"u","data":{"appid":5}})", good + "ABC\r\n",
+         R"({"user":"u","data":{"appid":5}})"},
+        {R"({"user":"u","data":{"appid":5}})", "\r\n\n", R"({"user":"u","data":{"appid":5}})"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(withImportInfo(c.request, c.info), c.sent) << c.request;
+        EXPECT_EQ(importRequestText(c.request, c.text, testLayout()), c.sent) << c.request;
     }
 }
 
@@ -323,7 +332,7 @@ TEST(ImportLines, AFileOfOnlyEmptyLinesHasNoInfo) {
     const ImportParse parse = parseImportText("\r\n\r\n\n", testLayout());
     EXPECT_EQ(parse.lineCount, 0);
     EXPECT_FALSE(parse.hasBadLine);
-    EXPECT_FALSE(importInfo(parse).exists("info"));
+    EXPECT_FALSE(importInfo("\r\n\r\n\n", testLayout()).exists("info"));
 }
 
 }  // namespace
