@@ -82,8 +82,11 @@ void appendUtf8(std::string& out, char32_t c) {
 
 std::size_t formatJsonNumber(double value, char* out) {
     char text[jsonNumberTextSize];
-    const int n = std::snprintf(text, sizeof text, "%.13g", value);
-    std::size_t size = n > 0 ? static_cast<std::size_t>(n) : 0;
+    // As printf's "%.13g" writes it, without its cost (an import formats a million numbers).
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 13);
+    const std::size_t size =
+        written.ec == std::errc() ? static_cast<std::size_t>(written.ptr - text) : 0;
     const char* e = static_cast<const char*>(std::memchr(text, 'e', size));
     if (!e) {
         std::memcpy(out, text, size);
