@@ -396,7 +396,8 @@ public:
 
     int start(int port) {
         m_server.set_keep_alive_max_count(100);
-        m_server.set_payload_max_length(64 * 1024 * 1024);
+        // Room for a request the console sends under a raised request bound (a large import).
+        m_server.set_payload_max_length(std::size_t{512} << 20);
         m_server.Post(R"(/user/([^/]+))",
                       [this](const httplib::Request& req, httplib::Response& res) {
                           handleApi(req, res, req.matches[1].str(), false);
