@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::string_view kSetUpProperty = "初始";
 
-bool live(kit::Handle h) {
-    return h != 0 && kit::isLive(h);
-}
-
 bool isSetUp(kit::Handle combo) {
     return kit::property(combo, kSetUpProperty) == "真";
 }
@@ -58,7 +54,7 @@ void dropOtherCodeItem(kit::Handle combo) {
 }  // namespace
 
 void comboAddItem(kit::Handle combo, std::string_view caption, std::int64_t id) {
-    if (!live(combo)) {
+    if (!kit::isLive(combo)) {
         return;
     }
     if (!isSetUp(combo)) {
@@ -76,7 +72,7 @@ void comboAddItem(kit::Handle combo, std::string_view caption, std::int64_t id) 
 }
 
 void comboSelectById(kit::Handle combo, std::int64_t id) {
-    if (!live(combo)) {
+    if (!kit::isLive(combo)) {
         return;
     }
     const int count = kit::comboCount(combo);
@@ -90,7 +86,7 @@ void comboSelectById(kit::Handle combo, std::int64_t id) {
 }
 
 void comboSelectCode(kit::Handle combo, std::int64_t code) {
-    if (!live(combo) || kit::comboCount(combo) == 0) {
+    if (!kit::isLive(combo) || kit::comboCount(combo) == 0) {
         return;
     }
     dropOtherCodeItem(combo);
@@ -107,7 +103,7 @@ void comboSelectCode(kit::Handle combo, std::int64_t code) {
 }
 
 void comboSelectByName(kit::Handle combo, std::string_view caption) {
-    if (!live(combo)) {
+    if (!kit::isLive(combo)) {
         return;
     }
     const int count = kit::comboCount(combo);
@@ -120,32 +116,32 @@ void comboSelectByName(kit::Handle combo, std::string_view caption) {
 }
 
 std::int64_t comboSelectedId(kit::Handle combo) {
-    if (!live(combo)) {
+    if (!kit::isLive(combo)) {
         return 0;
     }
     return comboIdAt(combo, kit::comboSelected(combo));
 }
 
 std::int64_t comboIdAt(kit::Handle combo, int index) {
-    if (!live(combo) || index < 0 || index >= kit::comboCount(combo)) {
+    if (!kit::isLive(combo) || index < 0 || index >= kit::comboCount(combo)) {
         return 0;
     }
     return kit::comboItemData(combo, index);
 }
 
 void comboClear(kit::Handle combo) {
-    if (!live(combo)) {
+    if (!kit::isLive(combo)) {
         return;
     }
     kit::comboClear(combo);
 }
 
 int comboItemCount(kit::Handle combo) {
-    return live(combo) ? kit::comboCount(combo) : 0;
+    return kit::isLive(combo) ? kit::comboCount(combo) : 0;
 }
 
 void registerComboSelectHandler(kit::Handle combo, std::function<void(int index)> handler) {
-    if (!live(combo) || !handler) {
+    if (!kit::isLive(combo) || !handler) {
         return;
     }
     kit::onEvent(

@@ -75,10 +75,6 @@ kit::Handle layerElement(std::string_view name) {
     return elementByName(std::string("@layerDate:") + std::string(name));
 }
 
-bool live(kit::Handle h) {
-    return h != 0 && kit::isLive(h);
-}
-
 std::string stripSuffix(const std::string& text, std::string_view suffix) {
     if (text.size() >= suffix.size() &&
         std::string_view(text).substr(text.size() - suffix.size()) == suffix) {
@@ -89,7 +85,7 @@ std::string stripSuffix(const std::string& text, std::string_view suffix) {
 
 int shownNumber(kit::Handle column, int childId, std::string_view suffix) {
     const kit::Handle b = kit::childById(column, childId);
-    if (!live(b)) {
+    if (!kit::isLive(b)) {
         return 0;
     }
     return static_cast<int>(leadingInt64(stripSuffix(kit::text(b), suffix)));
@@ -97,7 +93,7 @@ int shownNumber(kit::Handle column, int childId, std::string_view suffix) {
 
 void setColumnTexts(kit::Handle column, int previous, int current, int next,
                     std::string_view suffix) {
-    if (!live(column)) {
+    if (!kit::isLive(column)) {
         return;
     }
     const int ids[] = {1, 2, 3};
@@ -106,7 +102,7 @@ void setColumnTexts(kit::Handle column, int previous, int current, int next,
                                  std::to_string(next)};
     for (int i = 0; i < 3; ++i) {
         const kit::Handle b = kit::childById(column, ids[i]);
-        if (live(b)) {
+        if (kit::isLive(b)) {
             kit::setText(b, texts[i]);
             kit::redraw(b);
         }
@@ -122,7 +118,7 @@ void fillDateColumns(const DateTime& t) {
         setColumnTexts(layerElement(c.name), previous, v, next, c.suffix);
     }
     const kit::Handle div = layerElement("div");
-    if (live(div)) {
+    if (kit::isLive(div)) {
         kit::redraw(div);
     }
 }
@@ -169,7 +165,7 @@ void clampDayColumn() {
 
 void writeLayerText(const DateTime& t) {
     const kit::Handle edit = layerElement("time");
-    if (live(edit)) {
+    if (kit::isLive(edit)) {
         setEditText(edit, timeToText(t));
     }
 }
@@ -294,7 +290,7 @@ void setDateLayerClock(std::function<DateTime()> clock) {
 }
 
 void bindDateLayer(kit::Handle edit, std::string_view text, bool setText) {
-    if (!live(edit)) {
+    if (!kit::isLive(edit)) {
         return;
     }
     kit::setReadOnly(edit, true);
@@ -306,7 +302,7 @@ void bindDateLayer(kit::Handle edit, std::string_view text, bool setText) {
 }
 
 void openDateLayer(kit::Handle edit) {
-    if (!live(edit) || !kit::hasFocus(edit)) {
+    if (!kit::isLive(edit) || !kit::hasFocus(edit)) {
         return;
     }
     if (openPopupLayer(kLayout, edit, false) == 0) {
@@ -322,21 +318,21 @@ void openDateLayer(kit::Handle edit) {
 
     for (const char* name : {"now", "cancel", "oper"}) {
         const kit::Handle b = layerElement(name);
-        if (live(b)) {
+        if (kit::isLive(b)) {
             kit::onEvent(b, kit::Event::ButtonClick,
                          [](kit::EventArgs& e) { applyDateLayer(e.element); });
         }
     }
     for (const Column& c : kColumns) {
         const kit::Handle column = layerElement(c.name);
-        if (live(column)) {
+        if (kit::isLive(column)) {
             kit::onEvent(column, kit::Event::MouseWheel, [](kit::EventArgs& e) {
                 dateLayerWheel(e.element, static_cast<int>(e.wparam));
             });
         }
     }
     const kit::Handle timeEdit = layerElement("time");
-    if (live(timeEdit)) {
+    if (kit::isLive(timeEdit)) {
         kit::onEvent(timeEdit, kit::Event::EditChanged,
                      [](kit::EventArgs& e) { onDateTextChanged(e.element); });
     }
@@ -347,7 +343,7 @@ kit::Handle dateLayerRoot() {
 }
 
 void dateLayerWheel(kit::Handle column, int delta) {
-    if (delta == 0 || !live(column)) {
+    if (delta == 0 || !kit::isLive(column)) {
         return;
     }
     const int direction = delta > 0 ? 0 : 1;

@@ -19,10 +19,6 @@ namespace {
 constexpr std::string_view kTimeLayout = "layerOperTime";
 constexpr std::string_view kTallyLayout = "layerOperTally";
 
-bool live(kit::Handle h) {
-    return h != 0 && kit::isLive(h);
-}
-
 kit::Handle timeElement(std::string_view name) {
     return elementByName("@layerOperTime:" + std::string(name));
 }
@@ -97,7 +93,7 @@ void applyOperTally(kit::Handle element) {
 }
 
 void bindLayerButton(kit::Handle button, kit::Handle edit, void (*open)(kit::Handle)) {
-    if (!live(button) || !live(edit)) {
+    if (!kit::isLive(button) || !kit::isLive(edit)) {
         return;
     }
     kit::setProperty(button, "编辑框", std::to_string(edit));
@@ -111,7 +107,7 @@ kit::Handle targetOf(kit::Handle button) {
 void onButtons(kit::Handle (*element)(std::string_view), void (*apply)(kit::Handle)) {
     for (const char* name : {"cancel", "oper"}) {
         const kit::Handle b = element(name);
-        if (live(b)) {
+        if (kit::isLive(b)) {
             kit::onEvent(b, kit::Event::ButtonClick,
                          [apply](kit::EventArgs& e) { apply(e.element); });
         }
@@ -146,7 +142,7 @@ void openOperTimeLayer(kit::Handle button) {
         },
         0);
     const kit::Handle amount = timeElement("data");
-    if (live(amount)) {
+    if (kit::isLive(amount)) {
         kit::onEvent(amount, kit::Event::CharInput, [](kit::EventArgs& e) {
             const std::string text = getEditText(e.element);
             e.handled = !operTimeKeyPasses(text, kit::editLength(e.element), e.wparam);
@@ -162,7 +158,7 @@ void openOperTallyLayer(kit::Handle button) {
     }
     onButtons(tallyElement, applyOperTally);
     const kit::Handle delta = tallyElement("data");
-    if (live(delta)) {
+    if (kit::isLive(delta)) {
         kit::onEvent(delta, kit::Event::CharInput, [](kit::EventArgs& e) {
             const std::string text = getEditText(e.element);
             e.handled = !operTallyKeyPasses(text, kit::editLength(e.element), e.wparam);

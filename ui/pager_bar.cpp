@@ -30,10 +30,6 @@ int leadingInt(std::string_view text) {
     return static_cast<int>(v);
 }
 
-bool live(kit::Handle h) {
-    return h != 0 && kit::isLive(h);
-}
-
 }  // namespace
 
 std::vector<std::string> pagerButtonTexts(int pageCount, int current) {
@@ -70,7 +66,7 @@ void PagerBar::create(kit::Handle parent, ClickHandler onClick, SizeHandler onSi
         return;
     }
     m_prev = kit::childById(m_root, 1);
-    if (!live(m_prev)) {
+    if (!kit::isLive(m_prev)) {
         return;
     }
     for (int i = 0; i < 7; ++i) {
@@ -78,14 +74,14 @@ void PagerBar::create(kit::Handle parent, ClickHandler onClick, SizeHandler onSi
     }
     m_next = kit::childById(m_root, 9);
     const kit::Handle box = kit::childById(m_root, 10);
-    if (!live(box)) {
+    if (!kit::isLive(box)) {
         return;
     }
     m_pageEdit = kit::childById(box, 101);
     m_go = kit::childById(box, 102);
     m_totalText = kit::childById(box, 103);
     m_sizeCombo = kit::childById(box, 104);
-    if (!live(m_sizeCombo)) {
+    if (!kit::isLive(m_sizeCombo)) {
         return;
     }
     for (const int size : kPageSizes) {
@@ -99,7 +95,7 @@ void PagerBar::create(kit::Handle parent, ClickHandler onClick, SizeHandler onSi
         std::vector<kit::Handle> buttons{m_prev, m_next, m_go};
         buttons.insert(buttons.end(), m_pageButtons.begin(), m_pageButtons.end());
         for (const kit::Handle b : buttons) {
-            if (live(b)) {
+            if (kit::isLive(b)) {
                 kit::onEvent(b, kit::Event::ButtonClick, click);
             }
         }
@@ -145,7 +141,7 @@ bool PagerBar::jumpPage(int& page, std::optional<int> wanted) {
 }
 
 int PagerBar::pageSize() const {
-    if (!live(m_sizeCombo)) {
+    if (!kit::isLive(m_sizeCombo)) {
         return 10;
     }
     return static_cast<int>(comboSelectedId(m_sizeCombo));
@@ -167,7 +163,7 @@ void PagerBar::setData(int total, int rows, int page) {
     m_totalRows = total < 0 ? 0 : total;
     m_rowsPerPage = rows <= 0 ? 10 : rows;
     m_pageCount = m_totalRows / m_rowsPerPage + (m_totalRows % m_rowsPerPage != 0 ? 1 : 0);
-    if (live(m_sizeCombo)) {
+    if (kit::isLive(m_sizeCombo)) {
         comboSelectById(m_sizeCombo, m_rowsPerPage);
     }
     render();
@@ -191,10 +187,10 @@ void PagerBar::setDataFromReply(const JsonDocument& reply) {
 void PagerBar::render() {
     const int n = m_pageCount;
     const int c = m_currentPage;
-    if (live(m_prev)) {
+    if (kit::isLive(m_prev)) {
         kit::enable(m_prev, 1 < c && c <= n);
     }
-    if (live(m_next)) {
+    if (kit::isLive(m_next)) {
         kit::enable(m_next, c < n);
     }
     for (const kit::Handle b : m_pageButtons) {
@@ -203,14 +199,14 @@ void PagerBar::render() {
     const std::vector<std::string> texts = pagerButtonTexts(n, c);
     for (std::size_t i = 0; i < texts.size() && i < m_pageButtons.size(); ++i) {
         const kit::Handle b = m_pageButtons[i];
-        if (live(b)) {
+        if (kit::isLive(b)) {
             kit::setText(b, texts[i]);
             showElement(b, true);
         }
     }
     bool marked = false;
     for (const kit::Handle b : m_pageButtons) {
-        if (!live(b)) {
+        if (!kit::isLive(b)) {
             continue;
         }
         kit::setChecked(b, false);
@@ -218,7 +214,7 @@ void PagerBar::render() {
     }
     // Hidden buttons take part with the text they last had, as the bar always did.
     for (const kit::Handle b : m_pageButtons) {
-        if (!live(b) || marked) {
+        if (!kit::isLive(b) || marked) {
             continue;
         }
         if (leadingInt(kit::text(b)) == c) {
@@ -227,10 +223,10 @@ void PagerBar::render() {
             marked = true;
         }
     }
-    if (live(m_totalText)) {
+    if (kit::isLive(m_totalText)) {
         kit::setText(m_totalText, std::to_string(m_totalRows));
     }
-    if (live(m_root)) {
+    if (kit::isLive(m_root)) {
         kit::adjustLayout(m_root);
         kit::redraw(m_root);
     }

@@ -19,10 +19,6 @@ PopupSlot& slot() {
     return s;
 }
 
-bool live(kit::Handle h) {
-    return h != 0 && kit::isLive(h);
-}
-
 kit::Handle panelOf(const std::string& layout) {
     return elementByName("@" + layout + ":div");
 }
@@ -68,7 +64,7 @@ kit::Handle openPopupLayer(std::string_view layout, kit::Handle target, bool wit
 
 void closePopupLayer() {
     PopupSlot& s = slot();
-    if (live(s.root)) {
+    if (kit::isLive(s.root)) {
         kit::destroy(s.root);
         redrawMainWindow();
     }
@@ -78,16 +74,16 @@ void closePopupLayer() {
 
 kit::Handle popupLayerRoot(std::string_view layout) {
     const PopupSlot& s = slot();
-    return live(s.root) && s.layout == layout ? s.root : 0;
+    return kit::isLive(s.root) && s.layout == layout ? s.root : 0;
 }
 
 kit::Handle popupLayerTarget() {
     const PopupSlot& s = slot();
-    if (!live(s.root)) {
+    if (!kit::isLive(s.root)) {
         return 0;
     }
     const auto target = static_cast<kit::Handle>(leadingInt64(kit::property(s.root, "句柄")));
-    return live(target) ? target : 0;
+    return kit::isLive(target) ? target : 0;
 }
 
 kit::Rect rectInWindow(kit::Handle element) {
@@ -103,7 +99,7 @@ kit::Rect rectInWindow(kit::Handle element) {
 }
 
 void placePanelUnder(kit::Handle panel, kit::Handle anchor) {
-    if (!live(panel) || !live(anchor)) {
+    if (!kit::isLive(panel) || !kit::isLive(anchor)) {
         return;
     }
     const kit::Rect r = rectInWindow(anchor);
@@ -114,7 +110,7 @@ void placePanelUnder(kit::Handle panel, kit::Handle anchor) {
 }
 
 bool clickOutsidePanel(kit::Handle root, kit::Handle panel, std::int64_t lparam) {
-    if (!live(root) || !live(panel)) {
+    if (!kit::isLive(root) || !kit::isLive(panel)) {
         return false;
     }
     const auto x = static_cast<std::int32_t>(lparam & 0xFFFFFFFF);

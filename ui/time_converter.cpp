@@ -22,10 +22,6 @@ constexpr TimeConverterUnit kUnits[] = {
 
 constexpr std::string_view kLayout = "layerTime";
 
-bool live(kit::Handle h) {
-    return h != 0 && kit::isLive(h);
-}
-
 kit::Handle layerElement(std::string_view name) {
     return elementByName(std::string("@layerTime:") + std::string(name));
 }
@@ -42,11 +38,11 @@ std::optional<std::string> computeConverterMinutes() {
         return std::nullopt;
     }
     const kit::Handle tip = layerElement("tip");
-    if (live(tip)) {
+    if (kit::isLive(tip)) {
         kit::setText(tip, timeConverterTip(*amount, *unit));
     }
     const kit::Handle div = layerElement("div");
-    if (live(div)) {
+    if (kit::isLive(div)) {
         kit::redraw(div);
     }
     return std::to_string(*amount * unit->minutesPerUnit);
@@ -108,7 +104,7 @@ std::string timeConverterTip(std::int64_t amount, const TimeConverterUnit& unit)
 }
 
 void bindTimeConverterLayer(kit::Handle button, kit::Handle edit) {
-    if (!live(button) || !live(edit)) {
+    if (!kit::isLive(button) || !kit::isLive(edit)) {
         return;
     }
     kit::setProperty(button, "编辑框", std::to_string(edit));
@@ -123,13 +119,13 @@ void openTimeConverterLayer(kit::Handle button) {
     }
     for (const char* name : {"cancel", "oper"}) {
         const kit::Handle b = layerElement(name);
-        if (live(b)) {
+        if (kit::isLive(b)) {
             kit::onEvent(b, kit::Event::ButtonClick,
                          [](kit::EventArgs& e) { applyTimeConverter(e.element); });
         }
     }
     const kit::Handle amount = layerElement("data");
-    if (live(amount)) {
+    if (kit::isLive(amount)) {
         kit::onEvent(amount, kit::Event::CharInput, digitsOnlyCharFilter);
         kit::onEvent(amount, kit::Event::EditChanged,
                      [](kit::EventArgs&) { onConverterInputChanged(); });

@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "service/json/json_document.h"
+#include "tests/service/json/parsed_document.h"
 
 namespace kd {
 namespace {
-
-JsonDocument parsed(const char* text) {
-    JsonDocument doc;
-    EXPECT_TRUE(doc.parse(text)) << text;
-    return doc;
-}
 
 TEST(JsonCopy, AssignSharesCloneCopies) {
     JsonDocument a = parsed(R"({"x":"1"})");
