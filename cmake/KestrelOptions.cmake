@@ -48,6 +48,9 @@ function(kd_test target)
         return()
     endif()
     add_executable(${target} ${sources})
+    # Test code itself is not what ships: it builds without optimisation, which takes about a
+    # third less compile time; the code under test keeps the build's own flags.
+    target_compile_options(${target} PRIVATE -O0)
     if(NOT TARGET kd_test_source_dir)
         # The one object that holds the source tree's path (tests/support/source_dir.cpp), so
         # that no test object depends on where the tree was checked out.
@@ -74,7 +77,25 @@ function(kd_test target)
         set(timeout 60)
     endif()
     if(KD_SANITIZE)
-        math(EXPR timeout "${timeout} * 2")
+        # Under the sanitizers a test process takes longer to start (and to check for leaks at
+        # its end) than most tests take to run: the tests run in groups, one process per group
+        # through gtest's sharding, one group per test file on average. A group gets the time of
+        # a few hung tests.
+        list(FILTER sources INCLUDE REGEX "_test\\.cpp$")
+        list(LENGTH sources groups)
+        if(groups LESS 1)
+            set(groups 1)
+        endif()
+        math(EXPR last "${groups} - 1")
+        math(EXPR timeout "${timeout} * 5")
+        foreach(group RANGE ${last})
+            set(test_name ${target}.group${group})
+            add_test(NAME ${test_name} COMMAND ${target})
+            set_tests_properties(${test_name} PROPERTIES
+                ENVIRONMENT "KD_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${groups};GTEST_SHARD_INDEX=${group}"
+                TIMEOUT ${timeout})
+        endforeach()
+        return()
     endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
