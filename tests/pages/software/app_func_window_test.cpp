@@ -165,7 +165,11 @@ TEST_F(AppFuncTest, AMegabyteLineOfCodeIsKeptWholeBehindACutPlainLine) {
     const QTextBlock shown = editor->findChild<QTextDocument*>()->firstBlock();
     EXPECT_LT(shown.length(), 40'000);
     EXPECT_TRUE(shown.layout()->formats().isEmpty());
-    // The function at the end of the line, past what is shown, runs.
+    // The function at the end of the line, past what is shown, runs. Reading a megabyte of code
+    // can take the engine past its usual time on a busy machine: this run is not about the time.
+    platform::ScriptRunLimits limits;
+    limits.timeoutMs = 60'000;
+    platform::setScriptRunLimits(limits);
     EXPECT_EQ(run("last", ""), "layer:7");
     kit::click(element("oper"));
     EXPECT_EQ(currentToast(), "请输入长度小于2048的函数代码.");
