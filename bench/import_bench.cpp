@@ -261,9 +261,12 @@ void BM_Window(benchmark::State& state) {
         uploadStall = probe.stop();
         state.SetIterationTime(read.count());
         waitQuiet();
-        const auto sent = console.service->lastRequest("addAppCardLmport");
-        sentWhole = sent && sent->data["data"]["info"].size() == static_cast<std::size_t>(lines);
-        console.service->clearRequests();  // the stand-in's copy is not the console's
+        {
+            const auto sent = console.service->lastRequest("addAppCardLmport");
+            sentWhole =
+                sent && sent->data["data"]["info"].size() == static_cast<std::size_t>(lines);
+        }  // the stand-in's copies are not the console's
+        console.service->clearRequests();
         afterClose = heapInUseMb();
         residentAfterClose = residentMb();
     }
