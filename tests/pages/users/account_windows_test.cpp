@@ -105,6 +105,14 @@ protected:
     static bool ready(FormWindow& form) {
         return waitFor([&form] { return form.isReady(); });
     }
+    // Saves the open edit form of `form` (its "@layout:" prefix) with a success reply, and gives
+    // the save's request once the list's reload after it has started: the next step starts idle.
+    standin::RecordedRequest saveEdit(ListDriver& list, const std::string& form, const char* api) {
+        service().reply(api, jsonReply({{"status", 200}, {"msg", "修改成功"}}));
+        const std::size_t before = countOf(api);
+        list.sent([&form] { click(form + "oper"); });
+        return waitForRecord(api, before + 1);
+    }
 };
 
 TEST_F(AccountWindowsTest, TheAccountEditWindowLoadsItsRecordAndSavesSixteenMembersInOrder) {
@@ -257,11 +265,7 @@ TEST_F(AccountWindowsTest, EachEditSaveSendsExactlyTheseBytes) {
             type(form + element, text);
         }
         comboSelectById(el(form + "state"), c.state);
-        service().reply(c.api, jsonReply({{"status", 200}, {"msg", "修改成功"}}));
-        const std::size_t before = countOf(c.api);
-        // The save, then the list's reload once it has succeeded: the next case starts idle.
-        c.list->sent([&form] { click(form + "oper"); });
-        const standin::RecordedRequest saved = waitForRecord(c.api, before + 1);
+        const standin::RecordedRequest saved = saveEdit(*c.list, form, c.api);
         EXPECT_EQ(saved.dataText, R"({"user":"demo","token":"tok-1","data":)" + c.expected + "}")
             << c.name;
     }
@@ -324,10 +328,7 @@ TEST_F(AccountWindowsTest, NullTextsOfTheRecordAreEmptyFieldsAndSavedBackEmpty) 
         for (const char* member : c.nulls) {
             EXPECT_EQ(textOf(form + member), "") << c.name << " " << member;
         }
-        service().reply(c.api, jsonReply({{"status", 200}, {"msg", "修改成功"}}));
-        const std::size_t before = countOf(c.api);
-        c.list->sent([&form] { click(form + "oper"); });
-        const standin::RecordedRequest saved = waitForRecord(c.api, before + 1);
+        const standin::RecordedRequest saved = saveEdit(*c.list, form, c.api);
         EXPECT_EQ(saved.dataText, R"({"user":"demo","token":"tok-1","data":)" + c.expected + "}")
             << c.name;
     }
