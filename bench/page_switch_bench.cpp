@@ -30,6 +30,7 @@
 #include "app/page_table.h"
 #include "bench/kit_bench_main.h"
 #include "kit/kit.h"
+#include "kit/spares.h"
 #include "pages/page_registry.h"
 #include "service/api_call.h"
 #include "service/app_settings.h"
@@ -67,6 +68,12 @@ void runUntil(const std::function<bool()>& done) {
 void drawFrame() {
     QCoreApplication::processEvents();
     static_cast<QWidget*>(kd::kit::nativeWidget(kd::mainWindow()))->repaint();
+}
+
+// The pages left are deleted, as the console's own loop deletes them once their handlers have
+// returned: processEvents alone, outside a running loop, keeps them (hidden) for good.
+void dropDeleted() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 double msSince(Clock::time_point start) {
@@ -137,7 +144,11 @@ double consoleSwitch(const char* route, const char* list) {
     runUntil([list] { return listedRows(list) > 0 && !kd::isLoading(); });
     drawFrame();
     const double ms = msSince(start);
-    runUntil(idle);  // the page's other requests (its combos) end outside the timing
+    // The page's other requests (its combos) end outside the timing, and so does the work the
+    // console does while the user looks at the page (the next copy of a page it left).
+    runUntil(idle);
+    runUntil([] { return !kd::kit::sparesPending(); });
+    dropDeleted();
     return ms;
 }
 
@@ -245,6 +256,7 @@ double switchOnce(bool console) {
     }
     // The plain page takes the body from the console's page, as another page would.
     kd::leaveNestedPages("back");
+    dropDeleted();
     const double ms = plainSwitch();
     g_plain.reset();
     return ms;

@@ -496,8 +496,7 @@ Handle buildRec(const Node& n, Handle parent, QWidget* parentWidget, QWidget* ho
     }
     hookSignals(w, kind);
     applyCommon(w, kind, n, ctx.baseDir);
-    if (ElementRec* r = rec(h))
-        r->baseStyle = qs(n.attr("style"));
+    recordNode(h, n, ctx.doc);
     if (kind == Kind::Radio) {
         if (const auto* g = n.find("group")) {
             QButtonGroup*& group = ctx.radioGroups[*g];
@@ -530,7 +529,11 @@ Handle buildRec(const Node& n, Handle parent, QWidget* parentWidget, QWidget* ho
         if (!(isRoot && ctx.built != nullptr)) {
             placeChild(w, n, parentWidget, host);
         }
-        w->setVisible(boolAttr(n, "visible", true));
+        if (isRoot && ctx.hiddenRoot) {
+            w->hide();  // explicitly: a parent shown again must not show it
+        } else {
+            w->setVisible(boolAttr(n, "visible", true));
+        }
     }
     if (boolAttr(n, "topmost", false)) {
         w->setProperty("kdTopmost", true);
@@ -817,6 +820,58 @@ void resetFromNode(QWidget* w, Kind kind, const Node& n, const QString& baseDir)
     const QString style = qs(n.attr("style"));
     if (w->styleSheet() != style)
         w->setStyleSheet(style);
+}
+
+Handle buildElementIn(const Node& node, Handle parent, QWidget* parentWidget, QWidget* host,
+                      BuildContext& ctx) {
+    return buildRec(node, parent, parentWidget, host, ctx, nullptr, -1, true);
+}
+
+void placeRoot(QWidget* root, const Node& node, QWidget* parentWidget, QWidget* host) {
+    // Above the siblings made since it was built, below the topmost ones: where a root built
+    // now would stand.
+    root->raise();
+    raiseTopmost(host);
+    placeChild(root, node, parentWidget, host);
+    root->setVisible(boolAttr(node, "visible", true));
+    if (boolAttr(node, "topmost", false)) {
+        root->raise();
+    }
+}
+
+const Node* contentOf(const LayoutDoc& doc) {
+    if (doc.root.tag != "layout") {
+        return &doc.root;
+    }
+    for (const Node& c : doc.root.children) {
+        if (c.tag != "item") {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> nameTables(const std::vector<BuiltElement>& built,
+                                    const std::string& table) {
+    std::vector<std::string> tables;
+    tables.reserve(built.size());
+    for (const BuiltElement& e : built) {
+        std::string t = e.parentIndex < 0 ? table : tables[static_cast<size_t>(e.parentIndex)];
+        if (const auto* v = e.node->find("table"))
+            t = *v;
+        if (const auto* v = e.node->find("nameTable"))
+            t = *v;
+        tables.push_back(std::move(t));
+    }
+    return tables;
+}
+
+void recordNode(Handle h, const Node& node, const std::shared_ptr<const LayoutDoc>& doc) {
+    if (ElementRec* r = rec(h)) {
+        r->baseStyle = qs(node.attr("style"));
+        r->node = &node;
+        r->doc = doc;
+    }
 }
 
 Handle buildElement(const Node& node, Handle parent, BuildContext& ctx, QWidget* hostOverride) {

@@ -30,12 +30,30 @@ struct BuildContext {
     bool registerNames = true;
     std::map<std::string, QButtonGroup*> radioGroups;
     std::vector<BuiltElement>* built = nullptr;  // when set, every element is recorded
+    std::shared_ptr<const LayoutDoc> doc;        // the parsed file, kept by every element
+    bool hiddenRoot = false;                     // a prepared copy: its root stays hidden
 };
 
 // Builds `node` (an element tag) as a child of element `parent` (0: top-level window).
 // hostOverride, when set, is the widget the root goes into, outside any box layout.
 Handle buildElement(const Node& node, Handle parent, BuildContext& ctx,
                     QWidget* hostOverride = nullptr);
+
+// Builds `node` into the widgets given, registered under `parent` (0: none); with ctx.built set
+// the root is not placed in `host`'s box (see placeRoot).
+Handle buildElementIn(const Node& node, Handle parent, QWidget* parentWidget, QWidget* host,
+                      BuildContext& ctx);
+// Puts a root built with ctx.built into its parent as buildElement would have: into the box,
+// over it, or at x/y; then shows it unless its layout hides it.
+void placeRoot(QWidget* root, const Node& node, QWidget* parentWidget, QWidget* host);
+// The element a layout file builds: the first child of <layout> that is no template item.
+const Node* contentOf(const LayoutDoc& doc);
+// The name table of each element of a built tree, in its order (a tree built by buildElement
+// with `table` as the context's table).
+std::vector<std::string> nameTables(const std::vector<BuiltElement>& built,
+                                    const std::string& table);
+// Sets what a record keeps of its node after (re-)registering (look, node, file).
+void recordNode(Handle h, const Node& node, const std::shared_ptr<const LayoutDoc>& doc);
 
 // Registers a widget made by buildElement again under a new handle (list rows).
 Handle registerWidget(QWidget* w, Kind kind, Handle parent, const std::string& table,

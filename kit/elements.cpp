@@ -33,6 +33,7 @@
 #include "kit/modal_guard.h"
 #include "kit/registry.h"
 #include "kit/silent.h"
+#include "kit/spares.h"
 #include "kit/style.h"
 
 namespace kd::kit {
@@ -82,28 +83,28 @@ Handle buildFrom(const std::shared_ptr<const detail::LayoutDoc>& doc, Handle par
     if (parent != 0 && !reg().isLive(parent)) {
         return 0;
     }
-    const detail::Node* content = nullptr;
-    if (doc->root.tag == "layout") {
-        for (const detail::Node& c : doc->root.children) {
-            if (c.tag != "item") {
-                content = &c;
-                break;
-            }
+    if (parent != 0) {
+        if (const Handle h = detail::adoptSpare(doc, parent)) {
+            detail::noteLoad(doc, parent);
+            return h;
         }
-    } else {
-        content = &doc->root;
     }
+    const detail::Node* content = detail::contentOf(*doc);
     if (content == nullptr) {
         return 0;
     }
     detail::BuildContext ctx;
     ctx.table = doc->name;
     ctx.baseDir = doc->baseDir;
+    ctx.doc = doc;
     const Handle h = detail::buildElement(*content, parent, ctx);
     if (h != 0 && parent == 0) {
         if (QWidget* w = reg().widget(h)) {
             w->setAttribute(Qt::WA_DeleteOnClose, true);
         }
+    }
+    if (h != 0) {
+        detail::noteLoad(doc, parent);
     }
     return h;
 }
@@ -402,12 +403,12 @@ void adjustLayout(Handle h) {
         QWidget* c = detail::containerOf(*r);
         // Every layout below too: one laid out before a text was set (a wrapped message in a
         // layer built hidden) keeps its old size hints in its cache, and so do the layouts above
-        // it.
-        for (QWidget* child : c->findChildren<QWidget*>()) {
+        // it. A prepared copy waiting is laid out once adopted.
+        detail::forEachWidgetBelow(c, [](QWidget* child) {
             if (child->layout() != nullptr) {
                 child->layout()->invalidate();
             }
-        }
+        });
         if (c->layout() != nullptr) {
             c->layout()->invalidate();
             c->layout()->activate();

@@ -34,6 +34,8 @@ ElementRec* topKeyScope(QWidget* window);
 // Enter (true) or Esc that reached the window unhandled: the topmost shown scope of the window
 // takes it. True when a scope took it.
 bool pressKeyButton(QWidget* window, bool enter);
+// Raises the topmost children of w unless they already are the last in stacking order.
+void raiseTopmost(QWidget* w);
 // Lays out the overlay children of w (fill or centre) and raises topmost children.
 void placeOverlays(QWidget* w);
 

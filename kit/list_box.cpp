@@ -76,8 +76,16 @@ Handle KitListBox::selfHandle() const {
 }
 
 void KitListBox::setTemplatePath(const QString& path) {
+    std::shared_ptr<const LayoutDoc> doc = layoutFile(path);
+    if (doc != nullptr && doc == m_template && m_active.empty()) {
+        // The rows waiting in the pool are of this template already (a prepared list).
+        m_dirty = true;
+        schedule();
+        return;
+    }
     dropAllInstances();
-    m_template = layoutFile(path);
+    m_template = std::move(doc);
+    m_templatePath = path;
     m_rowNode = nullptr;
     if (m_template) {
         for (const Node& c : m_template->root.children) {
@@ -103,6 +111,11 @@ void KitListBox::setTemplatePath(const QString& path) {
 }
 
 void KitListBox::setElidedButtons(std::vector<int> ids, int widest) {
+    if (ids == m_elidedIds && widest == m_elidedWidest && m_active.empty()) {
+        m_dirty = true;  // the pool's rows elide these already
+        schedule();
+        return;
+    }
     m_elidedIds = std::move(ids);
     m_elidedWidest = widest;
     // Rows built before keep their widgets: build them anew.
@@ -279,6 +292,10 @@ std::unique_ptr<KitListBox::RowInstance> KitListBox::takeInstance() {
         m_pool.pop_back();
         return inst;
     }
+    return buildInstance();
+}
+
+std::unique_ptr<KitListBox::RowInstance> KitListBox::buildInstance() {
     auto inst = std::make_unique<RowInstance>();
     if (m_rowNode == nullptr || m_template == nullptr) {
         return inst;
@@ -287,7 +304,9 @@ std::unique_ptr<KitListBox::RowInstance> KitListBox::takeInstance() {
     ctx.baseDir = m_template->baseDir;
     ctx.registerNames = false;
     ctx.built = &inst->elems;
-    const Handle root = buildElement(*m_rowNode, selfHandle(), ctx, viewport());
+    ctx.doc = m_template;
+    // Into this list's viewport also while the list itself waits unregistered (a prepared tree).
+    const Handle root = buildElementIn(*m_rowNode, selfHandle(), this, viewport(), ctx);
     if (root == 0) {
         inst->elems.clear();
         return inst;
@@ -312,6 +331,21 @@ std::unique_ptr<KitListBox::RowInstance> KitListBox::takeInstance() {
     // The list places the cells itself (one set of column positions with the header).
     delete w->layout();
     return inst;
+}
+
+void KitListBox::prepareRows(const RowWish& wish) {
+    setTemplatePath(wish.templatePath);
+    setElidedButtons(wish.elidedIds, wish.elidedWidest);
+    setRowHeight(wish.rowHeight);
+    setRowSpace(wish.rowSpace);
+    while (static_cast<int>(m_pool.size()) < wish.rows) {
+        auto inst = buildInstance();
+        if (inst->elems.empty()) {
+            return;
+        }
+        inst->elems.front().widget->hide();
+        release(std::move(inst));
+    }
 }
 
 void KitListBox::release(std::unique_ptr<RowInstance> inst) {
@@ -505,6 +539,10 @@ void KitListBox::layoutRows() {
     m_building = false;
     if (m_due) {
         schedule();  // resized while building (a scroll bar came or went)
+    }
+    if (!created.empty()) {
+        noteRows(selfHandle(), RowWish{m_templatePath, m_elidedIds, m_elidedWidest, m_rowHeight,
+                                       m_rowSpace, static_cast<int>(m_active.size())});
     }
 
     const Handle self = selfHandle();

@@ -16,6 +16,7 @@
 #include "kit/builder.h"
 #include "kit/layout_node.h"
 #include "kit/list_columns.h"
+#include "kit/spares.h"
 
 namespace kd::kit::detail {
 
@@ -53,6 +54,9 @@ public:
     void ensureBuilt();
     // The header row whose cells take the rows' column positions.
     void setHeader(QWidget* headerRow);
+    // A list in a prepared tree: set up as its list was, with that many rows waiting in the
+    // pool (hidden, unregistered) for the first fill.
+    void prepareRows(const RowWish& wish);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -74,6 +78,7 @@ private:
     void updateScrollRange();
     void followPointer();
     std::unique_ptr<RowInstance> takeInstance();
+    std::unique_ptr<RowInstance> buildInstance();
     void release(std::unique_ptr<RowInstance> inst);
     void bind(RowInstance& inst, int row, bool fresh);
     void bindTexts(RowInstance& inst, int row);
@@ -89,6 +94,7 @@ private:
     static std::vector<QWidget*> rowCells(const RowInstance& inst);
 
     std::shared_ptr<const LayoutDoc> m_template;
+    QString m_templatePath;
     const Node* m_rowNode = nullptr;
     std::vector<ColumnSpec> m_specs;  // one per cell of the template's row
     std::vector<int> m_elidedIds;

@@ -46,7 +46,9 @@ QWidget* walkTabOrder(QWidget* root, const std::function<bool(QWidget*)>& stop,
     QWidget* window = root->window();
     QWidget* w = window;
     do {
-        if (w != root && inside(root, w) && takesTab(w)) {
+        // Its own flags first: the walk passes every control of the window, the hidden ones
+        // (spare pages) too, and only a few lie under root.
+        if (w != root && takesTab(w) && inside(root, w)) {
             if (visit) {
                 visit(w);
             }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/layout_node.h"
 
 namespace kd::kit::detail {
 
@@ -66,6 +67,10 @@ struct ElementRec {
     bool modal = false;                  // setModal: keeps keys, focus and pointer while shown
     QMetaObject::Connection destroyedConn;
     std::vector<const QObject*> aliases;
+    // The layout node the element was built from, and its parsed file (kept while the element
+    // lives): loads into it are remembered by node, so that a prepared copy can hold them too.
+    const Node* node = nullptr;
+    std::shared_ptr<const LayoutDoc> doc;
 };
 
 class Registry final {

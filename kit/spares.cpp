@@ -1,0 +1,300 @@
+#include "kit/spares.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "kit/builder.h"
+#include "kit/list_box.h"
+#include "kit/registry.h"
+
+namespace kd::kit::detail {
+namespace {
+
+// A tree built and let go by the registry: its widgets, in build order, and the copies of the
+// layouts its elements were loaded with.
+struct Spare {
+    std::shared_ptr<const LayoutDoc> doc;
+    std::vector<BuiltElement> elems;
+    QPointer<QWidget> root;
+    struct Inner {
+        std::size_t at = 0;  // the element of elems it waits in
+        std::unique_ptr<Spare> spare;
+    };
+    std::vector<Inner> inner;
+};
+
+// A copy waiting under a live element.
+struct Ready {
+    Handle parent = 0;
+    std::unique_ptr<Spare> spare;
+};
+
+// A container whose loads are prepared again.
+struct Wanted {
+    Handle container = 0;
+    std::shared_ptr<const LayoutDoc> doc;
+};
+
+// The layouts loaded into the element a node builds, and the file holding that node.
+struct Loads {
+    std::shared_ptr<const LayoutDoc> owner;
+    std::vector<std::shared_ptr<const LayoutDoc>> docs;
+};
+
+struct RowsOf {
+    std::shared_ptr<const LayoutDoc> owner;
+    RowWish wish;
+};
+
+// A node that was loaded into with many layouts (radios made from texts) is no place to keep
+// them: the oldest goes.
+constexpr std::size_t kLoadsPerNode = 4;
+// Loads inside loads inside a page: enough for a header in a page, never a loop.
+constexpr int kDeepest = 4;
+// After the last load: the page has had its reply and is drawn before the work starts.
+constexpr int kIdleDelayMs = 30;
+
+struct State {
+    std::vector<Ready> ready;
+    std::vector<Wanted> wanted;
+    std::map<const Node*, Loads> loads;
+    std::map<const Node*, RowsOf> rows;
+    QPointer<QTimer> timer;
+    bool stepQueued = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool holdsSpares(const ElementRec& r) {
+    const std::string* v = r.node != nullptr ? r.node->find("spares") : nullptr;
+    return v != nullptr && *v == "true";
+}
+
+void dropGone() {
+    State& s = state();
+    std::erase_if(s.ready,
+                  [](const Ready& r) { return r.spare->root.isNull() || !reg().isLive(r.parent); });
+    std::erase_if(s.wanted, [](const Wanted& w) { return !reg().isLive(w.container); });
+}
+
+bool isReady(Handle parent, const LayoutDoc* doc) {
+    return std::any_of(state().ready.begin(), state().ready.end(), [&](const Ready& r) {
+        return r.parent == parent && r.spare->doc.get() == doc;
+    });
+}
+
+// The next container that lacks the copy of one of its layouts; null when none does.
+const Wanted* nextWanted() {
+    for (const Wanted& w : state().wanted) {
+        if (!isReady(w.container, w.doc.get())) {
+            return &w;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Spare> build(const std::shared_ptr<const LayoutDoc>& doc, QWidget* parentWidget,
+                             QWidget* host, int depth) {
+    const Node* content = contentOf(*doc);
+    if (content == nullptr) {
+        return nullptr;
+    }
+    auto spare = std::make_unique<Spare>();
+    spare->doc = doc;
+    BuildContext ctx;
+    ctx.table = doc->name;
+    ctx.baseDir = doc->baseDir;
+    ctx.doc = doc;
+    ctx.built = &spare->elems;
+    ctx.hiddenRoot = true;
+    if (buildElementIn(*content, 0, parentWidget, host, ctx) == 0 || spare->elems.empty()) {
+        return nullptr;
+    }
+    spare->root = spare->elems.front().widget;
+    // What the tree's own elements were given after their build, while they are registered (a
+    // list box builds its rows under its handle).
+    State& s = state();
+    for (std::size_t i = 0; i < spare->elems.size(); ++i) {
+        const BuiltElement& e = spare->elems[i];
+        if (e.kind == Kind::List) {
+            if (auto it = s.rows.find(e.node); it != s.rows.end()) {
+                static_cast<KitListBox*>(e.widget)->prepareRows(it->second.wish);
+            }
+        }
+        auto loads = s.loads.find(e.node);
+        if (loads == s.loads.end() || depth >= kDeepest) {
+            continue;
+        }
+        const ElementRec* r = reg().find(e.handle);
+        QWidget* into = r != nullptr ? containerOf(*r) : e.widget;
+        // A copy: building may note loads of its own.
+        const std::vector<std::shared_ptr<const LayoutDoc>> docs = loads->second.docs;
+        for (const auto& inner : docs) {
+            if (auto made = build(inner, e.widget, into, depth + 1)) {
+                spare->inner.push_back({i, std::move(made)});
+            }
+        }
+    }
+    reg().remove(spare->elems.front().handle);
+    for (BuiltElement& e : spare->elems) {
+        e.handle = 0;
+    }
+    return spare;
+}
+
+void scheduleStep();
+
+// One copy per step, so that input waits at most one tree's build.
+void step() {
+    State& s = state();
+    s.stepQueued = false;
+    dropGone();
+    const Wanted* w = nextWanted();
+    if (w == nullptr) {
+        return;
+    }
+    const Wanted wanted = *w;
+    ElementRec* container = reg().find(wanted.container);
+    std::unique_ptr<Spare> spare =
+        container != nullptr ? build(wanted.doc, container->widget, containerOf(*container), 0)
+                             : nullptr;
+    if (spare == nullptr) {
+        // Not buildable: not wanted again.
+        std::erase_if(s.wanted, [&](const Wanted& x) {
+            return x.container == wanted.container && x.doc == wanted.doc;
+        });
+    } else {
+        // Polished now, hidden: its first showing only lays it out and draws it.
+        spare->root->ensurePolished();
+        s.ready.push_back({wanted.container, std::move(spare)});
+    }
+    if (nextWanted() != nullptr && !s.stepQueued) {
+        s.stepQueued = true;
+        QTimer::singleShot(0, [] { step(); });
+    }
+}
+
+void scheduleStep() {
+    State& s = state();
+    if (s.timer.isNull()) {
+        s.timer = new QTimer(QCoreApplication::instance());
+        s.timer->setSingleShot(true);
+        s.timer->setInterval(kIdleDelayMs);
+        QObject::connect(s.timer, &QTimer::timeout, [] { step(); });
+    }
+    s.timer->start();  // again from now: a page still building has not drawn yet
+}
+
+void registerTree(Spare& spare, Handle parent, const std::string& table) {
+    const std::vector<std::string> tables = nameTables(spare.elems, table);
+    for (std::size_t i = 0; i < spare.elems.size(); ++i) {
+        BuiltElement& e = spare.elems[i];
+        const Handle up =
+            e.parentIndex < 0 ? parent : spare.elems[static_cast<size_t>(e.parentIndex)].handle;
+        e.handle = registerWidget(e.widget, e.kind, up, tables[i], e.node->attr("name"),
+                                  qs(e.node->attr("id", "0")).toInt());
+        recordNode(e.handle, *e.node, spare.doc);
+    }
+}
+
+}  // namespace
+
+Handle adoptSpare(const std::shared_ptr<const LayoutDoc>& doc, Handle parent) {
+    State& s = state();
+    if (s.ready.empty()) {
+        return 0;
+    }
+    dropGone();
+    const auto it = std::find_if(s.ready.begin(), s.ready.end(), [&](const Ready& r) {
+        return r.parent == parent && r.spare->doc == doc;
+    });
+    ElementRec* pr = reg().find(parent);
+    if (it == s.ready.end() || pr == nullptr) {
+        return 0;
+    }
+    std::unique_ptr<Spare> spare = std::move(it->spare);
+    s.ready.erase(it);
+    registerTree(*spare, parent, doc->name);
+    placeRoot(spare->root, *spare->elems.front().node, pr->widget, containerOf(*pr));
+    // The copies of its inner loads wait under their elements, now registered.
+    for (Spare::Inner& inner : spare->inner) {
+        s.ready.push_back({spare->elems[inner.at].handle, std::move(inner.spare)});
+    }
+    return spare->elems.front().handle;
+}
+
+void noteLoad(const std::shared_ptr<const LayoutDoc>& doc, Handle parent) {
+    const ElementRec* r = parent != 0 ? reg().find(parent) : nullptr;
+    if (r == nullptr || doc == nullptr || r->node == nullptr) {
+        return;
+    }
+    State& s = state();
+    Loads& loads = s.loads[r->node];
+    loads.owner = r->doc;
+    if (std::find(loads.docs.begin(), loads.docs.end(), doc) == loads.docs.end()) {
+        if (loads.docs.size() == kLoadsPerNode) {
+            loads.docs.erase(loads.docs.begin());
+        }
+        loads.docs.push_back(doc);
+    }
+    if (holdsSpares(*r)) {
+        const bool known = std::any_of(s.wanted.begin(), s.wanted.end(), [&](const Wanted& w) {
+            return w.container == parent && w.doc == doc;
+        });
+        if (!known) {
+            s.wanted.push_back({parent, doc});
+        }
+        scheduleStep();
+    }
+}
+
+void noteRows(Handle list, const RowWish& wish) {
+    const ElementRec* r = list != 0 ? reg().find(list) : nullptr;
+    if (r == nullptr || r->node == nullptr) {
+        return;
+    }
+    RowsOf& rows = state().rows[r->node];
+    const int most = std::max(rows.wish.rows, wish.rows);
+    rows.owner = r->doc;
+    rows.wish = wish;
+    rows.wish.rows = most;
+}
+
+void forEachWidgetBelow(QWidget* w, const std::function<void(QWidget*)>& fn) {
+    const std::vector<Ready>& ready = state().ready;
+    for (QObject* o : w->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (c == nullptr || std::any_of(ready.begin(), ready.end(),
+                                        [c](const Ready& r) { return r.spare->root == c; })) {
+            continue;
+        }
+        fn(c);
+        forEachWidgetBelow(c, fn);
+    }
+}
+
+}  // namespace kd::kit::detail
+
+namespace kd::kit {
+
+bool sparesPending() {
+    detail::dropGone();
+    return detail::nextWanted() != nullptr;
+}
+
+void prepareSpares() {
+    while (sparesPending()) {
+        detail::step();
+    }
+}
+
+}  // namespace kd::kit
