@@ -1,0 +1,151 @@
+// Prepared copies of layouts in a container marked spares="true": made while the loop is idle,
+// hidden and found by no name until a load adopts them; an adopted copy is a fresh build (never
+// the tree used before), and the loads made into its elements find copies of their own.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "kit/registry.h"
+#include "kit/spares.h"
+
+namespace kit = kd::kit;
+
+namespace {
+
+constexpr const char* kPage =
+    "<layout name=\"ksPage\"><vbox name=\"root\"><edit name=\"field\" text=\"as laid out\"/>"
+    "<check name=\"tick\" text=\"tick\"/><vbox name=\"slot\"/></vbox></layout>";
+constexpr const char* kInner =
+    "<layout name=\"ksInner\"><hbox name=\"bar\"><button name=\"go\" text=\"go\"/></hbox></layout>";
+
+QWidget* widgetOf(kit::Handle h) {
+    return static_cast<QWidget*>(kit::detail::reg().widget(h));
+}
+
+// The unregistered children of an element's widget named `name`: copies waiting there.
+std::vector<QWidget*> waiting(kit::Handle parent, const char* name) {
+    std::vector<QWidget*> found;
+    for (QObject* o : widgetOf(parent)->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w != nullptr && w->objectName() == QLatin1String(name) &&
+            kit::detail::reg().handleOf(w) == 0) {
+            found.push_back(w);
+        }
+    }
+    return found;
+}
+
+class KitSpares : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_window = kit::loadLayoutFromText(
+            "<layout name=\"ksWin\"><window width=\"600\" height=\"400\"><vbox name=\"body\" "
+            "height=\"fill\" spares=\"true\"/><vbox name=\"plain\" height=\"fill\"/></window>"
+            "</layout>",
+            0);
+        ASSERT_NE(m_window, 0);
+        kit::showWindow(m_window);
+        m_body = kit::byName("@ksWin:body");
+    }
+    void TearDown() override {
+        kit::destroy(m_window);
+        dropDeleted();
+    }
+    static void dropDeleted() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Opens the page, changes what a user would, and leaves it.
+    kit::Handle openUseAndLeave() {
+        const kit::Handle page = kit::loadLayoutFromText(kPage, m_body);
+        EXPECT_NE(page, 0);
+        kit::setText(kit::byNameUnder(page, "@ksPage:field"), "typed");
+        kit::click(kit::byNameUnder(page, "@ksPage:tick"));
+        kit::destroy(page);
+        dropDeleted();
+        return page;
+    }
+
+    kit::Handle m_window = 0;
+    kit::Handle m_body = 0;
+};
+
+TEST_F(KitSpares, ACopyIsFoundByNoNameUntilALoadAdoptsItAsAFreshBuild) {
+    const kit::Handle first = openUseAndLeave();
+    ASSERT_TRUE(kit::sparesPending());
+    kit::prepareSpares();
+    EXPECT_FALSE(kit::sparesPending());
+
+    // Waiting: hidden, no handle, no name, not a child of the body.
+    const std::vector<QWidget*> copies = waiting(m_body, "root");
+    ASSERT_EQ(copies.size(), 1u);
+    QWidget* copy = copies.front();
+    EXPECT_TRUE(copy->isHidden());
+    for (const char* name : {"@ksPage:root", "@ksPage:field", "@ksPage:tick", "@ksPage:slot"}) {
+        EXPECT_EQ(kit::findByName(name), 0) << name;
+    }
+    for (QWidget* w : copy->findChildren<QWidget*>()) {
+        EXPECT_EQ(kit::detail::reg().handleOf(w), 0) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(kit::childCount(m_body), 0);
+
+    // Adopted: the copy itself, shown, under new handles, as its layout gave it.
+    const kit::Handle again = kit::loadLayoutFromText(kPage, m_body);
+    ASSERT_NE(again, 0);
+    EXPECT_EQ(widgetOf(again), copy);
+    EXPECT_GT(again, first);
+    EXPECT_TRUE(kit::isShown(again));
+    EXPECT_EQ(kit::childCount(m_body), 1);
+    EXPECT_EQ(kit::byName("@ksPage:root"), again);
+    const kit::Handle field = kit::byNameUnder(again, "@ksPage:field");
+    EXPECT_EQ(kit::text(field), "as laid out");
+    EXPECT_FALSE(kit::isChecked(kit::byNameUnder(again, "@ksPage:tick")));
+    // Its elements raise their events to handlers bound now.
+    int clicks = 0;
+    const kit::Handle tick = kit::byNameUnder(again, "@ksPage:tick");
+    kit::onEvent(tick, kit::Event::ButtonClick, [&clicks](kit::EventArgs&) { ++clicks; });
+    kit::click(tick);
+    EXPECT_EQ(clicks, 1);
+
+    // The next copy is another tree; the adopted one is never offered again.
+    ASSERT_TRUE(kit::sparesPending());
+    kit::prepareSpares();
+    const std::vector<QWidget*> next = waiting(m_body, "root");
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_NE(next.front(), copy);
+}
+
+TEST_F(KitSpares, LoadsIntoACopysElementsWaitInsideItForTheSameLoads) {
+    const kit::Handle page = kit::loadLayoutFromText(kPage, m_body);
+    ASSERT_NE(kit::loadLayoutFromText(kInner, kit::byNameUnder(page, "@ksPage:slot")), 0);
+    kit::destroy(page);
+    dropDeleted();
+    kit::prepareSpares();
+
+    const kit::Handle again = kit::loadLayoutFromText(kPage, m_body);
+    const kit::Handle slot = kit::byNameUnder(again, "@ksPage:slot");
+    // The inner copy waits in the slot, unnamed, until the page loads it there.
+    const std::vector<QWidget*> inner = waiting(slot, "bar");
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(kit::findByName("@ksInner:go"), 0);
+    EXPECT_EQ(kit::childCount(slot), 0);
+    const kit::Handle bar = kit::loadLayoutFromText(kInner, slot);
+    EXPECT_EQ(widgetOf(bar), inner.front());
+    EXPECT_EQ(kit::childCount(slot), 1);
+    EXPECT_NE(kit::byNameUnder(again, "@ksInner:go"), 0);
+}
+
+TEST_F(KitSpares, OnlyAMarkedContainerKeepsCopies) {
+    const kit::Handle plain = kit::byName("@ksWin:plain");
+    kit::destroy(kit::loadLayoutFromText(kPage, plain));
+    dropDeleted();
+    EXPECT_FALSE(kit::sparesPending());
+    EXPECT_TRUE(waiting(plain, "root").empty());
+}
+
+}  // namespace
