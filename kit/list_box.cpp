@@ -333,19 +333,27 @@ std::unique_ptr<KitListBox::RowInstance> KitListBox::buildInstance() {
     return inst;
 }
 
-void KitListBox::prepareRows(const RowWish& wish) {
-    setTemplatePath(wish.templatePath);
-    setElidedButtons(wish.elidedIds, wish.elidedWidest);
-    setRowHeight(wish.rowHeight);
-    setRowSpace(wish.rowSpace);
-    while (static_cast<int>(m_pool.size()) < wish.rows) {
+bool KitListBox::prepareRows(const RowWish& wish, int most) {
+    if (m_templatePath != wish.templatePath || m_template == nullptr) {
+        setTemplatePath(wish.templatePath);
+        setElidedButtons(wish.elidedIds, wish.elidedWidest);
+        setRowHeight(wish.rowHeight);
+        setRowSpace(wish.rowSpace);
+    }
+    for (int made = 0; static_cast<int>(m_pool.size()) < wish.rows; ++made) {
+        if (made == most) {
+            return false;
+        }
         auto inst = buildInstance();
         if (inst->elems.empty()) {
-            return;
+            return true;  // the template builds nothing
         }
-        inst->elems.front().widget->hide();
+        QWidget* row = inst->elems.front().widget;
+        row->hide();
+        row->ensurePolished();
         release(std::move(inst));
     }
+    return true;
 }
 
 void KitListBox::release(std::unique_ptr<RowInstance> inst) {

@@ -54,9 +54,10 @@ public:
     void ensureBuilt();
     // The header row whose cells take the rows' column positions.
     void setHeader(QWidget* headerRow);
-    // A list in a prepared tree: set up as its list was, with that many rows waiting in the
-    // pool (hidden, unregistered) for the first fill.
-    void prepareRows(const RowWish& wish);
+    // A list in a prepared tree: set up as its list was, with the wish's rows waiting in the
+    // pool (hidden, unregistered, polished) for the first fill. Makes at most `most` rows a
+    // call; true once the pool holds them all.
+    bool prepareRows(const RowWish& wish, int most);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -60,7 +60,21 @@ constexpr int kDeepest = 4;
 // After the last load: the page has had its reply and is drawn before the work starts.
 constexpr int kIdleDelayMs = 30;
 
+// A list of a copy being made that still lacks spare rows.
+struct RowTask {
+    QPointer<KitListBox> list;
+    RowWish wish;
+};
+
+// A copy on its way.
+struct Job {
+    Handle container = 0;
+    std::unique_ptr<Spare> spare;
+    std::vector<RowTask> rows;
+};
+
 struct State {
+    std::unique_ptr<Job> job;  // the copy being made
     std::vector<Ready> ready;
     std::vector<Wanted> wanted;
     std::map<const Node*, Loads> loads;
@@ -103,7 +117,7 @@ const Wanted* nextWanted() {
 }
 
 std::unique_ptr<Spare> build(const std::shared_ptr<const LayoutDoc>& doc, QWidget* parentWidget,
-                             QWidget* host, int depth) {
+                             QWidget* host, int depth, std::vector<RowTask>& rows) {
     const Node* content = contentOf(*doc);
     if (content == nullptr) {
         return nullptr;
@@ -120,14 +134,12 @@ std::unique_ptr<Spare> build(const std::shared_ptr<const LayoutDoc>& doc, QWidge
         return nullptr;
     }
     spare->root = spare->elems.front().widget;
-    // What the tree's own elements were given after their build, while they are registered (a
-    // list box builds its rows under its handle).
     State& s = state();
     for (std::size_t i = 0; i < spare->elems.size(); ++i) {
         const BuiltElement& e = spare->elems[i];
         if (e.kind == Kind::List) {
             if (auto it = s.rows.find(e.node); it != s.rows.end()) {
-                static_cast<KitListBox*>(e.widget)->prepareRows(it->second.wish);
+                rows.push_back({static_cast<KitListBox*>(e.widget), it->second.wish});
             }
         }
         auto loads = s.loads.find(e.node);
@@ -139,7 +151,7 @@ std::unique_ptr<Spare> build(const std::shared_ptr<const LayoutDoc>& doc, QWidge
         // A copy: building may note loads of its own.
         const std::vector<std::shared_ptr<const LayoutDoc>> docs = loads->second.docs;
         for (const auto& inner : docs) {
-            if (auto made = build(inner, e.widget, into, depth + 1)) {
+            if (auto made = build(inner, e.widget, into, depth + 1, rows)) {
                 spare->inner.push_back({i, std::move(made)});
             }
         }
@@ -151,33 +163,60 @@ std::unique_ptr<Spare> build(const std::shared_ptr<const LayoutDoc>& doc, QWidge
     return spare;
 }
 
-void scheduleStep();
+// Rows made in one step: a few, so that input waits little.
+constexpr int kRowsPerStep = 3;
 
-// One copy per step, so that input waits at most one tree's build.
+// A copy on its way: built, then its rows, then polished; offered once whole.
+bool workOnJob() {
+    State& s = state();
+    if (!s.job) {
+        return false;
+    }
+    Job& job = *s.job;
+    if (job.spare->root.isNull() || !reg().isLive(job.container)) {
+        s.job.reset();  // its container has gone, and the copy with it
+        return true;
+    }
+    if (!job.rows.empty()) {
+        RowTask& task = job.rows.back();
+        if (task.list.isNull() || task.list->prepareRows(task.wish, kRowsPerStep)) {
+            job.rows.pop_back();
+        }
+        return true;
+    }
+    // Polished now, hidden: its first showing only lays it out and draws it.
+    job.spare->root->ensurePolished();
+    s.ready.push_back({job.container, std::move(job.spare)});
+    s.job.reset();
+    return true;
+}
+
+// One small piece of work per step, so that input waits at most that long: a tree's build, a
+// few of its rows, its polish.
 void step() {
     State& s = state();
     s.stepQueued = false;
     dropGone();
-    const Wanted* w = nextWanted();
-    if (w == nullptr) {
-        return;
+    if (!workOnJob()) {
+        if (const Wanted* w = nextWanted()) {
+            const Wanted wanted = *w;
+            ElementRec* container = reg().find(wanted.container);
+            auto job = std::make_unique<Job>();
+            job->container = wanted.container;
+            job->spare = container != nullptr ? build(wanted.doc, container->widget,
+                                                      containerOf(*container), 0, job->rows)
+                                              : nullptr;
+            if (job->spare == nullptr) {
+                // Not buildable: not wanted again.
+                std::erase_if(s.wanted, [&](const Wanted& x) {
+                    return x.container == wanted.container && x.doc == wanted.doc;
+                });
+            } else {
+                s.job = std::move(job);
+            }
+        }
     }
-    const Wanted wanted = *w;
-    ElementRec* container = reg().find(wanted.container);
-    std::unique_ptr<Spare> spare =
-        container != nullptr ? build(wanted.doc, container->widget, containerOf(*container), 0)
-                             : nullptr;
-    if (spare == nullptr) {
-        // Not buildable: not wanted again.
-        std::erase_if(s.wanted, [&](const Wanted& x) {
-            return x.container == wanted.container && x.doc == wanted.doc;
-        });
-    } else {
-        // Polished now, hidden: its first showing only lays it out and draws it.
-        spare->root->ensurePolished();
-        s.ready.push_back({wanted.container, std::move(spare)});
-    }
-    if (nextWanted() != nullptr && !s.stepQueued) {
+    if ((s.job || nextWanted() != nullptr) && !s.stepQueued) {
         s.stepQueued = true;
         QTimer::singleShot(0, [] { step(); });
     }
@@ -288,7 +327,7 @@ namespace kd::kit {
 
 bool sparesPending() {
     detail::dropGone();
-    return detail::nextWanted() != nullptr;
+    return detail::state().job != nullptr || detail::nextWanted() != nullptr;
 }
 
 void prepareSpares() {
