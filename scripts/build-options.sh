@@ -49,9 +49,21 @@ fi
 configure() {
     local source="$1" build="$2"
     shift 2
+    local generator=()
+    if command -v ninja > /dev/null; then
+        # Ninja schedules every object of the tree at once (Make waits for a target's libraries
+        # before it compiles the target's own files) and costs less per step.
+        generator=(-G Ninja)
+        # A folder configured for another generator cannot be switched: its cache goes first
+        # (the objects come back from the compiler cache).
+        if [ -f "$build/CMakeCache.txt" ] &&
+            ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
+            rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+        fi
+    fi
     local log
     log="$(mktemp)"
-    if ! cmake -S "$source" -B "$build" "$@" > "$log" 2>&1; then
+    if ! cmake -S "$source" -B "$build" "${generator[@]}" "$@" > "$log" 2>&1; then
         cat "$log" >&2
         rm -f "$log"
         echo "Configuring $build failed (CMake's output above)." >&2

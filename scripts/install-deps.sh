@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config git ccache lld
+    build-essential cmake ninja-build pkg-config git ccache lld
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libgl-dev
     libcurl4-openssl-dev libssl-dev libboost-regex-dev
     libcpp-httplib-dev nlohmann-json3-dev rapidjson-dev
