@@ -69,42 +69,30 @@ function(kd_test target)
     endif()
     # A test that runs longer than its time-out has hung. GUI tests wait on conditions with a
     # ceiling of 30 s each (tests/support/test_support.h), so that a loaded machine is not taken
-    # for a hang; the time-out lets a few such waits fail with their own message first. A
-    # sanitized Debug build runs several times slower: it gets twice the time.
+    # for a hang; the time-out lets a few such waits fail with their own message first.
     if(ARG_GUI)
         set(timeout 120)
     else()
         set(timeout 60)
     endif()
-    if(KD_SANITIZE)
-        # Under the sanitizers a test process takes longer to start (and to check for leaks at
-        # its end) than most tests take to run: the tests run in groups, one process per group
-        # through gtest's sharding, one group per test file on average. A group gets the time of
-        # a few hung tests.
-        list(FILTER sources INCLUDE REGEX "_test\\.cpp$")
-        list(LENGTH sources groups)
-        if(groups LESS 1)
-            set(groups 1)
-        endif()
-        math(EXPR last "${groups} - 1")
-        math(EXPR timeout "${timeout} * 5")
-        foreach(group RANGE ${last})
-            set(test_name ${target}.group${group})
-            add_test(NAME ${test_name} COMMAND ${target})
-            set_tests_properties(${test_name} PROPERTIES
-                ENVIRONMENT "KD_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${groups};GTEST_SHARD_INDEX=${group}"
-                TIMEOUT ${timeout})
-        endforeach()
-        return()
+    # A test process takes longer to start (Qt, fonts, the sanitizers' leak check at its end)
+    # than most tests take to run: the tests run in groups, one process per group through
+    # gtest's sharding, about one group per test file. A group gets the time of a few hung
+    # tests. Each group writes gtest's own results, which scripts/test.sh counts.
+    list(FILTER sources INCLUDE REGEX "_test\\.cpp$")
+    list(LENGTH sources groups)
+    if(groups LESS 1)
+        set(groups 1)
     endif()
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        # One variable only: a ";" here would split the property list.
-        # GUI test mains set QT_QPA_PLATFORM=offscreen themselves.
-        PROPERTIES ENVIRONMENT "KD_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                   TIMEOUT ${timeout})
+    math(EXPR last "${groups} - 1")
+    math(EXPR timeout "${timeout} * 5")
+    foreach(group RANGE ${last})
+        set(test_name ${target}.group${group})
+        add_test(NAME ${test_name} COMMAND ${target})
+        set_tests_properties(${test_name} PROPERTIES
+            ENVIRONMENT "KD_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${groups};GTEST_SHARD_INDEX=${group};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${test_name}.xml"
+            TIMEOUT ${timeout})
+    endforeach()
 endfunction()
 
 find_package(GTest REQUIRED)
-include(GoogleTest)

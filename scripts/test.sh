@@ -18,21 +18,34 @@ cmake --build "$build" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
 status=0
-log="$(mktemp)"
-ctest --test-dir "$build" -j "$test_jobs" --output-on-failure 2>&1 | tee "$log" || status=1
-summary="$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)"
-rm -f "$log"
+# Each test group writes gtest's results there; the summary counts tests, not groups.
+results="$build/test-results"
+rm -rf "$results"
+ctest --test-dir "$build" -j "$test_jobs" --output-on-failure || status=1
+groups="$(ctest --test-dir "$build" -N | sed -nE 's/^ *Test +#[0-9]+: (.*)$/\1/p')"
 
 bash scripts/test-sanitized.sh || status=1
 
-# The main test run's summary comes last, after the sanitizer and fuzzing output.
 echo
-echo "ctest: ${summary:-no summary}"
-total="$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")"
-failed="$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<< "$summary")"
-if [[ "$total" =~ ^[0-9]+$ && "$failed" =~ ^[0-9]+$ ]]; then
-    echo "Summary: $((total - failed)) passed, $failed failed"
-else
+passed=0 failed=0 skipped=0
+for group in $groups; do
+    file="$results/$group.xml"
+    # A group that ended without its results (a crash, a time-out) is one failure at least.
+    root_line="$(grep -m1 '<testsuites ' "$file" 2> /dev/null || true)"
+    if [ -z "$root_line" ]; then
+        echo "no results from $group"
+        failed=$((failed + 1))
+        continue
+    fi
+    count() { sed -nE "s/.* $1=\"([0-9]+)\".*/\1/p" <<< "$root_line"; }
+    tests="$(count tests)" failures="$(count failures)" errors="$(count errors)"
+    skips="$(grep -c 'result="skipped"' "$file" || true)"
+    failed=$((failed + failures + errors))
+    skipped=$((skipped + skips))
+    passed=$((passed + tests - failures - errors - skips))
+done
+if [ -z "$groups" ] || [ "$failed" -ne 0 ]; then
     status=1
 fi
+echo "Summary: $passed passed, $failed failed, $skipped skipped"
 exit $status
