@@ -10,7 +10,7 @@
 // as "upload/<name>" with its multipart parts and answers its script (default: the body "1").
 // A fixture's text "{standin}" is replaced by the stand-in's base address.
 
-#include <nlohmann/json.hpp>
+#include "tests/support/json.h"
 
 #include <chrono>
 #include <functional>
