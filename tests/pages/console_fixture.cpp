@@ -123,6 +123,20 @@ nlohmann::ordered_json ConsoleTest::nextRequest(const std::string& api,
     return waitForRequest(api, before + 1);
 }
 
+nlohmann::ordered_json ConsoleTest::sentBy(const std::string& api,
+                                           const std::function<void()>& action) {
+    const nlohmann::ordered_json data = nextRequest(api, action);
+    EXPECT_TRUE(waitIdle());
+    return data;
+}
+
+void ConsoleTest::expectNothingSent(const std::string& api, const std::function<void()>& action) {
+    const std::size_t before = countOf(api);
+    action();
+    settle(std::chrono::milliseconds(100));
+    EXPECT_EQ(countOf(api), before) << api;
+}
+
 void ConsoleTest::hold(const std::string& api) {
     m_held.push_back(api);
     m_service->hold(api);

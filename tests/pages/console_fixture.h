@@ -104,6 +104,12 @@ public:
     // The request that `action` makes the console send next.
     nlohmann::ordered_json nextRequest(const std::string& api, const std::function<void()>& action);
 
+    // The request `action` sends to `api`, its reply handled; a request that never comes
+    // fails the test.
+    nlohmann::ordered_json sentBy(const std::string& api, const std::function<void()>& action);
+    // Nothing reaches `api` while `action` runs and its replies settle.
+    void expectNothingSent(const std::string& api, const std::function<void()>& action);
+
     // Replies of the API wait until release (the end of the test releases them too).
     void hold(const std::string& api);
     // Waits until a reply of the API is held (its request has come).

@@ -38,57 +38,14 @@ struct SearchedPage final : PageView {
 };
 
 // Two software and their lists, as the reference combos ask for them.
-inline json softwareList() {
-    return {
-        {"status", 200},
-        {"msg", "ok"},
-        {"data", json::array({{{"id", 5}, {"name", "软件五"}}, {{"id", 6}, {"name", "软件六"}}})}};
-}
-inline json namedList(int base, const std::string& name) {
-    return {{"status", 200},
-            {"msg", "ok"},
-            {"data", json::array({{{"id", base + 1}, {"name", name + "1"}},
-                                  {{"id", base + 2}, {"name", name + "2"}}})}};
-}
+json softwareList();
+json namedList(int base, const std::string& name);
 
 class CardPagesTest : public ConsoleTest {
 protected:
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        openedFiles().clear();
-        platform::setShellOpenHook([](const std::string& path) {
-            openedFiles().push_back(path);
-            return true;
-        });
-        platform::setUserDataFolder((m_dir / "data").string());
-        service().reply("getAppGroup", jsonReply(softwareList()));
-        service().reply("getAppAgnetGroupInfo", jsonReply(namedList(70, "代理")));
-        // User groups and card types of software n: ids n*10+1 and n*10+2.
-        service().replyWith("getAppUserGroupInfo", [](const standin::RecordedRequest& r) {
-            const int app = r.data.value("appid", 0);
-            return jsonReply(namedList(app * 10, "组" + std::to_string(app) + "-"));
-        });
-        service().replyWith("getAppCardsGroup", [](const standin::RecordedRequest& r) {
-            const int app = r.data.value("appid", 0);
-            return jsonReply(namedList(app * 10, "卡类" + std::to_string(app) + "-"));
-        });
-    }
-    void TearDown() override {
-        setOpenFileDialogHook({});
-        closeCardKeysText();
-        ConsoleTest::TearDown();
-        platform::setShellOpenHook(nullptr);
-        platform::setUserDataFolder({});
-    }
-    void addTestPages() override {
-        addPage("back", "卡类列表", "card/cards", cardTypePage());
-        addPage("back", "卡密列表", "card/card", cardKeyPage());
-        addPage("back", "卡密使用记录", "card/cardLog", cardLogPage());
-        addPage("back", "卡密添加记录", "card/cardRecord", cardRecordPage());
-        addPage("back", "卡密批量操作", "card/cardSlistBatch", cardBatchPage());
-        addPage("back", "用户列表", "user/userSlist", m_users);
-        addPage("back", "单码列表", "user/cdkeySlist", m_codes);
-    }
+    void SetUp() override;
+    void TearDown() override;
+    void addTestPages() override;
 
     // Waits until every request sent so far has been answered and handled.
     void settleReplies() {

@@ -29,66 +29,25 @@ inline std::string paramName(std::string_view text) {
 }
 
 // The request against the table; each departure fails the test.
-inline void expectConforms(const std::string& api, const nlohmann::ordered_json& request) {
-    for (const std::string& problem : conformanceProblems(api, request)) {
-        ADD_FAILURE() << api << ": " << problem << "\n  request: " << request.dump();
-    }
-}
+void expectConforms(const std::string& api, const nlohmann::ordered_json& request);
 
 // Every API request the stand-in has received against the table (the captcha pictures and the
 // upload's chunks are no API requests).
-inline void expectAllConform(const standin::StandinService& service) {
-    for (const standin::RecordedRequest& request : service.requests()) {
-        if (request.path.rfind("/user/", 0) == 0 || request.path == "/admin.html") {
-            expectConforms(request.apiName, request.data);
-        }
-    }
-}
+void expectAllConform(const standin::StandinService& service);
 
 // Until no loading layer is shown and no request is on its way.
-inline void settleAll() {
-    EXPECT_TRUE(waitFor([] { return !isLoading(); }));
-    EXPECT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
-    kit::processEvents();
-}
+void settleAll();
 
 class ConformanceFixture : public ConsoleTest {
 protected:
     // Payment addresses and files a page hands to the desktop open nothing here, and
     // downloaded code goes to the test's own folder.
-    void SetUp() override {
-        platform::setShellOpenHook([](const std::string&) { return true; });
-        ConsoleTest::SetUp();
-        setAlgorithmFolders({(m_dir / "algorithm").string()});
-    }
-
-    void addTestPages() override {
-        for (const RegisteredList& list : registeredLists()) {
-            if (!list.window) {
-                addPage("back", "", list.name, *list.view);
-            }
-        }
-    }
-
-    void TearDown() override {
-        waitIdle();
-        waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); });
-        expectAllConform(service());
-        ConsoleTest::TearDown();
-        setAlgorithmFolders({});
-        platform::setShellOpenHook(nullptr);
-    }
+    void SetUp() override;
+    void addTestPages() override;
+    void TearDown() override;
 
     // The registered list of that route (a page) or layout (a window); null when none.
-    static const RegisteredList* registeredList(const std::string& name) {
-        static const std::vector<RegisteredList> lists = registeredLists();
-        for (const RegisteredList& list : lists) {
-            if (list.name == name) {
-                return &list;
-            }
-        }
-        return nullptr;
-    }
+    static const RegisteredList* registeredList(const std::string& name);
 };
 
 }  // namespace kd::testing

@@ -22,12 +22,7 @@ inline constexpr const char* kWechat = "wxp://f2f0Xa9bQ2lSxKjZ4";
 
 class ShopPagesTest : public ConsoleTest {
 protected:
-    void addTestPages() override {
-        addPage("back", "分类列表", "store/class", shopCategoryPage());
-        addPage("back", "订单列表", "store/order", shopOrderPage());
-        addPage("back", "收款配置", "pay/config", collectionAccountPage());
-        addPage("back", "转账记录", "pay/record", transferRecordPage());
-    }
+    void addTestPages() override;
 
     // A page shown (its first load handled) when it is not shown yet.
     ListDriver& shown(ListDriver& driver, ListView& page, const char* route) {
@@ -42,28 +37,7 @@ protected:
     ListDriver& records() { return shown(m_records, transferRecordPage(), "pay/record"); }
 
     // The sample reply of an API with its first row changed.
-    static nlohmann::json sampleWithFirstRow(const std::string& api,
-                                             const nlohmann::json& changed) {
-        nlohmann::json reply = nlohmann::json::parse(
-            fileText(sourceDir() + "/tests/standin/fixtures/" + api + ".json"));
-        reply["data"][0].update(changed);
-        return reply;
-    }
-
-    // The request `action` sends to `api`, its reply handled; a request that never comes
-    // fails the test.
-    nlohmann::ordered_json sentBy(const std::string& api, const std::function<void()>& action) {
-        const nlohmann::ordered_json data = nextRequest(api, action);
-        EXPECT_TRUE(waitIdle());
-        return data;
-    }
-    // Nothing reaches `api` while `action` runs and its replies settle.
-    void expectNothingSent(const std::string& api, const std::function<void()>& action) {
-        const std::size_t before = countOf(api);
-        action();
-        settle(std::chrono::milliseconds(100));
-        EXPECT_EQ(countOf(api), before) << api;
-    }
+    static nlohmann::json sampleWithFirstRow(const std::string& api, const nlohmann::json& changed);
 
     // Types the texts into the form's edits ("@<form>:<name>"), then presses its save.
     void fill(const std::string& form,

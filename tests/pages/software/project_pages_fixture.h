@@ -24,39 +24,13 @@ using ojson = nlohmann::ordered_json;
 
 class ProjectPagesTest : public ConsoleTest {
 protected:
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        setConfirmWaitHook([this] { m_asked.push_back(textOf("@layerSure:msg")); });
-    }
-    void TearDown() override {
-        setConfirmWaitHook({});
-        ConsoleTest::TearDown();
-    }
-    void addTestPages() override {
-        addPage("back", "变量列表", "soft/appVarList", variableListPage());
-        addPage("back", "推荐列表", "soft/appReferral", referralListPage());
-        addPage("back", "留言列表", "soft/Message", messageListPage());
-        addPage("back", "黑名单列表", "soft/Black", blacklistPage());
-        addPage("back", "调用接口", "system/inlet/api", apiDocPage());
-        addPage("back", "接口算法", "system/inlet/algoApi", algorithmBindingPage());
-    }
+    void SetUp() override;
+    void TearDown() override;
+    void addTestPages() override;
 
     // The questions asked since the last call.
     std::vector<std::string> asked() { return std::exchange(m_asked, {}); }
 
-    // The request `action` sends to `api`, its reply handled.
-    ojson sentBy(const std::string& api, const std::function<void()>& action) {
-        const ojson data = nextRequest(api, action);
-        EXPECT_TRUE(waitIdle());
-        return data;
-    }
-    // Nothing reaches `api` while `action` runs and its replies settle.
-    void expectNothingSent(const std::string& api, const std::function<void()>& action) {
-        const std::size_t before = countOf(api);
-        action();
-        settle(std::chrono::milliseconds(100));
-        EXPECT_EQ(countOf(api), before) << api;
-    }
     // Waits until the form's save is on (its lists are in).
     static bool waitReady(const FormWindow& form) {
         return waitFor([&] { return form.isReady(); });
@@ -97,9 +71,7 @@ protected:
         EXPECT_TRUE(waitFor([&] { return indexOfId(combo, id) >= 0; })) << "no item with id " << id;
         comboSelectById(combo, id);
     }
-    static json fixture(const std::string& api) {
-        return json::parse(fileText(sourceDir() + "/tests/standin/fixtures/" + api + ".json"));
-    }
+    static json fixture(const std::string& api);
 
 private:
     std::vector<std::string> m_asked;

@@ -13,42 +13,16 @@ using nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
 // `count` software rows; the ids run from 1.
-inline json softwareRows(int count) {
-    json rows = json::array();
-    for (int i = 1; i <= count; ++i) {
-        rows.push_back({{"id", std::to_string(i)},
-                        {"name", "软件" + std::to_string(i)},
-                        {"key", "k" + std::to_string(i)},
-                        {"state", "正常"},
-                        {"version", "1.0"},
-                        {"createdTime", "2026-12-01 10:00:00"},
-                        {"edit", "编辑"},
-                        {"dele", "删除"}});
-    }
-    return rows;
-}
+json softwareRows(int count);
 
-inline json listReply(const json& rows, int count = -1) {
-    return {{"status", 200},
-            {"msg", "ok"},
-            {"count", count < 0 ? static_cast<int>(rows.size()) : count},
-            {"limit", 10},
-            {"curr", 1},
-            {"data", rows}};
-}
+json listReply(const json& rows, int count = -1);
 
 class SoftwareTest : public ConsoleTest {
 protected:
-    void addTestPages() override { addPage("back", "软件列表", "soft/appList", appListPage()); }
-    void TearDown() override {
-        appListPage().leave();
-        ConsoleTest::TearDown();
-    }
+    void addTestPages() override;
+    void TearDown() override;
     // Every worker has handed back and no loading layer is shown.
-    bool settled() {
-        return waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }) &&
-               waitIdle();
-    }
+    bool settled();
 
     ListDriver apps{*this, appListPage()};
 };
