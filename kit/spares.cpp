@@ -57,6 +57,8 @@ struct RowsOf {
 constexpr std::size_t kLoadsPerNode = 4;
 // Loads inside loads inside a page: enough for a header in a page, never a loop.
 constexpr int kDeepest = 4;
+// The pages a user goes between: copies of more would only hold memory.
+constexpr std::ptrdiff_t kCopiesPerContainer = 8;
 // After the last load: the page has had its reply and is drawn before the work starts.
 constexpr int kIdleDelayMs = 30;
 
@@ -184,9 +186,16 @@ bool workOnJob() {
         }
         return true;
     }
-    // Polished now, hidden: its first showing only lays it out and draws it.
-    job.spare->root->ensurePolished();
-    s.ready.push_back({job.container, std::move(job.spare)});
+    const bool wanted = std::any_of(s.wanted.begin(), s.wanted.end(), [&](const Wanted& w) {
+        return w.container == job.container && w.doc == job.spare->doc;
+    });
+    if (!wanted) {
+        delete job.spare->root.data();  // given up while it was being made
+    } else {
+        // Polished now, hidden: its first showing only lays it out and draws it.
+        job.spare->root->ensurePolished();
+        s.ready.push_back({job.container, std::move(job.spare)});
+    }
     s.job.reset();
     return true;
 }
@@ -219,6 +228,18 @@ void step() {
     if ((s.job || nextWanted() != nullptr) && !s.stepQueued) {
         s.stepQueued = true;
         QTimer::singleShot(0, [] { step(); });
+    }
+}
+
+// A copy no longer wanted goes at once: hidden and unregistered, nothing else refers to it.
+void dropCopy(Handle parent, const LayoutDoc* doc) {
+    State& s = state();
+    for (auto it = s.ready.begin(); it != s.ready.end(); ++it) {
+        if (it->parent == parent && it->spare->doc.get() == doc) {
+            delete it->spare->root.data();
+            s.ready.erase(it);
+            return;
+        }
     }
 }
 
@@ -286,11 +307,16 @@ void noteLoad(const std::shared_ptr<const LayoutDoc>& doc, Handle parent) {
         loads.docs.push_back(doc);
     }
     if (holdsSpares(*r)) {
-        const bool known = std::any_of(s.wanted.begin(), s.wanted.end(), [&](const Wanted& w) {
-            return w.container == parent && w.doc == doc;
-        });
-        if (!known) {
-            s.wanted.push_back({parent, doc});
+        // The layouts opened last come last; beyond a few, the one opened longest ago gives
+        // its copy up.
+        std::erase_if(s.wanted,
+                      [&](const Wanted& w) { return w.container == parent && w.doc == doc; });
+        s.wanted.push_back({parent, doc});
+        const auto mine = [parent](const Wanted& w) { return w.container == parent; };
+        if (std::count_if(s.wanted.begin(), s.wanted.end(), mine) > kCopiesPerContainer) {
+            const auto oldest = std::find_if(s.wanted.begin(), s.wanted.end(), mine);
+            dropCopy(parent, oldest->doc.get());
+            s.wanted.erase(oldest);
         }
         scheduleStep();
     }

@@ -140,6 +140,27 @@ TEST_F(KitSpares, LoadsIntoACopysElementsWaitInsideItForTheSameLoads) {
     EXPECT_NE(kit::byNameUnder(again, "@ksInner:go"), 0);
 }
 
+TEST_F(KitSpares, AContainerKeepsCopiesOfTheEightLayoutsOpenedLast) {
+    std::vector<std::string> layouts;
+    for (int i = 0; i < 9; ++i) {
+        layouts.push_back("<layout name=\"ksMany" + std::to_string(i) + "\"><vbox name=\"root" +
+                          std::to_string(i) + "\"/></layout>");
+    }
+    // The first is opened again before the last: the second is the one opened longest ago.
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 0, 8}) {
+        kit::destroy(kit::loadLayoutFromText(layouts[static_cast<size_t>(i)], m_body));
+        dropDeleted();
+    }
+    kit::prepareSpares();
+    for (int i = 0; i < 9; ++i) {
+        const std::string root = "root" + std::to_string(i);
+        EXPECT_EQ(waiting(m_body, root.c_str()).size(), i == 1 ? 0u : 1u) << root;
+    }
+    // Opened again, it is built anew, and its copy is made again.
+    ASSERT_NE(kit::loadLayoutFromText(layouts[1], m_body), 0);
+    EXPECT_TRUE(kit::sparesPending());
+}
+
 TEST_F(KitSpares, OnlyAMarkedContainerKeepsCopies) {
     const kit::Handle plain = kit::byName("@ksWin:plain");
     kit::destroy(kit::loadLayoutFromText(kPage, plain));
