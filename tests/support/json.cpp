@@ -1,4 +1,4 @@
 #include "tests/support/json.h"
 
-template class nlohmann::basic_json<>;
-template class nlohmann::basic_json<nlohmann::ordered_map>;
+KD_TEST_JSON_INSTANCES(, std::map)
+KD_TEST_JSON_INSTANCES(, nlohmann::ordered_map)
