@@ -51,6 +51,10 @@ function(kd_test target)
     # Test code itself is not what ships: it builds without optimisation, which takes about a
     # third less compile time; the code under test keeps the build's own flags.
     target_compile_options(${target} PRIVATE -O0)
+    # Nor is it position independent: a sanitized test program carries millions of relocations
+    # that every one of its processes would apply at start (about a second each) and its link
+    # would write out.
+    target_link_options(${target} PRIVATE -no-pie)
     if(NOT TARGET kd_test_source_dir)
         # The one object that holds the source tree's path (tests/support/source_dir.cpp), so
         # that no test object depends on where the tree was checked out.
