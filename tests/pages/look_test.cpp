@@ -13,12 +13,14 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 
 #include "app/back_frame.h"
 #include "kit/registry.h"
 #include "pages/page_registry.h"
+#include "service/api_call.h"
 #include "tests/pages/agents/agent_fixture.h"
 #include "ui/combo_helpers.h"
 #include "ui/date_layer.h"
@@ -106,6 +108,9 @@ protected:
     }
     void go(const std::string& route) {
         ASSERT_TRUE(navigateTo("back", route, true)) << route;
+        // A page's combos fill without the loading layer: their replies are awaited too, or a
+        // choice made next can find the combo still empty.
+        ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
         ASSERT_TRUE(waitIdle());
         kit::processEvents();
     }
