@@ -21,21 +21,7 @@ namespace {
 json keyRows(int count) {
     json rows = json::array();
     for (int id = 1; id <= count; ++id) {
-        rows.push_back({{"id", id},
-                        {"appId", 5},
-                        {"appName", "软件五"},
-                        {"bossName", ""},
-                        {"cdkey", "KEY" + std::to_string(id)},
-                        {"cardsName", "月卡"},
-                        {"groupName", "普通"},
-                        {"time", 43200},
-                        {"tally", "0.00"},
-                        {"open", 1},
-                        {"state", ""},
-                        {"remarks", ""},
-                        {"createdTime", ""},
-                        {"edit", "锁定"},
-                        {"dele", "删除"}});
+        rows.push_back(cardKeyRow(id));
     }
     return rows;
 }

@@ -12,35 +12,18 @@
 namespace kd::testing {
 namespace {
 
-json keyRow(int id, const std::string& lockCaption) {
-    return {{"id", id},
-            {"appId", 5},
-            {"appName", "软件五"},
-            {"bossName", ""},
-            {"cdkey", "KEY" + std::to_string(id)},
-            {"cardsName", "月卡"},
-            {"groupName", "普通"},
-            {"time", 43200},
-            {"tally", "0.00"},
-            {"open", 1},
-            {"state", ""},
-            {"remarks", ""},
-            {"createdTime", ""},
-            {"edit", lockCaption},
-            {"dele", "删除"}};
-}
-
 class CardKeysTest : public CardPagesTest {
 protected:
     void SetUp() override {
         CardPagesTest::SetUp();
-        service().reply("getAppCardList",
-                        jsonReply({{"status", 200},
-                                   {"count", 3},
-                                   {"limit", 10},
-                                   {"curr", 1},
-                                   {"data", json::array({keyRow(101, "锁定"), keyRow(102, "解锁"),
-                                                         keyRow(0, "锁定")})}}));
+        service().reply(
+            "getAppCardList",
+            jsonReply({{"status", 200},
+                       {"count", 3},
+                       {"limit", 10},
+                       {"curr", 1},
+                       {"data", json::array({cardKeyRow(101, "锁定"), cardKeyRow(102, "解锁"),
+                                             cardKeyRow(0, "锁定")})}}));
         keys.show("card/card");
     }
     void TearDown() override {

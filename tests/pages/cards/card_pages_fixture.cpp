@@ -15,6 +15,24 @@ json namedList(int base, const std::string& name) {
                                   {{"id", base + 2}, {"name", name + "2"}}})}};
 }
 
+json cardKeyRow(int id, const std::string& lockCaption) {
+    return {{"id", id},
+            {"appId", 5},
+            {"appName", "软件五"},
+            {"bossName", ""},
+            {"cdkey", "KEY" + std::to_string(id)},
+            {"cardsName", "月卡"},
+            {"groupName", "普通"},
+            {"time", 43200},
+            {"tally", "0.00"},
+            {"open", 1},
+            {"state", ""},
+            {"remarks", ""},
+            {"createdTime", ""},
+            {"edit", lockCaption},
+            {"dele", "删除"}};
+}
+
 void CardPagesTest::SetUp() {
     ConsoleTest::SetUp();
     openedFiles().clear();

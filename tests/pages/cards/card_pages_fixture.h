@@ -40,6 +40,8 @@ struct SearchedPage final : PageView {
 // Two software and their lists, as the reference combos ask for them.
 json softwareList();
 json namedList(int base, const std::string& name);
+// A card-key list row of software 5; its lock button shows `lockCaption`.
+json cardKeyRow(int id, const std::string& lockCaption = "锁定");
 
 class CardPagesTest : public ConsoleTest {
 protected:
