@@ -18,6 +18,7 @@
 
 #include "kit/elide.h"
 #include "kit/kit_button.h"
+#include "kit/text_widths.h"
 
 namespace kd::kit::detail {
 namespace {
@@ -659,12 +660,11 @@ int KitListBox::wholeWidth(std::size_t column) const {
     const std::size_t at = static_cast<std::size_t>(c - m_columns.begin());
     if (m_wholeTexts[at] < 0) {
         // Measured as the cut measures it (fractional advances), rounded up.
-        const QFontMetricsF fm(m_wholeFont);
+        TextWidths& widths = TextWidths::of(m_wholeFont);
         int widest = 0;
         for (const std::vector<std::string>& row : m_cells) {
-            constexpr qsizetype kLongest = 64;  // a whole column holds short values
-            const QString text = QString::fromStdString(row[at]).left(kLongest);
-            widest = std::max(widest, static_cast<int>(std::ceil(fm.horizontalAdvance(text))));
+            constexpr int kLongest = 64;  // a whole column holds short values
+            widest = std::max(widest, widths.widthOf(row[at], kLongest));
         }
         m_wholeTexts[at] = widest;
     }

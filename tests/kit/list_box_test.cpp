@@ -216,6 +216,57 @@ TEST_F(KitList, MissingTemplateBuildsNothingButKeepsTheTable) {
     EXPECT_EQ(kit::listCell(m_list, 2, 0), "2");
 }
 
+// A column that must stay whole is as wide as the widest text of all its rows, wherever that
+// row lies (built or not): the row holding it shows it whole once scrolled to, and the column
+// keeps its width while scrolling. Its other rows hold dates; the widest differs in kind.
+TEST_F(KitList, AWholeColumnFitsItsWidestTextWhereverThatRowLies) {
+    const std::string path = m_dir.path().toStdString() + "/ktWholeTemp.xml";
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<layout name="ktWholeTemp"><hbox height="40">
+<button id="2" name="名称" layout.width="fill" class="cell" bind="name"/>
+<button id="3" name="时间" layout.width="60" class="cell" column="whole" bind="time"/>
+<button id="4" name="备注" layout.width="fill" class="cell" bind="note"/></hbox></layout>)");
+    f.close();
+    kit::listSetItemTemplate(m_list, path);
+    kit::listSetColumns(m_list, {"name", "time", "note"});
+    struct Case {
+        const char* what;
+        int row;
+        std::string widest;
+    };
+    constexpr int kRows = 3000;
+    const Case cases[] = {
+        {"a longer date in the last row", kRows - 1, "2026-12-31 23:59:59.999"},
+        {"Chinese in the middle", kRows / 2, "2026年12月31日 23时59分"},
+        {"kerned letters near the end", kRows - 40, "WAVE AVAV 2026-12-31 23:59"},
+        {"in the first row", 0, "2026-12-31 23:59:59.999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::listDeleteAllRows(m_list);
+        for (int r = 0; r < kRows; ++r) {
+            const int row = kit::listAddRow(m_list);
+            kit::listSetCell(m_list, row, 0, "名字" + std::to_string(r));
+            kit::listSetCell(m_list, row, 1, r == c.row ? c.widest : "2026-12-01 09:00:00");
+            kit::listSetCell(m_list, row, 2, "备注");
+        }
+        kit::listScrollToRow(m_list, 0);
+        kit::processEvents();
+        const QWidget* first = kit::detail::reg().widget(kit::listTemplateObject(m_list, 0, 3));
+        ASSERT_NE(first, nullptr);
+        const int width = first->width();
+        kit::listScrollToRow(m_list, c.row);
+        kit::processEvents();
+        const kit::Handle cell = kit::listTemplateObject(m_list, c.row, 3);
+        const auto* button = qobject_cast<const QAbstractButton*>(kit::detail::reg().widget(cell));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text().toStdString(), c.widest) << "cut to fit";
+        EXPECT_EQ(kit::toolTip(cell), "");
+        EXPECT_EQ(button->width(), width) << "the column changed width while scrolling";
+    }
+}
+
 // Column places in a list of `width` from its template: columns never overlap and the last one
 // ends at the list's edge while their floors fit; past that every column keeps its floor (a
 // column that must stay whole its minimum) and the row runs past the edge, to scroll sideways.
