@@ -1,128 +1,107 @@
-// Filling a list of 50 rows by 12 columns from a reply with the list kit, to the drawn frame,
-// against filling a QTableView (and a QTableWidget) with the same texts in the same run; and
-// scrolling the filled list. The list kit should stay within twice the table's time, and a
-// scroll through the list should cost less than a fill.
-#include <QTableWidget>
+// Filling the card-key list from a reply of 50, 1,000 and 10,000 rows, to the drawn frame: the
+// list kit (the reply read by the console's JSON reader, fillList, the rows in sight built and
+// drawn) against a QTableView filled from the same reply text by QJsonDocument and a table
+// model (see list_bench_page.h). The two alternate fill by fill in one process; the figure is
+// the median ratio kit / table with its spread. The kit should stay within twice the table's
+// time at every size, so its cost grows with the rows as the table's does.
+//
+// BM_FillPaired/rows:N is the figure. BM_KitFill and BM_TableFill run one side alone, for timing
+// two whole runs of this program against each other from outside (farm-bench --vs): with
+// KD_BENCH_FILLS=n each runs exactly n fills, e.g.
+//   KD_BENCH_FILLS=20 farm-bench --pin 5 --vs 'list_fill_bench
+//       --benchmark_filter=BM_TableFill/rows:10000' -- list_fill_bench
+//       --benchmark_filter=BM_KitFill/rows:10000
+#include <type_traits>
+#include <utility>
 
-#include "bench/kit_bench_main.h"
 #include "bench/list_bench_page.h"
 
 namespace {
 
 using namespace listbench;
 
-constexpr int kRows = 50;
+// Two replies that alternate, so that every fill replaces rows with other rows.
+struct Replies {
+    std::string text[2];
+    explicit Replies(int rows) : text{replyText(rows), replyText(rows + 1)} {}
+    const std::string& next(int& turn) { return text[turn++ % 2]; }
+    static int rowsOf(int rows, int turn) { return rows + (turn - 1) % 2; }
+};
 
-void BM_ListKitFill(benchmark::State& state) {
-    ListPage page;
-    const kd::JsonDocument reply = replyDocument(kRows);
-    PaintCounter counter(page.area()->viewport());
-    for (auto _ : state) {
-        kd::fillList(page.list, reply);
-        drawFrame(page.area()->viewport(), false);  // the visible rows are built and drawn
-    }
-    if (counter.paints < state.iterations()) {
-        state.SkipWithError("a fill drew no frame");
-    }
-    state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+void BM_FillPaired(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Replies replies(rows);
+    ListPage kit;
+    TablePage table;
+    PaintCounter kitPaints(kit.area()->viewport());
+    PaintCounter tablePaints(table.table.viewport());
+    int kitTurn = 0;
+    int tableTurn = 0;
+    runPaired(
+        state,
+        [&] {
+            kit.fill(replies.next(kitTurn));
+            return drawFrame(kit.area()->viewport(), kitPaints, false) &&
+                   kit.rows() == Replies::rowsOf(rows, kitTurn);
+        },
+        [&] {
+            table.fill(replies.next(tableTurn));
+            return drawFrame(table.table.viewport(), tablePaints, false) &&
+                   table.rows() == Replies::rowsOf(rows, tableTurn);
+        });
+    state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_ListKitFill)->Unit(benchmark::kMicrosecond);
 
-// The peer: the same reply read into a table model and drawn by a QTableView.
-void BM_QTableViewFill(benchmark::State& state) {
-    const kd::JsonDocument reply = replyDocument(kRows);
-    TablePage page;
-    PaintCounter counter(page.table.viewport());
+template <class Page>
+void fillAlone(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Replies replies(rows);
+    Page page;
+    QAbstractScrollArea* area = nullptr;
+    if constexpr (std::is_same_v<Page, ListPage>) {
+        area = page.area();
+    } else {
+        area = &page.table;
+    }
+    PaintCounter paints(area->viewport());
+    int turn = 0;
     for (auto _ : state) {
-        page.model.fill(reply);
-        drawFrame(page.table.viewport(), false);
-    }
-    if (counter.paints < state.iterations()) {
-        state.SkipWithError("a fill drew no frame");
-    }
-    state.SetItemsProcessed(state.iterations() * kRows * kColumns);
-}
-BENCHMARK(BM_QTableViewFill)->Unit(benchmark::kMicrosecond);
-
-void BM_QTableWidgetFill(benchmark::State& state) {
-    const kd::JsonDocument reply = replyDocument(kRows);
-    std::vector<std::string> keys;
-    for (int c = 0; c < kColumns; ++c) {
-        keys.push_back(columnName(c));
-    }
-    QTableWidget table(0, kColumns);
-    table.resize(kWindowWidth, kWindowHeight);
-    table.show();
-    QApplication::processEvents();
-    for (auto _ : state) {
-        table.clearContents();
-        table.setRowCount(0);
-        std::vector<kd::JsonDocument> items;
-        reply.children("data", items);
-        table.setRowCount(static_cast<int>(items.size()));
-        for (int r = 0; r < static_cast<int>(items.size()); ++r) {
-            for (int c = 0; c < kColumns; ++c) {
-                const std::string text =
-                    items[static_cast<std::size_t>(r)].getText(keys[static_cast<std::size_t>(c)]);
-                table.setItem(r, c, new QTableWidgetItem(QString::fromStdString(text)));
-            }
-        }
-        QApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * kRows * kColumns);
-}
-BENCHMARK(BM_QTableWidgetFill)->Unit(benchmark::kMicrosecond);
-
-// Wheel notches down and back up a filled list, per notch: rows that come into sight are
-// recycled and rebound, never loaded again, so a notch costs a fraction of a fill.
-void BM_ListKitWheelScroll(benchmark::State& state) {
-    ListPage page;
-    kd::fillList(page.list, replyDocument(kRows));
-    kd::kit::processEvents();
-    constexpr int kNotches = 6;
-    for (auto _ : state) {
-        for (const int delta : {-120, 120}) {
-            for (int i = 0; i < kNotches; ++i) {
-                kd::kit::sendInput(page.list, kd::kit::Event::MouseWheel, delta);
-                kd::kit::processEvents();
-            }
+        page.fill(replies.next(turn));
+        if (!drawFrame(area->viewport(), paints, false) ||
+            page.rows() != Replies::rowsOf(rows, turn)) {
+            state.SkipWithError("a fill drew no frame or missed rows");
+            break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * 2 * kNotches);
+    state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_ListKitWheelScroll)->Unit(benchmark::kMicrosecond);
-
-// A repaint of the filled list alone, the floor under every fill and scroll above.
-void BM_ListKitRepaint(benchmark::State& state) {
-    ListPage page;
-    kd::fillList(page.list, replyDocument(kRows));
-    kd::kit::processEvents();
-    PaintCounter counter(page.area()->viewport());
-    for (auto _ : state) {
-        kd::kit::redraw(page.list);
-        kd::kit::processEvents();
-    }
-    state.counters["viewport paints"] = counter.paints;
+void BM_KitFill(benchmark::State& state) {
+    fillAlone<ListPage>(state);
 }
-BENCHMARK(BM_ListKitRepaint)->Unit(benchmark::kMicrosecond);
-
-// A jump from the first screen to the last and back: every row in sight is replaced.
-void BM_ListKitJumpScroll(benchmark::State& state) {
-    ListPage page;
-    kd::fillList(page.list, replyDocument(kRows));
-    kd::kit::processEvents();
-    for (auto _ : state) {
-        kd::kit::listScrollToRow(page.list, kRows - 1);
-        kd::kit::processEvents();
-        kd::kit::listScrollToRow(page.list, 0);
-        kd::kit::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+void BM_TableFill(benchmark::State& state) {
+    fillAlone<TablePage>(state);
 }
-BENCHMARK(BM_ListKitJumpScroll)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runKitBenchmarks(argc, argv);
+    // Pairs per size: enough for a steady median, within a minute on a busy machine.
+    constexpr std::pair<int, int> kSizes[] = {{50, 200}, {1000, 80}, {10000, 24}};
+    for (const auto& [rows, pairs] : kSizes) {
+        benchmark::RegisterBenchmark("BM_FillPaired", BM_FillPaired)
+            ->Arg(rows)
+            ->ArgName("rows")
+            ->Iterations(pairs)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    const char* fills = std::getenv("KD_BENCH_FILLS");
+    for (auto* bench : {benchmark::RegisterBenchmark("BM_KitFill", BM_KitFill),
+                        benchmark::RegisterBenchmark("BM_TableFill", BM_TableFill)}) {
+        bench->Arg(50)->Arg(1000)->Arg(10000)->ArgName("rows")->Unit(benchmark::kMillisecond);
+        if (fills != nullptr && std::atoi(fills) > 0) {
+            bench->Iterations(std::atoi(fills));
+        }
+    }
+    return runListBenchmarks(argc, argv);
 }

@@ -1,16 +1,22 @@
-// One mouse-wheel notch over a filled list, to the drawn frame: the list kit against a
-// QTableView over the same rows and columns in a window of the same size, at 1,000 and 10,000
-// rows. Each notch is a real QWheelEvent (one click of 120) sent to the list's viewport; the
-// notches go down to the end of the list and back up again.
-// Arguments: rows, and 1 when the whole viewport is painted after each notch (0: only what
-// the notch left to paint, as on screen).
-// A notch should cost at most 1.5 times the table's and stay under 8 ms.
+// Scrolling the filled card-key list, to the drawn frame: the list kit with the page's own row
+// template against a QTableView over the same rows (see list_bench_page.h), 1,000 and 10,000
+// rows, the two alternating step by step in one process; the figure is the median ratio kit /
+// table with its spread.
+//
+// BM_WheelNotchPaired: one mouse-wheel notch (a real QWheelEvent of 120 sent to the viewport),
+// down to the end of the list and back up again. Argument full: 1 when the whole viewport is
+// painted after each notch as well, 0 for only what the notch left to paint (as on screen).
+// BM_JumpPaired: from the first screen to the last or back (every row in sight replaced).
+// A notch should cost at most 1.5 times the table's.
+//
+// BM_KitWheelNotch and BM_TableWheelNotch run one side alone, for timing two whole runs of this
+// program against each other from outside (farm-bench --vs); KD_BENCH_NOTCHES=n runs exactly n
+// notches each.
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include <cstdlib>
+#include <type_traits>
 
-#include "bench/kit_bench_main.h"
 #include "bench/list_bench_page.h"
 
 namespace {
@@ -33,51 +39,111 @@ bool notch(QAbstractScrollArea* area, int& direction) {
     return bar->value() != before;
 }
 
-// rowStep: how far the bar moves for a row (the kit's bar is in pixels, the table's in rows).
-void runNotches(benchmark::State& state, QAbstractScrollArea* area, int rowStep) {
+// One scrolled list, kit or table: a notch or a jump, each to its drawn frame.
+class Scrolled {
+public:
+    Scrolled(QAbstractScrollArea* area, bool full)
+        : m_area(area), m_paints(area->viewport()), m_full(full) {}
+
+    bool notchStep() {
+        return notch(m_area, m_direction) && drawFrame(m_area->viewport(), m_paints, m_full);
+    }
+    bool jumpStep() {
+        QScrollBar* bar = m_area->verticalScrollBar();
+        const int to = bar->value() == bar->minimum() ? bar->maximum() : bar->minimum();
+        bar->setValue(to);
+        return bar->value() == to && drawFrame(m_area->viewport(), m_paints, m_full);
+    }
+    // Rows a notch moves (the kit's bar counts pixels, the table's rows).
+    double rowsPerNotch(int rowStep) const {
+        return static_cast<double>(m_area->verticalScrollBar()->singleStep() *
+                                   QApplication::wheelScrollLines()) /
+               rowStep;
+    }
+
+private:
+    QAbstractScrollArea* m_area;
+    PaintCounter m_paints;
+    bool m_full;
+    int m_direction = -1;  // down first
+};
+
+struct FilledPair {
+    ListPage kit;
+    TablePage table;
+    explicit FilledPair(int rows) {
+        const std::string reply = replyText(rows);
+        kit.fill(reply);
+        table.fill(reply);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+};
+
+void BM_WheelNotchPaired(benchmark::State& state) {
+    FilledPair pages(static_cast<int>(state.range(0)));
     const bool full = state.range(1) != 0;
-    PaintCounter counter(area->viewport());
-    int direction = -1;  // down first
-    int moved = 0;
-    int framed = 0;
-    for (auto _ : state) {
-        const int paints = counter.paints;
-        moved += notch(area, direction) ? 1 : 0;
-        drawFrame(area->viewport(), full);
-        framed += counter.paints > paints ? 1 : 0;
-    }
-    if (moved != framed || moved < static_cast<int>(state.iterations()) / 2) {
-        state.SkipWithError("a notch did not move the list or draw a frame");
-    }
-    state.counters["rows/notch"] = static_cast<double>(area->verticalScrollBar()->singleStep() *
-                                                       QApplication::wheelScrollLines()) /
-                                   rowStep;
+    Scrolled kit(pages.kit.area(), full);
+    Scrolled table(&pages.table.table, full);
+    runPaired(
+        state, [&] { return kit.notchStep(); }, [&] { return table.notchStep(); });
+    state.counters["kit_rows/notch"] = kit.rowsPerNotch(kRowHeight);
+    state.counters["table_rows/notch"] = table.rowsPerNotch(1);
 }
 
-void BM_ListKitWheelNotch(benchmark::State& state) {
-    ListPage page;
-    kd::fillList(page.list, replyDocument(static_cast<int>(state.range(0))));
-    kd::kit::processEvents();
-    runNotches(state, page.area(), kRowHeight);
+void BM_JumpPaired(benchmark::State& state) {
+    FilledPair pages(static_cast<int>(state.range(0)));
+    Scrolled kit(pages.kit.area(), false);
+    Scrolled table(&pages.table.table, false);
+    runPaired(
+        state, [&] { return kit.jumpStep(); }, [&] { return table.jumpStep(); });
 }
 
-void BM_QTableViewWheelNotch(benchmark::State& state) {
-    TablePage page;
-    page.model.fill(replyDocument(static_cast<int>(state.range(0))));
+template <class Page>
+void notchAlone(benchmark::State& state) {
+    Page page;
+    page.fill(replyText(static_cast<int>(state.range(0))));
     QApplication::processEvents();
-    runNotches(state, &page.table, 1);
+    QAbstractScrollArea* area = nullptr;
+    if constexpr (std::is_same_v<Page, ListPage>) {
+        area = page.area();
+    } else {
+        area = &page.table;
+    }
+    Scrolled scrolled(area, state.range(1) != 0);
+    for (auto _ : state) {
+        if (!scrolled.notchStep()) {
+            state.SkipWithError("a notch did not move the list or draw a frame");
+            break;
+        }
+    }
+}
+void BM_KitWheelNotch(benchmark::State& state) {
+    notchAlone<ListPage>(state);
+}
+void BM_TableWheelNotch(benchmark::State& state) {
+    notchAlone<TablePage>(state);
 }
 
 }  // namespace
 
-// KD_BENCH_NOTCHES=n runs every benchmark for exactly n notches, so that two whole runs of
-// this program (the kit's and the table's, by --benchmark_filter) do the same work and can be
-// timed against each other from outside.
 int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("BM_WheelNotchPaired", BM_WheelNotchPaired)
+        ->ArgsProduct({{1000, 10000}, {0, 1}})
+        ->ArgNames({"rows", "full"})
+        ->Iterations(300)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_JumpPaired", BM_JumpPaired)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->ArgName("rows")
+        ->Iterations(200)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     const char* notches = std::getenv("KD_BENCH_NOTCHES");
-    for (auto* bench :
-         {benchmark::RegisterBenchmark("BM_ListKitWheelNotch", BM_ListKitWheelNotch),
-          benchmark::RegisterBenchmark("BM_QTableViewWheelNotch", BM_QTableViewWheelNotch)}) {
+    for (auto* bench : {benchmark::RegisterBenchmark("BM_KitWheelNotch", BM_KitWheelNotch),
+                        benchmark::RegisterBenchmark("BM_TableWheelNotch", BM_TableWheelNotch)}) {
         bench->ArgsProduct({{1000, 10000}, {0, 1}})
             ->ArgNames({"rows", "full"})
             ->Unit(benchmark::kMicrosecond);
@@ -85,5 +151,5 @@ int main(int argc, char** argv) {
             bench->Iterations(std::atoi(notches));
         }
     }
-    return runKitBenchmarks(argc, argv);
+    return runListBenchmarks(argc, argv);
 }
