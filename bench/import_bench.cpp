@@ -8,8 +8,13 @@
 // (a frozen window), the heap the import still held once the window had closed, and the
 // process's resident memory then.
 // Sizes: 100,000 and 1,000,000 lines (the request bound is raised so that both go). One
-// iteration a process, so every run is cold; alternate the two in a shell loop:
-//   import_bench --benchmark_filter='BM_Window/100000$'   (and 'BM_PlainReadSplit/100000$')
+// iteration a process, so every run is cold; alternate the two in a shell loop and compare the
+// medians of their times pair by pair (a filter ending in "/" keeps 100000 from matching
+// 1000000; the names end in "/iterations:1/manual_time"):
+//   for i in 1 2 3 4 5 6 7; do
+//     taskset -c 5 import_bench --benchmark_filter='BM_Window/100000/'
+//     taskset -c 5 import_bench --benchmark_filter='BM_PlainReadSplit/100000/'
+//   done
 //
 // The service layer alone, warm, on 100,000 lines: decoding the bytes (code page 936 with CR LF,
 // UTF-8 with LF), checking every line and writing the request's "info". A file with one bad
