@@ -104,6 +104,22 @@ private:
     std::vector<std::pair<CURLSH*, CURL*>> m_handles;
 };
 
+struct TestAuthorities {
+    std::mutex mutex;
+    std::string pem;
+};
+
+TestAuthorities& testAuthorities() {
+    static auto* shared = new TestAuthorities();  // workers may outlive main's statics
+    return *shared;
+}
+
+std::string trustedAuthoritiesForTests() {
+    TestAuthorities& authorities = testAuthorities();
+    std::lock_guard lock(authorities.mutex);
+    return authorities.pem;
+}
+
 bool hasLine(const std::vector<std::string>& lines, std::string_view name) {
     for (const std::string& line : lines) {
         if (hasHeaderLine(line, name)) {
@@ -114,6 +130,12 @@ bool hasLine(const std::vector<std::string>& lines, std::string_view name) {
 }
 
 }  // namespace
+
+void setTrustedAuthoritiesForTests(std::string pem) {
+    TestAuthorities& authorities = testAuthorities();
+    std::lock_guard lock(authorities.mutex);
+    authorities.pem = std::move(pem);
+}
 
 void ensureCurl() {
     static std::once_flag once;
@@ -151,6 +173,10 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // Every option below is set on each exchange, since a kept handle still holds the last.
+    const std::string authorities = trustedAuthoritiesForTests();
+    curl_blob authoritiesBlob{const_cast<char*>(authorities.data()), authorities.size(),
+                              CURL_BLOB_COPY};
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, authorities.empty() ? nullptr : &authoritiesBlob);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, exchange.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, exchange.stallSeconds > 0 ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, exchange.stallSeconds);

@@ -42,4 +42,9 @@ struct CurlExchange {
 HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
                           std::vector<std::string>& headerLines);
 
+// Test seam: the certificate authorities (PEM) that https peers are checked against instead of
+// the system's, so that a test can stand up an https service of its own. The peer's certificate
+// and name are checked all the same; nothing in the console calls this. Empty: the system's.
+void setTrustedAuthoritiesForTests(std::string pem);
+
 }  // namespace kd::detail

@@ -4,8 +4,11 @@
 #include <iconv.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -865,37 +868,120 @@ std::string StandinService::captchaCookie() const {
     return m_impl->captchaCookie();
 }
 
-// ---- the self-signed https server ---------------------------------------------------------
+// ---- the https servers ---------------------------------------------------------------------
 
-class SelfSignedServer::Impl {
+namespace {
+
+struct CertificateDeleter {
+    void operator()(X509* certificate) const { X509_free(certificate); }
+};
+struct KeyDeleter {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+using Certificate = std::unique_ptr<X509, CertificateDeleter>;
+using Key = std::unique_ptr<EVP_PKEY, KeyDeleter>;
+
+// A certificate of a day for the subject, with its extensions ("basicConstraints", "CA:FALSE"),
+// signed by the issuer (itself when none).
+Certificate makeCertificate(EVP_PKEY* key, const char* commonName,
+                            const std::vector<std::pair<int, std::string>>& extensions,
+                            X509* issuer = nullptr, EVP_PKEY* issuerKey = nullptr) {
+    static std::atomic<long> serial{1};
+    Certificate certificate(X509_new());
+    X509* cert = certificate.get();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial++);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+    X509* signer = issuer != nullptr ? issuer : cert;
+    X509_set_issuer_name(cert, X509_get_subject_name(signer));
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, signer, cert, nullptr, nullptr, 0);
+    for (const auto& [nid, value] : extensions) {
+        X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
+        if (extension != nullptr) {
+            X509_add_ext(cert, extension, -1);
+            X509_EXTENSION_free(extension);
+        }
+    }
+    X509_sign(cert, issuerKey != nullptr ? issuerKey : key, EVP_sha256());
+    return certificate;
+}
+
+Key makeKey() {
+    return Key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
+}
+
+}  // namespace
+
+class TestCertificateAuthority::Impl {
 public:
-    Impl() {
-        m_key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
-        m_cert = X509_new();
-        X509_set_version(m_cert, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(m_cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(m_cert), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(m_cert), 86400);
-        X509_set_pubkey(m_cert, m_key);
-        X509_NAME* name = X509_get_subject_name(m_cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-        X509_set_issuer_name(m_cert, name);
-        X509_sign(m_cert, m_key, EVP_sha256());
-        m_server = std::make_unique<httplib::SSLServer>(m_cert, m_key);
-        m_server->Post(R"(/.*)", [this](const httplib::Request&, httplib::Response& res) {
-            ++m_requests;
+    Key m_key = makeKey();
+    Certificate m_cert = makeCertificate(m_key.get(), "Kestrel Deck test authority",
+                                         {{NID_basic_constraints, "critical,CA:TRUE"},
+                                          {NID_key_usage, "critical,keyCertSign,cRLSign"},
+                                          {NID_subject_key_identifier, "hash"}});
+};
+
+TestCertificateAuthority::TestCertificateAuthority() : m_impl(std::make_unique<Impl>()) {}
+TestCertificateAuthority::~TestCertificateAuthority() = default;
+
+std::string TestCertificateAuthority::certificatePem() const {
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(bio, m_impl->m_cert.get());
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    std::string pem(data, static_cast<std::size_t>(size));
+    BIO_free(bio);
+    return pem;
+}
+
+class HttpsServer::Impl {
+public:
+    Impl(X509* issuer, EVP_PKEY* issuerKey, const std::string& subjectNames) {
+        if (issuer == nullptr) {
+            m_cert = makeCertificate(m_key.get(), "127.0.0.1", {});
+        } else {
+            m_cert = makeCertificate(m_key.get(), "Kestrel Deck test server",
+                                     {{NID_basic_constraints, "CA:FALSE"},
+                                      {NID_ext_key_usage, "serverAuth"},
+                                      {NID_subject_alt_name, subjectNames},
+                                      {NID_authority_key_identifier, "keyid"}},
+                                     issuer, issuerKey);
+        }
+        m_server = std::make_unique<httplib::SSLServer>(m_cert.get(), m_key.get());
+        // A connection kept open would hold the server's stop for its keep-alive time.
+        m_server->set_keep_alive_max_count(1);
+        const auto answer = [this](const httplib::Request& req, httplib::Response& res) {
+            std::string location;
+            {
+                std::lock_guard lock(m_mutex);
+                m_paths.push_back(req.path);
+                const auto redirect = m_redirects.find(req.path);
+                if (redirect != m_redirects.end()) {
+                    location = redirect->second;
+                }
+            }
+            if (!location.empty()) {
+                res.status = 302;
+                res.set_header("Location", location);
+                return;
+            }
             res.set_content(R"({"status":200,"msg":"ok","data":[]})", "application/json");
-        });
+        };
+        m_server->Get(R"(/.*)", answer);
+        m_server->Post(R"(/.*)", answer);
     }
     ~Impl() {
         if (m_thread.joinable()) {
             m_server->stop();
             m_thread.join();
         }
-        m_server.reset();
-        X509_free(m_cert);
-        EVP_PKEY_free(m_key);
     }
     int start() {
         if (!m_server->is_valid()) {
@@ -910,24 +996,37 @@ public:
         return m_port;
     }
 
-    EVP_PKEY* m_key = nullptr;
-    X509* m_cert = nullptr;
+    Key m_key = makeKey();
+    Certificate m_cert;
     std::unique_ptr<httplib::SSLServer> m_server;
     std::thread m_thread;
     int m_port = 0;
-    std::atomic<int> m_requests{0};
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_paths;
+    std::map<std::string, std::string> m_redirects;
 };
 
-SelfSignedServer::SelfSignedServer() : m_impl(std::make_unique<Impl>()) {}
-SelfSignedServer::~SelfSignedServer() = default;
-int SelfSignedServer::start() {
+HttpsServer::HttpsServer() : m_impl(std::make_unique<Impl>(nullptr, nullptr, "")) {}
+HttpsServer::HttpsServer(const TestCertificateAuthority& issuer, std::string subjectNames)
+    : m_impl(std::make_unique<Impl>(issuer.m_impl->m_cert.get(), issuer.m_impl->m_key.get(),
+                                    subjectNames)) {}
+HttpsServer::~HttpsServer() = default;
+int HttpsServer::start() {
     return m_impl->start();
 }
-std::string SelfSignedServer::baseUrl() const {
+std::string HttpsServer::baseUrl() const {
     return "https://127.0.0.1:" + std::to_string(m_impl->m_port) + "/";
 }
-int SelfSignedServer::requestCount() const {
-    return m_impl->m_requests;
+int HttpsServer::requestCount() const {
+    return static_cast<int>(requestedPaths().size());
+}
+std::vector<std::string> HttpsServer::requestedPaths() const {
+    std::lock_guard lock(m_impl->m_mutex);
+    return m_impl->m_paths;
+}
+void HttpsServer::redirect(const std::string& path, const std::string& location) {
+    std::lock_guard lock(m_impl->m_mutex);
+    m_impl->m_redirects[path] = location;
 }
 
 }  // namespace kd::standin

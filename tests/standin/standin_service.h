@@ -142,17 +142,42 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// An https server with a self-signed certificate, which every client must refuse.
-class SelfSignedServer final {
+// A certificate authority made on the spot, for a test's https servers: a client told to trust
+// its certificate trusts the certificates it issued, and no other client does.
+class TestCertificateAuthority final {
 public:
-    SelfSignedServer();
-    ~SelfSignedServer();
-    SelfSignedServer(const SelfSignedServer&) = delete;
-    SelfSignedServer& operator=(const SelfSignedServer&) = delete;
+    TestCertificateAuthority();
+    ~TestCertificateAuthority();
+    TestCertificateAuthority(const TestCertificateAuthority&) = delete;
+    TestCertificateAuthority& operator=(const TestCertificateAuthority&) = delete;
+
+    std::string certificatePem() const;
+
+private:
+    friend class HttpsServer;
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// An https server on 127.0.0.1. Its certificate is self-signed, which every client must refuse,
+// or issued by a test authority for the given subject names ("IP:127.0.0.1", "DNS:other.test").
+// GET and POST of any path answer {"status":200,"msg":"ok","data":[]} unless redirected.
+class HttpsServer final {
+public:
+    HttpsServer();
+    explicit HttpsServer(const TestCertificateAuthority& issuer,
+                         std::string subjectNames = "IP:127.0.0.1");
+    ~HttpsServer();
+    HttpsServer(const HttpsServer&) = delete;
+    HttpsServer& operator=(const HttpsServer&) = delete;
 
     int start();                  // the port on 127.0.0.1, 0 on failure
     std::string baseUrl() const;  // "https://127.0.0.1:<port>/"
     int requestCount() const;     // requests that got past the handshake
+    // The paths requested past the handshake, in order ("/user/login").
+    std::vector<std::string> requestedPaths() const;
+    // Requests of the path ("/moved") answer 302 with this Location.
+    void redirect(const std::string& path, const std::string& location);
 
 private:
     class Impl;

@@ -272,7 +272,7 @@ TEST_F(QrOnlineDecode, RefusedRepliesFailTheAttempt) {
 }
 
 TEST(QrOnlineDecodeTls, UntrustedCertificateIsNeverPassed) {
-    standin::SelfSignedServer server;
+    standin::HttpsServer server;
     ASSERT_NE(server.start(), 0);
     QrIntakeSettings settings;
     settings.uploadServiceUploadUrl = server.baseUrl() + "upload";

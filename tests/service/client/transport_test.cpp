@@ -1,4 +1,5 @@
 #include "service/codecs.h"
+#include "service/curl_exchange.h"
 #include "service/http_request.h"
 #include "service/win_http_request.h"
 #include "tests/service/client/fake_ui_thread.h"
@@ -249,24 +250,64 @@ TEST_F(Transport, RedirectsAreFollowedUnlessSwitchedOff) {
     EXPECT_FALSE(m_service.lastRequest("echo/target"));
 }
 
-TEST(TransportTls, SelfSignedCertificateIsRefused) {
-    standin::SelfSignedServer server;
-    ASSERT_NE(server.start(), 0);
-    HttpRequestOptions first;
-    first.url = server.baseUrl() + "user/login";
-    first.method = 1;
-    first.bodyText = "{}";
-    EXPECT_EQ(httpRequest(first).body, "");
+// An https peer is trusted only with a certificate of a trusted authority issued for its name,
+// and an https exchange never goes on in the clear, whichever transport carries it.
+TEST(TransportTls, TrustedPeersOnlyAndNeverOnToPlainHttp) {
+    standin::TestCertificateAuthority authority;
+    StandinService plain("tls-secret");
+    ASSERT_NE(plain.start(), 0);
+    plain.reply("echo/target", Reply::text("in the clear"));
+    standin::HttpsServer trusted(authority);
+    standin::HttpsServer selfSigned;
+    standin::HttpsServer otherName(authority, "DNS:other.test");
+    ASSERT_NE(trusted.start(), 0);
+    ASSERT_NE(selfSigned.start(), 0);
+    ASSERT_NE(otherName.start(), 0);
+    trusted.redirect("/to-plain", plain.baseUrl() + "echo/target");
+    trusted.redirect("/to-secure", trusted.baseUrl() + "landed");
 
-    WinHttpRequestOptions second;
-    second.url = server.baseUrl() + "admin.html";
-    second.method = 1;
-    second.bodyText = "{}";
-    second.timeoutSeconds = 5;
-    const HttpReply reply = winHttpRequest(second);
-    EXPECT_EQ(reply.body, "");
-    EXPECT_EQ(reply.status, 0);
-    EXPECT_EQ(server.requestCount(), 0);
+    struct Case {
+        const char* what;
+        std::string url;
+        bool authorityTrusted;
+        bool arrives;
+    };
+    const std::vector<Case> cases = {
+        {"issued by the trusted authority", trusted.baseUrl() + "user/login", true, true},
+        {"redirect from https to https", trusted.baseUrl() + "to-secure", true, true},
+        {"redirect from https to http", trusted.baseUrl() + "to-plain", true, false},
+        {"self-signed", selfSigned.baseUrl() + "user/login", true, false},
+        {"issued for another name", otherName.baseUrl() + "user/login", true, false},
+        {"authority not trusted", trusted.baseUrl() + "user/login", false, false},
+    };
+    const std::string ok = R"({"status":200,"msg":"ok","data":[]})";
+    for (const Case& c : cases) {
+        detail::setTrustedAuthoritiesForTests(c.authorityTrusted ? authority.certificatePem()
+                                                                 : std::string());
+        HttpRequestOptions first;
+        first.url = c.url;
+        first.method = 1;
+        first.bodyText = "{}";
+        const HttpReply viaFirst = httpRequest(first);
+        WinHttpRequestOptions second;
+        second.url = c.url;
+        second.method = 1;
+        second.bodyText = "{}";
+        second.timeoutSeconds = 5;
+        const HttpReply viaSecond = winHttpRequest(second);
+        for (const HttpReply* reply : {&viaFirst, &viaSecond}) {
+            EXPECT_EQ(reply->body, c.arrives ? ok : "") << c.what << ": " << reply->failure;
+            EXPECT_EQ(reply->status, c.arrives ? 200 : 0) << c.what;
+        }
+    }
+    detail::setTrustedAuthoritiesForTests({});
+    EXPECT_FALSE(plain.lastRequest("echo/target"));
+    EXPECT_EQ(selfSigned.requestCount(), 0);
+    EXPECT_EQ(otherName.requestCount(), 0);
+    // Both transports reached the trusted peer, and each redirect, once for each case.
+    EXPECT_EQ(trusted.requestedPaths(),
+              (std::vector<std::string>{"/user/login", "/user/login", "/to-secure", "/landed",
+                                        "/to-secure", "/landed", "/to-plain", "/to-plain"}));
 }
 
 TEST_F(Transport, SecondTransportHeaderLinesAndCookies) {
