@@ -55,4 +55,57 @@ const RegisteredList* ConformanceFixture::registeredList(const std::string& name
     return nullptr;
 }
 
+void ConformanceFixture::showList(const std::string& name) {
+    const RegisteredList* list = registeredList(name);
+    ASSERT_NE(list, nullptr) << "no registered list " << name;
+    m_driver = std::make_unique<ListDriver>(*this, *list->view);
+    if (list->window) {
+        m_driver->open(list->context);
+    } else {
+        m_driver->show(list->name);
+    }
+    settleAll();
+}
+
+void ConformanceFixture::runOpener(const std::string& opener, std::vector<ConfirmAnswer> answers) {
+    ASSERT_NE(m_driver, nullptr) << "no list shown";
+    if (opener.rfind("row:", 0) == 0) {
+        const std::string caption = opener.substr(4);
+        m_driver->clickRow(firstRowShowing(caption), caption, std::move(answers));
+    } else if (opener.rfind("toolbar:", 0) == 0) {
+        m_driver->clickToolbar(opener.substr(8), std::move(answers));
+    } else if (opener.rfind("ticked:", 0) == 0) {
+        m_driver->tick(0);
+        m_driver->clickToolbar(opener.substr(7), std::move(answers));
+    } else if (opener.rfind("menu:", 0) == 0) {
+        const std::size_t slash = opener.find('/');
+        m_driver->chooseMenuItem(0, opener.substr(5, slash - 5), opener.substr(slash + 1),
+                                 std::move(answers));
+    } else {
+        FAIL() << "unknown opener " << opener;
+    }
+    settleAll();
+}
+
+int ConformanceFixture::firstRowShowing(const std::string& caption) const {
+    for (int row = 0; row < m_driver->rowCount(); ++row) {
+        if (m_driver->rowButton(row, caption) != 0) {
+            return row;
+        }
+    }
+    return 0;
+}
+
+nlohmann::ordered_json ConformanceFixture::saveForm(const std::string& form,
+                                                    const std::string& button,
+                                                    const std::string& api,
+                                                    std::vector<ConfirmAnswer> answers) {
+    const nlohmann::ordered_json request = nextRequest(api, [&] {
+        setNextConfirmAnswers(std::move(answers));
+        click("@" + form + ":" + button);
+    });
+    settleAll();
+    return request;
+}
+
 }  // namespace kd::testing

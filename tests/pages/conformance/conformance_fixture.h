@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,26 @@ protected:
 
     // The registered list of that route (a page) or layout (a window); null when none.
     static const RegisteredList* registeredList(const std::string& name);
+
+    // A form or row action driven as a user does. The list of that route or layout shown (or
+    // opened with its registered context), its first load handled.
+    void showList(const std::string& name);
+    // Opens a form or runs an action on the shown list, answering its questions with
+    // `answers`: "row:<caption>" (the first row showing that button), "toolbar:<element>",
+    // "ticked:<element>" (the first row ticked, then the toolbar element) or
+    // "menu:<button>/<item>" (the first row's more menu).
+    void runOpener(const std::string& opener, std::vector<ConfirmAnswer> answers = {});
+    // The request that the form's button sends to `api`, its questions answered with
+    // `answers` and its reply handled.
+    nlohmann::ordered_json saveForm(const std::string& form, const std::string& button,
+                                    const std::string& api,
+                                    std::vector<ConfirmAnswer> answers = {});
+
+    std::unique_ptr<ListDriver> m_driver;
+
+private:
+    // The first row that shows a button of that caption (the first row when none does).
+    int firstRowShowing(const std::string& caption) const;
 };
 
 }  // namespace kd::testing

@@ -48,51 +48,10 @@ void PrintTo(const DriveCase& c, std::ostream* out) {
 class FormRequestsTest : public ConformanceFixture,
                          public ::testing::WithParamInterface<DriveCase> {
 protected:
-    // The list shown or opened, its first load handled.
-    void showList() {
-        const RegisteredList* list = registeredList(GetParam().list);
-        ASSERT_NE(list, nullptr) << "no registered list " << GetParam().list;
-        m_driver = std::make_unique<ListDriver>(*this, *list->view);
-        if (list->window) {
-            m_driver->open(list->context);
-        } else {
-            m_driver->show(list->name);
-        }
-        settleAll();
-    }
-
-    // Opens the form (or runs the action) as the case says.
     void runOpener() {
-        const std::string opener = GetParam().opener;
-        const bool action = std::string(GetParam().form).empty();
-        const std::vector<ConfirmAnswer>& answers =
-            action ? GetParam().answers : GetParam().openAnswers;
-        if (opener.rfind("row:", 0) == 0) {
-            const std::string caption = opener.substr(4);
-            m_driver->clickRow(firstRowShowing(caption), caption, answers);
-        } else if (opener.rfind("toolbar:", 0) == 0) {
-            m_driver->clickToolbar(opener.substr(8), answers);
-        } else if (opener.rfind("ticked:", 0) == 0) {
-            m_driver->tick(0);
-            m_driver->clickToolbar(opener.substr(7), answers);
-        } else if (opener.rfind("menu:", 0) == 0) {
-            const std::size_t slash = opener.find('/');
-            m_driver->chooseMenuItem(0, opener.substr(5, slash - 5), opener.substr(slash + 1),
-                                     answers);
-        } else {
-            FAIL() << "unknown opener " << opener;
-        }
-        settleAll();
-    }
-
-    // The first row that shows a button of that caption (the first row when none does).
-    int firstRowShowing(const std::string& caption) const {
-        for (int row = 0; row < m_driver->rowCount(); ++row) {
-            if (m_driver->rowButton(row, caption) != 0) {
-                return row;
-            }
-        }
-        return 0;
+        const DriveCase& c = GetParam();
+        const bool action = std::string(c.form).empty();
+        ConformanceFixture::runOpener(c.opener, action ? c.answers : c.openAnswers);
     }
 
     void enter(const Entries& entries) {
@@ -128,24 +87,15 @@ protected:
         }
     }
 
-    // The request the save sends, its reply handled.
     ojson save() {
-        const std::string api = GetParam().api;
-        const std::string oper = std::string("@") + GetParam().form + ":" + GetParam().saveButton;
-        const ojson request = nextRequest(api, [&] {
-            setNextConfirmAnswers(GetParam().answers);
-            click(oper);
-        });
-        settleAll();
-        return request;
+        const DriveCase& c = GetParam();
+        return saveForm(c.form, c.saveButton, c.api, c.answers);
     }
 
     void TearDown() override {
         setOpenFileDialogHook(nullptr);
         ConformanceFixture::TearDown();
     }
-
-    std::unique_ptr<ListDriver> m_driver;
 };
 
 TEST_P(FormRequestsTest, UntouchedAndTypedRequestsFollowTheTable) {
@@ -153,7 +103,7 @@ TEST_P(FormRequestsTest, UntouchedAndTypedRequestsFollowTheTable) {
     if (c.reply != nullptr) {
         service().reply(c.api, jsonReply(nlohmann::json::parse(c.reply)));
     }
-    showList();
+    showList(c.list);
     const bool action = std::string(c.form).empty();
     if (action) {
         expectConforms(c.api, nextRequest(c.api, [&] { runOpener(); }));
