@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "service/reference_cache.h"
 #include "tests/pages/conformance/conformance_fixture.h"
 
 namespace kd {
@@ -34,6 +35,57 @@ INSTANTIATE_TEST_SUITE_P(EveryList, ListRequestsTest, ::testing::ValuesIn(regist
                          [](const ::testing::TestParamInfo<RegisteredList>& param) {
                              return paramName(param.param.name);
                          });
+
+class SoftwareListTest : public ConformanceFixture {};
+
+// The lists whose software filter departs from the rule below.
+struct SoftwareFilter {
+    const char* list;
+    bool asks;   // the showing asks for the software list
+    bool keeps;  // and keeps a fresh one an hour
+};
+const SoftwareFilter kSoftwareDepartures[] = {
+    {"card/cardLog", true, false},     // its fill never writes the cache
+    {"card/cardRecord", true, false},  // nor does this one
+    {"agentCardList", false, false},   // the page never fills its software element
+};
+
+// The software list behind a list's software filter: a page keeps a list fresh from the service
+// for an hour, so that showing it again asks nothing; a window's combo only fills from it.
+TEST_F(SoftwareListTest, PagesKeepTheSoftwareListAnHourWindowsOnlyFillFromIt) {
+    for (const RegisteredList& list : registeredLists()) {
+        SCOPED_TRACE(list.name);
+        cacheClear();
+        ListDriver driver(*this, *list.view);
+        const auto showList = [&] {
+            if (list.window) {
+                driver.open(list.context);
+            } else {
+                driver.show(list.name);
+            }
+            settleAll();
+        };
+        const std::size_t before = countOf("getAppGroup");
+        showList();
+        SoftwareFilter filter{"", true, !list.window};
+        for (const SoftwareFilter& departure : kSoftwareDepartures) {
+            if (list.name == departure.list) {
+                filter = departure;
+            }
+        }
+        if (list.view->view().findElement("software") == 0 || !filter.asks) {
+            EXPECT_EQ(countOf("getAppGroup"), before);
+        } else {
+            EXPECT_EQ(countOf("getAppGroup"), before + 1);
+            EXPECT_EQ(cacheGet("appGroup").empty(), !filter.keeps);
+            showList();
+            EXPECT_EQ(countOf("getAppGroup"), before + (filter.keeps ? 1 : 2));
+        }
+        if (list.window) {
+            list.view->close();
+        }
+    }
+}
 
 struct FilterCase {
     const char* route;   // the list page
