@@ -133,6 +133,14 @@ TEST_F(AppListTest, RowButtonsFollowTheServicesTextsAndTheMenuOpensForItsRow) {
     EXPECT_EQ(load, ojson::parse(R"({"user":"demo","token":"tok-1","appId":2,"type":3})"));
     EXPECT_EQ(moreMenuLayer(), 0);
     EXPECT_TRUE(appUnitWindow().isOpen());
+    appUnitWindow().close();
+
+    // The version window lists that row's software and names it in its title.
+    const ojson versions = nextRequest("getAppVersionList", [&] { apps.clickRow(1, "版本列表"); });
+    EXPECT_EQ(versions["appid"], 2);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(textOf("@softAppVersion:title"), "版本列表 - 软件2");
+    versionWindow().close();
 }
 
 // The software's windows go on with its id as 32 bits: one beyond them would be cut to another
