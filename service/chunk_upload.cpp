@@ -47,8 +47,8 @@ bool hasScheme(std::string_view url, std::string_view scheme) {
 
 }  // namespace
 
-void pauseBetweenChunks() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+void pauseBetweenChunks(std::chrono::milliseconds pause) {
+    std::this_thread::sleep_for(pause);
 }
 
 std::string chunkUploadBody(std::string_view boundary, std::string_view infoBytes,
@@ -158,7 +158,7 @@ int runChunkUpload(const ChunkUploadJob& job, const UploadProgress& progress,
             lastPercent = percent;
         }
         if (job.pause) {
-            job.pause();
+            job.pause(kChunkPause);
         }
     }
     if (calledOff()) {

@@ -5,6 +5,7 @@
 // end come back as small integer codes.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,14 +35,17 @@ inline constexpr int tooLarge = -8;   // 2 GiB or more (grown since it was chose
 }  // namespace upload_code
 
 // The pause between two chunk requests: one millisecond, so the service is never flooded.
-void pauseBetweenChunks();
+inline constexpr std::chrono::milliseconds kChunkPause{1};
+// Sleeps for the pause asked for.
+void pauseBetweenChunks(std::chrono::milliseconds pause);
 
 struct ChunkUploadJob {
     std::string url;         // the ticket's address
     std::string info;        // the ticket's text (UTF-8); sent as code page 936
     std::string filePath;    // the local file
     std::string apiBaseUrl;  // an https service never has its files sent in the clear
-    std::function<void()> pause = pauseBetweenChunks;  // after every chunk but the last
+    // Asked for kChunkPause after every chunk but the last.
+    std::function<void(std::chrono::milliseconds)> pause = pauseBetweenChunks;
 };
 
 // The body of one chunk request: the parts "info", "submit" ("version"), "pack", "length" and

@@ -220,7 +220,8 @@ TEST_F(ChunkUpload, UnreadableEmptyOrRefusedAddressSendsNothing) {
     EXPECT_TRUE(chunks().empty());
 }
 
-// The loop pauses after every chunk that another follows, never before "complete".
+// The loop pauses one millisecond after every chunk that another follows, never before
+// "complete".
 TEST_F(ChunkUpload, ChunksArePausedBetweenOneAnother) {
     struct Case {
         std::size_t size;
@@ -235,9 +236,14 @@ TEST_F(ChunkUpload, ChunksArePausedBetweenOneAnother) {
         m_service.clearRequests();
         ChunkUploadJob upload = job(write(randomBytes(c.size, 6)));
         std::vector<std::size_t> pausedAfter;
-        upload.pause = [&] { pausedAfter.push_back(chunks().size()); };
+        std::vector<std::chrono::milliseconds> asked;
+        upload.pause = [&](std::chrono::milliseconds pause) {
+            pausedAfter.push_back(chunks().size());
+            asked.push_back(pause);
+        };
         EXPECT_EQ(run(upload).back(), 200) << c.size;
         EXPECT_EQ(pausedAfter, c.pausedAfter) << c.size;
+        EXPECT_EQ(asked, std::vector(c.pausedAfter.size(), std::chrono::milliseconds(1))) << c.size;
     }
 }
 
