@@ -1,5 +1,9 @@
 #include "tests/pages/conformance/conformance_fixture.h"
 
+#include <fstream>
+
+#include "ui/open_file_dialog.h"
+
 namespace kd::testing {
 
 void expectConforms(const std::string& api, const nlohmann::ordered_json& request) {
@@ -37,6 +41,7 @@ void ConformanceFixture::addTestPages() {
 }
 
 void ConformanceFixture::TearDown() {
+    setOpenFileDialogHook(nullptr);
     waitIdle();
     waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); });
     expectAllConform(service());
@@ -85,6 +90,39 @@ void ConformanceFixture::runOpener(const std::string& opener, std::vector<Confir
         FAIL() << "unknown opener " << opener;
     }
     settleAll();
+}
+
+void ConformanceFixture::enter(const std::string& form, const Entries& entries) {
+    const std::string prefix = "@" + form + ":";
+    for (const auto& [name, value] : entries) {
+        switch (name[0]) {
+            case '#':
+                kit::sendInput(el(prefix + name.substr(1)), kit::Event::ComboSelected,
+                               std::stoi(value));
+                break;
+            case '*':
+                kit::click(kit::childById(el(prefix + name.substr(1)), std::stoi(value)));
+                break;
+            case '+':
+                kit::click(el(prefix + name.substr(1)));
+                break;
+            case '=': {
+                const std::size_t bar = value.find('|');
+                const std::string path = (m_dir / value.substr(0, bar)).string();
+                std::ofstream(path, std::ios::binary) << value.substr(bar + 1);
+                setOpenFileDialogHook([path](const std::string&, std::string_view,
+                                             std::string_view) { return path; });
+                if (name.size() > 1) {
+                    kit::click(el(prefix + name.substr(1)));
+                }
+                break;
+            }
+            default:
+                type(prefix + name, value);
+                break;
+        }
+        settleAll();
+    }
 }
 
 int ConformanceFixture::firstRowShowing(const std::string& caption) const {

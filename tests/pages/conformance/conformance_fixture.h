@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pages/family/list_view.h"
@@ -19,6 +20,8 @@
 #include "ui/layers.h"
 
 namespace kd::testing {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
 
 // A test-parameter name made of a route or layout name ('/' and the like become '_').
 inline std::string paramName(std::string_view text) {
@@ -58,6 +61,12 @@ protected:
     // "ticked:<element>" (the first row ticked, then the toolbar element) or
     // "menu:<button>/<item>" (the first row's more menu).
     void runOpener(const std::string& opener, std::vector<ConfirmAnswer> answers = {});
+    // Enters values into the open form, in order: "name" = a text typed into "@<form>:name",
+    // "#name" = the combo's item at that index picked, "*name" = the radio group's child of that
+    // id checked, "+name" = the element clicked (a check box), "=name" = "<file name>|<text>": a
+    // file of that text picked with the element's open-file dialog ("=" alone: the next dialog
+    // of the save button).
+    void enter(const std::string& form, const Entries& entries);
     // The request that the form's button sends to `api`, its questions answered with
     // `answers` and its reply handled.
     nlohmann::ordered_json saveForm(const std::string& form, const std::string& button,

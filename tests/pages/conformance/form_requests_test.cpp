@@ -3,7 +3,6 @@
 // state or type the form did not read goes back wrong), and the same form, or an add form, saved
 // with typed values. A member of the wrong type, a missing or an extra one fails the case.
 
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -11,13 +10,11 @@
 
 #include "tests/pages/conformance/conformance_fixture.h"
 #include "ui/layers.h"
-#include "ui/open_file_dialog.h"
 
 namespace kd::testing {
 namespace {
 
 using ojson = nlohmann::ordered_json;
-using Entries = std::vector<std::pair<std::string, std::string>>;
 
 struct DriveCase {
     const char* name;
@@ -30,11 +27,7 @@ struct DriveCase {
     // the questions answered (of the action, or of the save)
     std::vector<ConfirmAnswer> answers = {};
     bool untouched = true;  // also saved as opened (a form opened from a row)
-    // What the typed run enters: "name" = a text typed into "@<form>:name", "#name" = the
-    // combo's item at that index picked, "*name" = the radio group's child of that id checked,
-    // "+name" = the element clicked (a check box), "=name" = "<file name>|<text>": a file of
-    // that text picked with the element's open-file dialog ("=" alone: the next dialog of the
-    // save button).
+    // What the typed run enters (ConformanceFixture::enter).
     Entries typed = {};
     const char* saveButton = "oper";              // the form's element that sends
     std::vector<ConfirmAnswer> openAnswers = {};  // the questions the opener asks, answered
@@ -54,47 +47,9 @@ protected:
         ConformanceFixture::runOpener(c.opener, action ? c.answers : c.openAnswers);
     }
 
-    void enter(const Entries& entries) {
-        const std::string prefix = std::string("@") + GetParam().form + ":";
-        for (const auto& [name, value] : entries) {
-            switch (name[0]) {
-                case '#':
-                    kit::sendInput(el(prefix + name.substr(1)), kit::Event::ComboSelected,
-                                   std::stoi(value));
-                    break;
-                case '*':
-                    kit::click(kit::childById(el(prefix + name.substr(1)), std::stoi(value)));
-                    break;
-                case '+':
-                    kit::click(el(prefix + name.substr(1)));
-                    break;
-                case '=': {
-                    const std::size_t bar = value.find('|');
-                    const std::string path = (m_dir / value.substr(0, bar)).string();
-                    std::ofstream(path, std::ios::binary) << value.substr(bar + 1);
-                    setOpenFileDialogHook([path](const std::string&, std::string_view,
-                                                 std::string_view) { return path; });
-                    if (name.size() > 1) {
-                        kit::click(el(prefix + name.substr(1)));
-                    }
-                    break;
-                }
-                default:
-                    type(prefix + name, value);
-                    break;
-            }
-            settleAll();
-        }
-    }
-
     ojson save() {
         const DriveCase& c = GetParam();
         return saveForm(c.form, c.saveButton, c.api, c.answers);
-    }
-
-    void TearDown() override {
-        setOpenFileDialogHook(nullptr);
-        ConformanceFixture::TearDown();
     }
 };
 
@@ -117,7 +72,7 @@ TEST_P(FormRequestsTest, UntouchedAndTypedRequestsFollowTheTable) {
     if (!c.typed.empty()) {
         SCOPED_TRACE("saved with typed values");
         runOpener();
-        enter(c.typed);
+        enter(c.form, c.typed);
         expectConforms(c.api, save());
     }
 }

@@ -3,7 +3,8 @@
 // value it comes from (the row's cell, the record the form loads, a caption's code, the id the
 // window was opened with). A value dropped, defaulted or taken from the wrong place fails.
 // Then every choice of the forms' combos and radio groups: a row or record of each code opens
-// the form on that code's choice and sends the code back, and picking each choice sends its code.
+// the form on that code's choice and sends the code back, and picking each choice sends its code;
+// the add and filter windows' choices likewise send their codes when picked.
 
 #include <algorithm>
 #include <functional>
@@ -390,10 +391,9 @@ std::vector<std::string> valueProblems(const ojson& expected, const ojson& sent)
     for (const auto& [path, value] : want) {
         const auto it = find(got, path);
         if (it == got.end()) {
-            problems.push_back(path + ": not sent, the row holds " + value.dump());
+            problems.push_back(path + ": not sent, expected " + value.dump());
         } else if (it->second != value) {
-            problems.push_back(path + ": sent " + it->second.dump() + ", the row holds " +
-                               value.dump());
+            problems.push_back(path + ": sent " + it->second.dump() + ", expected " + value.dump());
         }
     }
     for (const auto& [path, value] : got) {
@@ -642,6 +642,175 @@ TEST_P(FormChoicesTest, EachCodeShowsItsChoiceAndEachChoiceSendsItsCode) {
 
 INSTANTIATE_TEST_SUITE_P(EveryChoice, FormChoicesTest, ::testing::ValuesIn(kChoices),
                          [](const ::testing::TestParamInfo<ChoiceCase>& param) {
+                             return paramName(std::string(param.param.name) + "_" +
+                                              param.param.element);
+                         });
+
+// A window that opens without a row: each of its choices picked, after `typed` has filled what
+// its checks want, sends its code.
+struct PickCase {
+    const char* name;
+    const char* list;
+    const char* opener;
+    const char* form;
+    const char* api;  // what the window sends (for a filter window: the list's reload)
+    Entries typed;
+    const char* element;
+    const char* member;
+    std::vector<std::pair<const char*, int>> choices;  // caption, code
+};
+
+void PrintTo(const PickCase& c, std::ostream* out) {
+    *out << c.name << " " << c.element;
+}
+
+// An account whose code passes the checks of either pay type.
+const Entries kAccountTyped = {
+    {"name", "新账户"}, {"count", "5"}, {"price", "9.9"}, {"code", "https://qr.alipay.com/wxp0"}};
+
+const PickCase kPicks[] = {
+    {"VersionAdd",
+     "softAppVersion",
+     "toolbar:add",
+     "softAppVersionForm",
+     "addAppVersionList",
+     {{"version", "3.1.0"}},
+     "state",
+     "data.state",
+     {{"测试版本", 0}, {"正式版本", 1}, {"版本停用", 2}, {"强制更新", 3}, {"强制更新到最新", 4}}},
+    {"ReferralAdd",
+     "soft/appReferral",
+     "toolbar:add",
+     "softAppReferralForm",
+     "addAppReferralList",
+     {{"#software", "1"}, {"#cards", "1"}, {"refTally", "1.5"}},
+     "type",
+     "data.type",
+     {{"首充奖励", 0}, {"每次奖励", 1}}},
+    {"BlacklistAdd",
+     "soft/Black",
+     "toolbar:add",
+     "softAppBlacklistForm",
+     "addAppBlackList",
+     {{"#software", "1"}, {"data", "AA-BB-CC"}},
+     "type",
+     "data.type",
+     {{"机器码", 1}, {"ip地址", 2}}},
+    {"UserAdd",
+     "user/userSlist",
+     "toolbar:add",
+     "userSlistAdd",
+     "addAppUserList",
+     {{"#software", "1"},
+      {"user", "player01"},
+      {"pwd", "secret123"},
+      {"pwds", "secure456"},
+      {"expireTime", "2027-01-01 00:00:00"}},
+     "state",
+     "data.state",
+     {{"正常", 0}, {"锁定", 1}}},
+    {"AgentAdd",
+     "agentList",
+     "toolbar:add",
+     "agentSlistForm",
+     "addAppAgentList",
+     {{"name", "新代理"}, {"user", "agent_new"}, {"pwd", "secret123"}},
+     "state",
+     "data.state",
+     {{"正常", 0}, {"禁用", 1}}},
+    {"CategoryAdd",
+     "store/class",
+     "toolbar:add",
+     "classSlistForm",
+     "addMallClassList",
+     {{"name", "另一分类"}, {"sort", "2"}},
+     "state",
+     "data.state",
+     {{"上架中", 0}, {"已下架", 1}}},
+    {"GoodsAdd",
+     "classSlistGoods",
+     "toolbar:add",
+     "classSlistGoodsForm",
+     "addMallGoodsList",
+     {{"#software", "1"}, {"#cards", "1"}, {"name", "新商品"}, {"price", "12.5"}, {"count", "3"}},
+     "state",
+     "data.state",
+     {{"上架中", 0}, {"已下架", 1}}},
+    {"AccountAdd",
+     "pay/config",
+     "toolbar:add",
+     "makeSlistForm",
+     "addPayMentList",
+     kAccountTyped,
+     "type",
+     "data.type",
+     {{"支付宝收款码", 1}, {"微信收款码", 2}}},
+    {"AccountAdd",
+     "pay/config",
+     "toolbar:add",
+     "makeSlistForm",
+     "addPayMentList",
+     kAccountTyped,
+     "state",
+     "data.state",
+     {{"正常", 0}, {"停用", 1}}},
+    {"FixedCodeAdd",
+     "makeSlistFixed",
+     "toolbar:add",
+     "makeSlistFixedForm",
+     "addPayCodeList",
+     {{"money", "8.8"}, {"code", "https://qr.alipay.com/abc"}},
+     "state",
+     "data.state",
+     {{"正常", 0}, {"停用", 1}}},
+    // The filter windows: the state goes with the list's reload.
+    {"CardKeyFilter",
+     "card/card",
+     "toolbar:screen",
+     "cardSlistScreen",
+     "getAppCardList",
+     {},
+     "state",
+     "state",
+     {{"不限", -1}, {"正常", 0}, {"锁定", 2}}},
+    {"UserFilter",
+     "user/userSlist",
+     "toolbar:screen",
+     "userSlistScreen",
+     "getAppUserList",
+     {},
+     "state",
+     "state",
+     {{"不限", -1}, {"正常", 0}, {"锁定", 1}}},
+    {"SingleCodeFilter",
+     "user/cdkeySlist",
+     "toolbar:screen",
+     "cdkeySlistScreen",
+     "getAppCdkeyList",
+     {},
+     "state",
+     "state",
+     {{"不限", -1}, {"正常", 1}, {"锁定", 2}}},
+};
+
+class WindowChoicesTest : public ConformanceFixture,
+                          public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(WindowChoicesTest, EachChoicePickedSendsItsCode) {
+    const PickCase& c = GetParam();
+    for (const auto& [caption, code] : c.choices) {
+        SCOPED_TRACE(std::string("picked ") + caption);
+        showList(c.list);
+        runOpener(c.opener);
+        enter(c.form, c.typed);
+        pickChoice(el(std::string("@") + c.form + ":" + c.element), caption);
+        settleAll();
+        EXPECT_EQ(memberAt(saveForm(c.form, "oper", c.api), c.member), code);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowChoice, WindowChoicesTest, ::testing::ValuesIn(kPicks),
+                         [](const ::testing::TestParamInfo<PickCase>& param) {
                              return paramName(std::string(param.param.name) + "_" +
                                               param.param.element);
                          });
