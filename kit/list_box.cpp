@@ -139,7 +139,7 @@ void KitListBox::setColumns(const std::vector<std::string>& columns) {
     m_columns = columns;
     m_cells.clear();
     m_data.clear();
-    m_wholeTexts.clear();
+    m_textNeeds.clear();
     m_dirty = true;
     schedule();
 }
@@ -150,7 +150,7 @@ int KitListBox::addRow() {
     }
     m_cells.emplace_back(m_columns.size());
     m_data.push_back(0);
-    m_wholeTexts.clear();
+    m_textNeeds.clear();
     schedule();
     return static_cast<int>(m_cells.size()) - 1;
 }
@@ -160,7 +160,7 @@ void KitListBox::setCell(int row, int column, std::string text) {
         return;
     }
     m_cells[static_cast<size_t>(row)][static_cast<size_t>(column)] = std::move(text);
-    m_wholeTexts.clear();
+    m_textNeeds.clear();
     if (m_dirty) {
         return;
     }
@@ -184,7 +184,7 @@ void KitListBox::deleteAllRows() {
     viewport()->update();
     m_cells.clear();
     m_data.clear();
-    m_wholeTexts.clear();
+    m_textNeeds.clear();
     m_dirty = true;
     schedule();
 }
@@ -617,13 +617,13 @@ std::vector<ColumnPlace> KitListBox::columnPlaces() const {
         }
     }
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        specs[i].minimum = std::max(specs[i].minimum, wholeWidth(i));
+        specs[i].minimum = std::max(specs[i].minimum, neededWidth(i));
     }
     const int inner = viewport()->width() - m_rowMargins.left() - m_rowMargins.right();
     return placeColumns(specs, m_rowMargins.left(), inner, m_rowSpacing);
 }
 
-int KitListBox::wholeWidth(std::size_t column) const {
+int KitListBox::neededWidth(std::size_t column) const {
     int need = 0;
     // Its caption is read whatever the column holds.
     if (!m_header.isNull()) {
@@ -641,7 +641,9 @@ int KitListBox::wholeWidth(std::size_t column) const {
     }
     const Node& node = m_rowNode->children[column];
     const std::string* bound = node.find("bind");
-    if (node.attr("column") != "whole" || bound == nullptr) {
+    const std::string kind = node.attr("column");
+    const bool whole = kind == "whole";
+    if ((!whole && kind != "lead") || bound == nullptr) {
         return need;
     }
     const auto c = std::find(m_columns.begin(), m_columns.end(), *bound);
@@ -653,22 +655,23 @@ int KitListBox::wholeWidth(std::size_t column) const {
     }
     // Every row's text, not only the built ones: the column keeps its width while scrolling.
     // Measured once per table (and font): a scroll must not measure every row again.
-    if (m_wholeTexts.size() != m_columns.size() || m_wholeFont != button->font()) {
-        m_wholeTexts.assign(m_columns.size(), -1);
-        m_wholeFont = button->font();
+    if (m_textNeeds.size() != m_specs.size() || m_textFont != button->font()) {
+        m_textNeeds.assign(m_specs.size(), -1);
+        m_textFont = button->font();
     }
-    const std::size_t at = static_cast<std::size_t>(c - m_columns.begin());
-    if (m_wholeTexts[at] < 0) {
+    if (m_textNeeds[column] < 0) {
         // Measured as the cut measures it (fractional advances), rounded up.
-        TextWidths& widths = TextWidths::of(m_wholeFont);
+        TextWidths& widths = TextWidths::of(m_textFont);
+        const std::size_t at = static_cast<std::size_t>(c - m_columns.begin());
         int widest = 0;
         for (const std::vector<std::string>& row : m_cells) {
             constexpr int kLongest = 64;  // a whole column holds short values
-            widest = std::max(widest, widths.widthOf(row[at], kLongest));
+            widest = std::max(widest, whole ? widths.widthOf(row[at], kLongest)
+                                            : widths.leadWidthOf(row[at], kLeadCharacters));
         }
-        m_wholeTexts[at] = widest;
+        m_textNeeds[column] = widest;
     }
-    return std::max(need, m_wholeTexts[at] + button->textPadding());
+    return std::max(need, m_textNeeds[column] + button->textPadding());
 }
 
 void KitListBox::placeCells(QWidget* row, const std::vector<QWidget*>& cells,

@@ -87,9 +87,11 @@ private:
     void dropAllInstances();
     // Column positions for the viewport's width (and the widest cells of the built rows).
     std::vector<ColumnPlace> columnPlaces() const;
-    // The width a column needs to show its caption whole, and every row's text of a column
-    // that must stay whole (column="whole": dates, amounts, counts, states).
-    int wholeWidth(std::size_t column) const;
+    // The width a column needs to show its caption whole, every row's text of a column that
+    // must stay whole (column="whole": dates, amounts, counts, states), and the first
+    // kLeadCharacters of every row's text of a column that rows are told apart by
+    // (column="lead": keys, accounts, order numbers, card types).
+    int neededWidth(std::size_t column) const;
     void placeCells(QWidget* row, const std::vector<QWidget*>& cells,
                     const std::vector<ColumnPlace>& places, int height, bool header) const;
     static std::vector<QWidget*> rowCells(const RowInstance& inst);
@@ -106,10 +108,10 @@ private:
     std::vector<std::string> m_columns;
     std::vector<std::vector<std::string>> m_cells;
     std::vector<std::int64_t> m_data;
-    // The widest text of each column in every row (-1: not measured since the table changed),
-    // in m_wholeFont; emptied when the table changes.
-    mutable std::vector<int> m_wholeTexts;
-    mutable QFont m_wholeFont;
+    // What the texts of each template cell's column need in every row (-1: not measured since
+    // the table changed), in m_textFont; emptied when the table changes.
+    mutable std::vector<int> m_textNeeds;
+    mutable QFont m_textFont;
     std::vector<std::unique_ptr<RowInstance>> m_active;  // sorted by row
     std::vector<std::unique_ptr<RowInstance>> m_pool;
     int m_rowHeight = 40;

@@ -11,7 +11,7 @@ struct ColumnSpec {
     int px = 0;       // Fixed: the template's width
     int weight = 1;   // Fill: share of the free width
     int minimum = 0;  // the least the column needs (its caption, a fill column's buttons,
-                      // a whole column's widest text)
+                      // a whole column's widest text, a lead column's first characters)
 };
 
 struct ColumnPlace {
@@ -27,6 +27,9 @@ struct ColumnPlace {
 //    below the smaller of its width and kMinimumColumn nor below its minimum; where even those
 //    floors pass the edge the columns keep them and end past it (the list scrolls sideways).
 inline constexpr int kMinimumColumn = 48;
+// A column that rows are told apart by (a key, an account) shows at least this many of the first
+// characters of each text.
+inline constexpr int kLeadCharacters = 12;
 std::vector<ColumnPlace> placeColumns(const std::vector<ColumnSpec>& specs, int left, int width,
                                       int spacing);
 

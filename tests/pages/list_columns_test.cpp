@@ -1,10 +1,15 @@
 // What every list shows whole with the stand-in's sample rows, at the smallest main window and
 // at the usual one: dates, amounts, counts and states in their cells, and every header caption.
-// Keys, names and remarks may be cut; where even that leaves too little room the list scrolls
-// sideways.
+// Names and remarks may be cut; keys, accounts, order numbers and card types, as long as they
+// come, keep at least their first 12 characters. Where even that leaves too little room the
+// list scrolls sideways.
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -13,6 +18,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QString>
 #include <QWidget>
 
 #include "kit/layout_node.h"
@@ -76,8 +82,11 @@ void collectRowButtons(const kit::detail::Node& node, std::vector<int>& ids) {
     }
 }
 
-class ListColumnsTest : public ConsoleTest, public ::testing::WithParamInterface<Param> {
+// A list of the console shown in the main window at a size, its rows from the stand-in.
+class ShownListTest : public ConsoleTest {
 protected:
+    virtual const RegisteredList& entry() const = 0;
+
     void addTestPages() override {
         if (!entry().window) {
             addPage("back", "", entry().name, list());
@@ -88,12 +97,9 @@ protected:
         ConsoleTest::TearDown();
     }
 
-    const RegisteredList& entry() const { return std::get<0>(GetParam()); }
     ListView& list() const { return *entry().view; }
 
-    // Shown with the stand-in's own sample reply.
-    void showList() {
-        const WindowSize size = std::get<1>(GetParam());
+    void showList(WindowSize size) {
         kit::setSize(mainWindow(), size.width, size.height);
         kit::adjustLayout(mainWindow());
         if (entry().window) {
@@ -104,18 +110,31 @@ protected:
         ASSERT_TRUE(waitIdle());
         kit::processEvents();
     }
+
+    // The row of the list's item template (its cells in column order).
+    const kit::detail::Node* templateRow() {
+        m_template = kit::detail::layoutFile(
+            QString::fromStdString(sourceDir() + "/views/" + list().spec().layout + "Temp.xml"));
+        const kit::detail::Node* row = m_template ? &m_template->root : nullptr;
+        if (row != nullptr && row->tag == "layout") {
+            row = row->children.empty() ? nullptr : &row->children.front();
+        }
+        return row;
+    }
+
+private:
+    std::shared_ptr<const kit::detail::LayoutDoc> m_template;
+};
+
+class ListColumnsTest : public ShownListTest, public ::testing::WithParamInterface<Param> {
+protected:
+    const RegisteredList& entry() const override { return std::get<0>(GetParam()); }
 };
 
 TEST_P(ListColumnsTest, DatesAmountsCountsStatesAndCaptionsShowWhole) {
-    showList();
-    const auto doc = kit::detail::layoutFile(
-        QString::fromStdString(sourceDir() + "/views/" + list().spec().layout + "Temp.xml"));
-    ASSERT_TRUE(doc);
-    const kit::detail::Node* row = &doc->root;
-    if (row->tag == "layout") {
-        ASSERT_FALSE(row->children.empty());
-        row = &row->children.front();
-    }
+    showList(std::get<1>(GetParam()));
+    const kit::detail::Node* row = templateRow();
+    ASSERT_NE(row, nullptr);
     const int rows = kit::listRowCount(list().list());
     ASSERT_GT(rows, 0) << "the stand-in has sample rows for " << list().spec().api;
     for (int r = 0; r < rows; ++r) {
@@ -191,6 +210,156 @@ std::string paramName(const ::testing::TestParamInfo<Param>& info) {
     }
     return name + "_" + std::to_string(std::get<1>(info.param).width);
 }
+
+// --- what a user tells rows apart by ----------------------------------------------------------
+
+enum class Told { Key, Account, OrderNumber, CardType };
+
+struct ToldColumn {
+    std::string_view column;
+    Told kind;
+};
+
+struct ToldList {
+    std::string_view name;  // a page's route, or a window's layout
+    std::vector<ToldColumn> columns;
+};
+
+// Each list's columns of keys, accounts, order numbers and card types.
+std::vector<ToldList> toldLists() {
+    using enum Told;
+    return {
+        {"card/card", {{"cdkey", Key}, {"cardsName", CardType}}},
+        {"card/cardLog", {{"cdkey", Key}, {"cardsName", CardType}, {"user", Account}}},
+        {"card/cardRecord", {{"cardsName", CardType}}},
+        {"card/cards", {{"name", CardType}}},
+        {"user/cdkeySlist", {{"cdkey", Key}, {"cardsName", CardType}}},
+        {"user/userSlist", {{"user", Account}}},
+        {"user/onlineSlist", {{"user", Account}}},
+        {"agentList", {{"userName", Account}}},
+        {"agentCardList", {{"cdkey", Key}, {"lifeUser", Account}}},
+        {"agentSlistRecord", {{"cardsName", CardType}}},
+        {"agentSoftPrice", {{"name", CardType}}},
+        {"store/order", {{"orderId", OrderNumber}, {"mentName", Account}}},
+        {"personal/charge", {{"id", OrderNumber}}},
+        {"soft/appList", {{"key", Key}}},
+        {"soft/Message", {{"user", Account}}},
+        {"soft/appReferral", {{"cardsName", CardType}}},
+        {"pay/config", {{"name", Account}}},
+    };
+}
+
+// Values as long as they come, different in every row.
+std::string longValue(Told kind, int row) {
+    static constexpr std::array<std::string_view, 4> kAccounts = {
+        "zhangwei_shanghai_2024", "13800138000_wechat_user", "player.guangzhou.0817@qq.com",
+        "华东区域总代理商_王经理"};
+    static constexpr std::array<std::string_view, 4> kCardTypes = {
+        "至尊永久卡(不限设备)VIP专享", "首充月卡·送7天·限时特惠版", "季卡90天+每日500点数赠送",
+        "新用户体验卡-3小时-每人限一次"};
+    char text[64];
+    switch (kind) {
+        case Told::Key:
+            // The service's 32 hex digits, or a GUID with its dashes.
+            std::snprintf(text, sizeof text,
+                          row % 2 == 0 ? "%08X%08X%08X%08X" : "%08X-%04X-%04X-%04X-%08X%04X",
+                          0x7A7FFDBCu + static_cast<unsigned>(row), 0x57A4BD62u, 0x1E6911E7u,
+                          0x5CB673A0u, 0x9E61u, 0x0D4Bu);
+            return text;
+        case Told::Account:
+            return std::string(kAccounts[static_cast<std::size_t>(row) % kAccounts.size()]) +
+                   std::to_string(row);
+        case Told::OrderNumber:
+            std::snprintf(text, sizeof text, "20261203153045%08d", 10000000 + row * 7919);
+            return text;
+        case Told::CardType:
+            return std::string(kCardTypes[static_cast<std::size_t>(row) % kCardTypes.size()]);
+    }
+    return {};
+}
+
+void PrintTo(const ToldList& list, std::ostream* out) {
+    *out << list.name;
+}
+
+using ToldParam = std::tuple<ToldList, WindowSize>;
+
+class ToldColumnsTest : public ShownListTest, public ::testing::WithParamInterface<ToldParam> {
+protected:
+    const RegisteredList& entry() const override {
+        static const std::vector<RegisteredList> lists = registeredLists();
+        const std::string_view name = std::get<0>(GetParam()).name;
+        const auto it = std::find_if(lists.begin(), lists.end(),
+                                     [name](const RegisteredList& l) { return l.name == name; });
+        if (it == lists.end()) {
+            ADD_FAILURE() << "no list " << name;
+            return lists.front();
+        }
+        return *it;
+    }
+};
+
+TEST_P(ToldColumnsTest, KeysAccountsOrderNumbersAndCardTypesKeepTheirFirst12Characters) {
+    const ToldList& told = std::get<0>(GetParam());
+    // The stand-in's sample rows with long values in the columns that tell rows apart.
+    const std::string api = list().spec().api;
+    std::ifstream file(sourceDir() + "/tests/standin/fixtures/" + api + ".json");
+    nlohmann::json reply = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(reply.is_object() && reply["data"].is_array() && !reply["data"].empty()) << api;
+    int n = 0;
+    for (nlohmann::json& row : reply["data"]) {
+        for (const ToldColumn& c : told.columns) {
+            row[std::string(c.column)] = longValue(c.kind, n);
+        }
+        ++n;
+    }
+    service().reply(api, jsonReply(reply));
+    showList(std::get<1>(GetParam()));
+    const kit::detail::Node* row = templateRow();
+    ASSERT_NE(row, nullptr);
+    const int rows = kit::listRowCount(list().list());
+    ASSERT_EQ(rows, n);
+    int checked = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (const ToldColumn& c : told.columns) {
+            for (const kit::detail::Node& cell : row->children) {
+                if (cell.attr("bind") != c.column || cell.find("id") == nullptr) {
+                    continue;
+                }
+                const kit::Handle h =
+                    kit::listTemplateObject(list().list(), r, std::stoi(cell.attr("id")));
+                const auto* button =
+                    qobject_cast<const QAbstractButton*>(kit::detail::reg().widget(h));
+                if (button == nullptr) {
+                    continue;  // a row out of sight is not built
+                }
+                const QString whole = QString::fromStdString(kit::text(h));
+                ASSERT_GT(whole.size(), 12);
+                const QString shown = button->text();
+                EXPECT_TRUE(shown == whole || (shown.endsWith(QStringLiteral("…")) &&
+                                               shown.startsWith(whole.left(12))))
+                    << cell.attr("name") << " of row " << r << " shows \"" << shown.toStdString()
+                    << "\" of \"" << whole.toStdString() << "\"";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0) << "no cell of " << told.name << " was looked at";
+}
+
+std::string toldName(const ::testing::TestParamInfo<ToldParam>& info) {
+    std::string name;
+    for (const char c : std::get<0>(info.param).name) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name + "_" + std::to_string(std::get<1>(info.param).width);
+}
+
+INSTANTIATE_TEST_SUITE_P(ListsOfKeysAccountsOrdersAndCardTypes, ToldColumnsTest,
+                         ::testing::Combine(::testing::ValuesIn(toldLists()),
+                                            ::testing::Values(WindowSize{1024, 768},
+                                                              WindowSize{1280, 800})),
+                         toldName);
 
 INSTANTIATE_TEST_SUITE_P(EveryList, ListColumnsTest,
                          ::testing::Combine(::testing::ValuesIn(registeredLists()),
