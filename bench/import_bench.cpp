@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "app/page_table.h"
+#include "bench/import_window_console.h"
 #include "bench/kit_bench_main.h"
 #include "kit/kit.h"
 #include "pages/cards/card_key_pages.h"
@@ -59,43 +60,17 @@
 
 namespace {
 
+using kd::bench::waitQuiet;
+using kd::bench::waitUntil;
+
 constexpr const char* kSecret = "import-bench-secret";
 
 std::string benchDir() {
     return std::filesystem::temp_directory_path().string() + "/kd-import-bench";
 }
 
-// Keys of 32 hex digits, every tenth with a Chinese character so that byte counts matter.
-std::string fileText(int lines, const char* lineEnd, bool badLast) {
-    std::string text;
-    text.reserve(static_cast<std::size_t>(lines) * 50);
-    for (int i = 0; i < lines; ++i) {
-        std::string key = kd::md5Hex(std::to_string(i));
-        if (i % 10 == 0) {
-            key.resize(30);
-            key += "卡";
-        }
-        if (badLast && i == lines - 1) {
-            key = "bad";
-        }
-        text += key + "#?#" + std::to_string(i % 5256000) + "#?#" + std::to_string(i % 100) + ".5";
-        text += lineEnd;
-    }
-    return text;
-}
-
-// The file the window reads: UTF-8 with CR LF as an editor writes it. Made once and kept for
-// later runs.
 std::string keyFile(int lines) {
-    const std::string path = benchDir() + "/keys-" + std::to_string(lines) + ".txt";
-    if (std::filesystem::exists(path)) {
-        return path;
-    }
-    std::filesystem::create_directories(benchDir());
-    const std::string part = path + ".part";
-    std::ofstream(part, std::ios::binary) << fileText(lines, "\r\n", false);
-    std::filesystem::rename(part, path);
-    return path;
+    return kd::bench::cardKeyFile(benchDir(), lines);
 }
 
 // Takes the file's pages out of the page cache: the next read comes from the disk.
@@ -128,17 +103,6 @@ double heapInUseMb() {
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-bool waitUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    kd::kit::waitUntil([&] { return done() || std::chrono::steady_clock::now() >= deadline; });
-    return done();
-}
-
-void waitQuiet() {
-    waitUntil(
-        [] { return kd::waitForServiceWorkers(std::chrono::milliseconds(0)) && !kd::isLoading(); });
-}
-
 // The longest time the UI thread went without running a 1 ms timer while it was on.
 class StallProbe {
 public:
@@ -165,61 +129,26 @@ private:
 };
 
 struct Console {
-    std::unique_ptr<kd::standin::StandinService> service;
-    kd::kit::Handle back = 0;
+    std::unique_ptr<kd::standin::StandinService> service = startedService();
+    kd::bench::ImportConsole console{benchDir(), service->baseUrl(), kSecret};
 
+    static std::unique_ptr<kd::standin::StandinService> startedService() {
+        auto started = std::make_unique<kd::standin::StandinService>(kSecret);
+        started->start();
+        return started;
+    }
     Console() {
-        const std::string dir = benchDir() + "/console-" + std::to_string(::getpid());
-        std::filesystem::create_directories(dir);
         kd::AppSettings& settings = kd::appSettings();
-        settings.configPath = dir + "/config.ini";
-        settings.programDir = KD_SOURCE_DIR;
-        settings.viewsDir = std::string(KD_SOURCE_DIR) + "/views/";
-        settings.maxReplyBytes = std::size_t{512} << 20;
         settings.requestDeadline = std::chrono::minutes(10);  // the stand-in takes its time
-        kd::platform::setSecretStore(kd::platform::makeMemorySecretStore());
-        kd::platform::setUserDataFolder(dir + "/data");
-        kd::platform::setShellOpenHook([](const std::string&) { return true; });
-        service = std::make_unique<kd::standin::StandinService>(kSecret);
-        service->start();
-        settings.apiBaseUrl = service->baseUrl();
-        kd::signingSecret() = kSecret;
-        kd::setUiHandBack(
-            [](const std::function<std::intptr_t()>& fn) { return kd::kit::callOnUiThread(fn); });
-        kd::kit::Handle window = 0;
-        kd::loadView(kd::kNoParent, window, "main.xml");
-        kd::setMainWindow(window);
-        kd::kit::showWindow(window);
-        kd::session().userName = "demo";
-        kd::session().token = "tok-1";
-        kd::loadView(kd::kit::byName("@main:body"), back, "back.xml");
-        using nlohmann::json;
-        service->reply(
-            "getAppGroup",
-            kd::standin::jsonReply({{"status", 200},
-                                    {"msg", "ok"},
-                                    {"data", json::array({{{"id", 5}, {"name", "软件五"}}})}}));
-        service->reply(
-            "getAppCardsGroup",
-            kd::standin::jsonReply({{"status", 200},
-                                    {"msg", "ok"},
-                                    {"data", json::array({{{"id", 51}, {"name", "卡类"}}})}}));
+        kd::bench::scriptReferenceLists(*service);
         service->reply(
             "addAppCardLmport",
             kd::standin::jsonReply({{"status", 200}, {"msg", "导入成功"}, {"data", ""}}));
     }
-    ~Console() {
-        waitQuiet();
-        kd::kit::destroy(kd::mainWindow());
-        kd::setMainWindow(0);
-        kd::kit::processEvents();
-        service->stop();
-        std::filesystem::remove_all(benchDir() + "/console-" + std::to_string(::getpid()));
-    }
 };
 
 kd::kit::Handle field(const char* name) {
-    return kd::cardKeyImport().view().element(name);
+    return kd::bench::cardKeyImportField(name);
 }
 
 void BM_Window(benchmark::State& state) {
@@ -237,13 +166,7 @@ void BM_Window(benchmark::State& state) {
     for (auto _ : state) {
         waitQuiet();
         before = heapInUseMb();
-        kd::cardKeyImport().open();
-        waitQuiet();
-        kd::kit::sendInput(field("software"), kd::kit::Event::ComboSelected, 1);
-        waitQuiet();
-        kd::comboSelectById(field("cards"), 51);
-        kd::setOpenFileDialogHook(
-            [&path](const std::string&, std::string_view, std::string_view) { return path; });
+        kd::bench::openCardKeyImport(path);
         dropFromCache(path);
 
         probe.start();
@@ -356,15 +279,17 @@ void parseFile(benchmark::State& state, const std::string& bytes) {
 }
 
 void BM_Import100kGbkCrLf(benchmark::State& state) {
-    static const std::string bytes = kd::utf8ToGbk(fileText(kLines, "\r\n", false));
+    static const std::string bytes =
+        kd::utf8ToGbk(kd::bench::cardKeyFileText(kLines, "\r\n", false));
     parseFile(state, bytes);
 }
 void BM_Import100kUtf8Lf(benchmark::State& state) {
-    static const std::string bytes = fileText(kLines, "\n", false);
+    static const std::string bytes = kd::bench::cardKeyFileText(kLines, "\n", false);
     parseFile(state, bytes);
 }
 void BM_Import100kGbkBadLastLine(benchmark::State& state) {
-    static const std::string bytes = kd::utf8ToGbk(fileText(kLines, "\r\n", true));
+    static const std::string bytes =
+        kd::utf8ToGbk(kd::bench::cardKeyFileText(kLines, "\r\n", true));
     parseFile(state, bytes);
 }
 

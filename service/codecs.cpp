@@ -100,22 +100,39 @@ private:
 }  // namespace
 
 std::string md5Hex(std::string_view bytes, bool upper, bool shortForm) {
+    std::string hex = md5HexOfPieces({bytes});
+    if (upper) {
+        for (char& c : hex) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return shortForm && !hex.empty() ? hex.substr(8, 16) : hex;
+}
+
+std::string md5HexOfPieces(std::initializer_list<std::string_view> pieces) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                    EVP_MD_CTX_free);
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr) != 1) {
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) {
         return {};
     }
+    for (const std::string_view piece : pieces) {
+        if (EVP_DigestUpdate(context.get(), piece.data(), piece.size()) != 1) {
+            return {};
+        }
+    }
+    if (EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1) {
+        return {};
+    }
+    static constexpr char kHexLower[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(length * 2);
     for (unsigned int i = 0; i < length; ++i) {
-        hex += byteToHex(digest[i]);
+        hex.push_back(kHexLower[digest[i] >> 4]);
+        hex.push_back(kHexLower[digest[i] & 0x0F]);
     }
-    if (!upper) {
-        for (char& c : hex) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-    }
-    return shortForm ? hex.substr(8, 16) : hex;
+    return hex;
 }
 
 std::string byteToHex(unsigned char byte) {
@@ -124,13 +141,19 @@ std::string byteToHex(unsigned char byte) {
 
 std::string bytesToHex(std::string_view bytes) {
     std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        hex.push_back(kHexUpper[b >> 4]);
-        hex.push_back(kHexUpper[b & 0x0F]);
-    }
+    appendHex(hex, bytes);
     return hex;
+}
+
+void appendHex(std::string& out, std::string_view bytes) {
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size() * 2);
+    char* at = out.data() + start;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *at++ = kHexUpper[b >> 4];
+        *at++ = kHexUpper[b & 0x0F];
+    }
 }
 
 std::string hexToBytes(std::string_view text) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,15 @@ namespace kd {
 // MD5 of the bytes as hex: 32 lower-case digits by default; upper-case on request; the short
 // form is the 16 digits from the 9th on. "" only when the hashing itself fails.
 std::string md5Hex(std::string_view bytes, bool upper = false, bool shortForm = false);
+// MD5 of the pieces one after another, as 32 lower-case digits: a large input is hashed where it
+// lies instead of being joined first.
+std::string md5HexOfPieces(std::initializer_list<std::string_view> pieces);
 
 // Two upper-case hex digits per byte ("0A" for ten).
 std::string byteToHex(unsigned char byte);
 std::string bytesToHex(std::string_view bytes);
+// The same appended to `out`.
+void appendHex(std::string& out, std::string_view bytes);
 
 // The value of one hex digit (either case); -1 for any other character.
 int hexDigitValue(char c);

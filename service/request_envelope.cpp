@@ -3,7 +3,8 @@
 #include "service/app_settings.h"
 #include "service/codecs.h"
 #include "service/http_request.h"
-#include "service/json/json_document.h"
+#include "service/json/json_number.h"
+#include "service/json/json_writer.h"
 
 #include <openssl/rand.h>
 
@@ -37,21 +38,29 @@ std::string newGuidText() {
 
 std::string requestEnvelopeText(std::string_view requestJson, std::string_view nonce,
                                 std::int64_t timestamp, std::string_view secret) {
-    const std::string data = bytesToHex(requestJson);
-    std::string signInput;
-    signInput.reserve(nonce.size() + secret.size() + 20 + data.size());
-    signInput.append(nonce).append(secret).append(std::to_string(timestamp)).append(data);
-    // The service hashes code page 936 bytes; nonce, digits and hex are ASCII, so only the
-    // secret can differ between the two.
-    const std::string sign = md5Hex(utf8ToGbk(signInput));
-
-    JsonDocument envelope;
-    envelope.newDocument();
-    envelope.setText("nonce", nonce);
-    envelope.setInt64("timestamp", timestamp);
-    envelope.setText("data", data);
-    envelope.setText("sign", sign);
-    return envelope.toJson();
+    // Written straight into the text that is sent, "data" in place: a large import's hex would
+    // otherwise be made again for the document, for its text and for the sign's input.
+    char digits[jsonNumberTextSize];
+    const std::string_view timestampDigits(digits, formatJsonInt64(timestamp, digits));
+    std::string envelope;
+    envelope.reserve(requestJson.size() * 2 + nonce.size() * 6 + 96);
+    envelope += R"({"nonce":")";
+    escapeJsonText(nonce, envelope);
+    envelope += R"(","timestamp":)";
+    envelope += timestampDigits;
+    envelope += R"(,"data":")";
+    const std::size_t dataStart = envelope.size();
+    appendHex(envelope, requestJson);
+    const std::string_view data = std::string_view(envelope).substr(dataStart);
+    // The service hashes code page 936 bytes. Hex is ASCII, the same in either, so only what
+    // comes before it is converted (the secret may hold any character).
+    std::string head(nonce);
+    head.append(secret).append(timestampDigits);
+    const std::string sign = md5HexOfPieces({utf8ToGbk(head), data});
+    envelope += R"(","sign":")";
+    escapeJsonText(sign, envelope);
+    envelope += R"("})";
+    return envelope;
 }
 
 std::string apiUrl(std::string_view apiName) {
@@ -61,12 +70,13 @@ std::string apiUrl(std::string_view apiName) {
     return url;
 }
 
-std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson) {
-    return buildSignedRequest(apiName, requestJson, appSettings().apiBaseUrl, signingSecret(),
-                              appSettings().maxReplyBytes, appSettings().requestDeadline);
+std::string buildSignedRequest(std::string_view apiName, std::string requestJson) {
+    return buildSignedRequest(apiName, std::move(requestJson), appSettings().apiBaseUrl,
+                              signingSecret(), appSettings().maxReplyBytes,
+                              appSettings().requestDeadline);
 }
 
-std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson,
+std::string buildSignedRequest(std::string_view apiName, std::string requestJson,
                                std::string_view apiBaseUrl, std::string_view secret,
                                std::size_t maxReplyBytes, std::chrono::milliseconds deadline) {
     const auto timestamp = std::stoll(timestampText());
@@ -74,6 +84,7 @@ std::string buildSignedRequest(std::string_view apiName, std::string_view reques
     options.url = std::string(apiBaseUrl) + "user/" + std::string(apiName);
     options.method = 1;
     options.bodyText = requestEnvelopeText(requestJson, newGuidText(), timestamp, secret);
+    std::string().swap(requestJson);
     options.maxReplyBytes = maxReplyBytes;
     options.deadline = deadline;
     HttpReply reply = httpRequest(options);

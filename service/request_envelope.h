@@ -34,12 +34,13 @@ std::string requestEnvelopeText(std::string_view requestJson, std::string_view n
 std::string apiUrl(std::string_view apiName);
 
 // Signs the request, posts it to the API's address and returns the reply body; "请求错误" when
-// the exchange fails or the body is empty. Blocks: call it on a worker thread.
-std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson);
+// the exchange fails or the body is empty. Blocks: call it on a worker thread. The request's
+// text is let go once it is in the envelope: a large one is not held twice while it goes out.
+std::string buildSignedRequest(std::string_view apiName, std::string requestJson);
 
 // The same with the base URL, secret, reply limit and deadline given (the API call copies them
 // on the UI thread).
-std::string buildSignedRequest(std::string_view apiName, std::string_view requestJson,
+std::string buildSignedRequest(std::string_view apiName, std::string requestJson,
                                std::string_view apiBaseUrl, std::string_view secret,
                                std::size_t maxReplyBytes = kDefaultMaxReplyBytes,
                                std::chrono::milliseconds deadline = kDefaultRequestDeadline);

@@ -1,5 +1,6 @@
 #include "service/api_call.h"
 #include "service/app_settings.h"
+#include "service/codecs.h"
 #include "service/http_request.h"
 #include "service/json/json_document.h"
 #include "service/random_text.h"
@@ -119,6 +120,48 @@ TEST(Envelope, SignCoversEveryPartInOrder) {
     EXPECT_NE(requestEnvelopeText("{\"k\":\"中\"}", "N", 1, "S")
                   .find("\"data\":\"7B226B223A22E4B8AD227D\""),
               std::string::npos);
+}
+
+// The envelope is written straight into the text that is sent; it must be exactly the text of
+// the plain construction: a document of the four members, the sign over the code page 936 bytes
+// of nonce + secret + timestamp + data.
+TEST(Envelope, IsTheTextOfThePlainDocument) {
+    const auto plain = [](std::string_view request, const std::string& nonce, std::int64_t time,
+                          const std::string& secret) {
+        const std::string data = bytesToHex(request);
+        JsonDocument envelope;
+        envelope.newDocument();
+        envelope.setText("nonce", nonce);
+        envelope.setInt64("timestamp", time);
+        envelope.setText("data", data);
+        envelope.setText("sign", md5Hex(utf8ToGbk(nonce + secret + std::to_string(time) + data)));
+        return envelope.toJson();
+    };
+    std::string large = R"({"user":"demo","data":{"info":[)";
+    for (int i = 0; i < 20000; ++i) {
+        large += R"({"cdkey":"卡密)" + std::to_string(i) + R"(","time":60,"tally":1.5},)";
+    }
+    large.back() = ']';
+    large += "}}";
+    struct Case {
+        std::string request;
+        std::string nonce;
+        std::int64_t timestamp;
+        std::string secret;
+    };
+    const std::vector<Case> cases = {
+        {"{}", "A1B2C3D4-0E1F-4a5b-8C9D-0E1F2A3B4C5D", 1600000000, "secret"},
+        {"", "N", 0, ""},
+        {R"({"user":"张三","note":"a \"quote\"\nline, 标点。€😀"})",
+         "A1B2C3D4-0E1F-4a5b-8C9D-0E1F2A3B4C5D", 1700000000, "签名密钥"},
+        {"{\"bytes\":\"\x01\x7F\xFF\"}", "quote\" slash/ back\\ tab\t", -5, "é€😀"},
+        {large, "A1B2C3D4-0E1F-4a5b-8C9D-0E1F2A3B4C5D", 1700000001, "secret"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(requestEnvelopeText(c.request, c.nonce, c.timestamp, c.secret),
+                  plain(c.request, c.nonce, c.timestamp, c.secret))
+            << c.request.substr(0, 60);
+    }
 }
 
 TEST(Envelope, NoncesAreFreshGuids) {
@@ -295,8 +338,8 @@ TEST(StandinFixtures, TheSampleTourFollowsTheRequest) {
     ASSERT_NE(service.start(), 0);
     const auto ask = [&service](std::string_view api, std::string_view request) {
         JsonDocument reply;
-        EXPECT_TRUE(
-            reply.parse(buildSignedRequest(api, request, service.baseUrl(), "fixture-secret")));
+        EXPECT_TRUE(reply.parse(
+            buildSignedRequest(api, std::string(request), service.baseUrl(), "fixture-secret")));
         return reply;
     };
 
