@@ -133,6 +133,7 @@ TEST_F(AppListTest, RowButtonsFollowTheServicesTextsAndTheMenuOpensForItsRow) {
     EXPECT_EQ(load, ojson::parse(R"({"user":"demo","token":"tok-1","appId":2,"type":3})"));
     EXPECT_EQ(moreMenuLayer(), 0);
     EXPECT_TRUE(appUnitWindow().isOpen());
+    ASSERT_TRUE(settled());  // its load holds the loading layer until it has come
     appUnitWindow().close();
 
     // The version window lists that row's software and names it in its title.
