@@ -1,20 +1,26 @@
 // A page switch as the user feels it: from the click on a side-menu entry until the page, its
 // list filled from the reply, is drawn. The console's card-key list page (real kit, layouts and
-// page table, offscreen) against a plain Qt page in the same place: a toolbar, a QTableWidget
-// and a pager, built on the click, sending the same request through the same road to the same
-// stand-in service and drawing the same rows. The two run in alternating pairs; each pair's
-// figures go into the medians and ranges printed at the end.
+// page table, offscreen) against a plain Qt page that shares no code with the console: its own
+// widgets and QTableView built on the click, its own libcurl request on a worker thread, signed
+// by its own code, its own JSON reading (nlohmann), sending the same request to the same
+// stand-in service and drawing the same rows in the same place.
+//
+// Two kinds of console opening: again (the page was opened before, its prepared copy waits)
+// and first (a fresh back office, as after a login: no copy of the page exists). After each
+// console opening the loop runs until the console's idle work is done (the copies of the pages
+// left); a 1 ms timer measures the longest the UI thread went without running it meanwhile,
+// which is what input waits at most.
+//
+// Console and plain page alternate, which goes first alternating too, so a drift of the
+// machine's load falls on both. Printed at the end: medians with min-max and quartiles.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QVBoxLayout>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -26,7 +32,8 @@
 #include <string>
 #include <vector>
 
-#include "app/back_frame.h"
+extern char** environ;
+
 #include "app/page_table.h"
 #include "bench/kit_bench_main.h"
 #include "kit/kit.h"
@@ -34,7 +41,6 @@
 #include "pages/page_registry.h"
 #include "service/api_call.h"
 #include "service/app_settings.h"
-#include "service/json/json_document.h"
 #include "tests/standin/standin_service.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
@@ -47,9 +53,7 @@ constexpr const char* kSecret = "page-switch-secret";
 constexpr const char* kPage = "card/card";   // timed: the card-key list
 constexpr const char* kOther = "agentList";  // untimed: where each timed switch starts from
 constexpr const char* kApi = "getAppCardList";
-constexpr const char* kColumns[] = {"id",        "appId",     "appName",    "bossName", "cdkey",
-                                    "cardsName", "groupName", "time",       "tally",    "open",
-                                    "state",     "remarks",   "createdTime"};
+constexpr int kSwitches = 45;
 
 kd::standin::StandinService& service() {
     static kd::standin::StandinService instance(kSecret, KD_STANDIN_FIXTURES);
@@ -63,11 +67,15 @@ void runUntil(const std::function<bool()>& done) {
     }
 }
 
+QWidget* mainWidget() {
+    return static_cast<QWidget*>(kd::kit::nativeWidget(kd::mainWindow()));
+}
+
 // What is pending (layouts, updates) runs, then the whole window is painted once: the frame the
 // user sees.
 void drawFrame() {
     QCoreApplication::processEvents();
-    static_cast<QWidget*>(kd::kit::nativeWidget(kd::mainWindow()))->repaint();
+    mainWidget()->repaint();
 }
 
 // The pages left are deleted, as the console's own loop deletes them once their handlers have
@@ -80,15 +88,43 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The longest the UI thread went without running a 1 ms timer while the probe was on: the
+// longest an input event would have waited.
+class StallProbe {
+public:
+    StallProbe() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { lap(); });
+    }
+    void start() {
+        m_longest = 0;
+        m_last = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    double stopMs() {
+        m_timer.stop();
+        lap();
+        return static_cast<double>(m_longest) / 1e6;
+    }
+
+private:
+    void lap() {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+    qint64 m_last = 0;
+};
+
 // --- the console -------------------------------------------------------------------------------
 
-bool g_consoleUp = false;
-
 void startConsole() {
-    if (g_consoleUp) {
-        return;
-    }
-    g_consoleUp = true;
     if (service().start() == 0) {
         std::fprintf(stderr, "the stand-in did not start\n");
         std::exit(1);
@@ -111,7 +147,24 @@ void startConsole() {
     kd::session().userName = "demo";
     kd::session().token = "tok-1";
     kd::registerPages();
+}
+
+bool idle() {
+    return kd::waitForServiceWorkers(std::chrono::milliseconds(0)) && !kd::isLoading();
+}
+
+// Until the console has nothing left to do: replies handled, idle work (copies) done.
+void settle() {
+    runUntil(idle);
+    runUntil([] { return !kd::kit::sparesPending(); });
+    runUntil(idle);
+    dropDeleted();
+}
+
+// A fresh back office, as after a login: no page has been opened in it, none has a copy.
+void enterBackOffice() {
     kd::navigateTo("main", "back", true);
+    settle();
 }
 
 kd::kit::Handle menuEntry(const std::string& route) {
@@ -126,200 +179,241 @@ kd::kit::Handle menuEntry(const std::string& route) {
     std::exit(1);
 }
 
-bool idle() {
-    return kd::waitForServiceWorkers(std::chrono::milliseconds(0)) && !kd::isLoading();
-}
-
-// The list of the page shown has its rows and no request is under way.
 int listedRows(const char* list) {
     const kd::kit::Handle h = kd::kit::findByName(list);
     return h == 0 ? -1 : kd::kit::listRowCount(h);
 }
 
-// Clicks the menu entry and returns the milliseconds until the page is drawn with its rows.
-double consoleSwitch(const char* route, const char* list) {
+struct Switch {
+    double ms = 0;     // click to drawn page
+    double stall = 0;  // console: the longest UI-thread step from then until its idle work ended
+};
+
+// Clicks the menu entry; the page is drawn once its list has its rows and no request of its
+// own holds the loading layer.
+Switch consoleSwitch(const char* route, const char* list) {
     const kd::kit::Handle entry = menuEntry(route);
+    Switch s;
     const auto start = Clock::now();
     kd::kit::click(entry);
     runUntil([list] { return listedRows(list) > 0 && !kd::isLoading(); });
     drawFrame();
-    const double ms = msSince(start);
-    // The page's other requests (its combos) end outside the timing, and so does the work the
-    // console does while the user looks at the page (the next copy of a page it left).
-    runUntil(idle);
-    runUntil([] { return !kd::kit::sparesPending(); });
-    dropDeleted();
-    return ms;
+    s.ms = msSince(start);
+    // The page's other requests (its combos) end after it is drawn, and the console prepares
+    // the copies of the pages it left: all of it while the user looks at the page.
+    StallProbe probe;
+    probe.start();
+    settle();
+    s.stall = probe.stopMs();
+    return s;
 }
 
 // --- the plain Qt page -------------------------------------------------------------------------
 
-struct PlainPage {
-    std::unique_ptr<QWidget> root;
-    QTableWidget* table = nullptr;
+// The peer program (bench/peers/plain_pages.cpp), pinned where this process is: each "switch"
+// line opens its page once and answers with the milliseconds to the drawn page and its rows.
+class PlainPages {
+public:
+    void start(const std::string& url, const std::string& request) {
+        int toChild[2];
+        int fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
+            std::perror("pipe");
+            std::exit(1);
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+        posix_spawn_file_actions_addclose(&actions, toChild[1]);
+        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+        const std::string program =
+            QCoreApplication::applicationDirPath().toStdString() + "/kd-plain-pages";
+        std::vector<std::string> args = {program, url, kSecret, request};
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+            std::fprintf(stderr, "cannot start %s\n", program.c_str());
+            std::exit(1);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(toChild[0]);
+        close(fromChild[1]);
+        m_to = fdopen(toChild[1], "w");
+        m_from = fdopen(fromChild[0], "r");
+    }
+    void stop() {
+        if (m_to != nullptr) {
+            std::fclose(m_to);
+            std::fclose(m_from);
+            waitpid(m_pid, nullptr, 0);
+            m_to = nullptr;
+        }
+    }
+    Switch open() {
+        std::fputs("switch\n", m_to);
+        std::fflush(m_to);
+        Switch s;
+        if (std::fscanf(m_from, "%lf %d", &s.ms, &m_rows) != 2) {
+            std::fprintf(stderr, "the plain page program did not answer\n");
+            std::exit(1);
+        }
+        return s;
+    }
+    int rows() const { return m_rows; }
+
+private:
+    pid_t m_pid = 0;
+    FILE* m_to = nullptr;
+    FILE* m_from = nullptr;
+    int m_rows = 0;
 };
 
-std::unique_ptr<PlainPage> g_plain;
-std::string g_request;  // the console page's own request, as the stand-in received it
-int g_plainRows = 0;    // the rows the plain page drew last
-
-QWidget* body() {
-    return static_cast<QWidget*>(kd::kit::nativeWidget(kd::elementByName("@back:body")));
-}
-
-std::unique_ptr<PlainPage> buildPlainPage() {
-    auto page = std::make_unique<PlainPage>();
-    page->root = std::make_unique<QWidget>(body());
-    auto* layout = new QVBoxLayout(page->root.get());
-    auto* toolbar = new QHBoxLayout();
-    toolbar->addWidget(new QComboBox());
-    toolbar->addWidget(new QLineEdit());
-    for (const char* caption :
-         {"搜索", "刷新", "筛选", "添加", "导入", "操作", "锁定", "解锁", "删除"}) {
-        toolbar->addWidget(new QPushButton(QString::fromUtf8(caption)));
-    }
-    layout->addLayout(toolbar);
-    page->table = new QTableWidget(0, static_cast<int>(std::size(kColumns)) + 2);
-    page->table->verticalHeader()->setVisible(false);
-    layout->addWidget(page->table, 1);
-    auto* pager = new QHBoxLayout();
-    pager->addWidget(new QLabel());
-    for (const char* caption : {"首页", "上一页", "1", "下一页", "尾页"}) {
-        pager->addWidget(new QPushButton(QString::fromUtf8(caption)));
-    }
-    pager->addWidget(new QComboBox());
-    layout->addLayout(pager);
-    page->root->setGeometry(body()->rect());
-    page->root->show();
-    return page;
-}
-
-void fillPlainPage(QTableWidget* table, const kd::JsonDocument& reply) {
-    const int rows = reply.count("data");
-    table->setRowCount(rows);
-    for (int row = 0; row < rows; ++row) {
-        const std::string at = "data[" + std::to_string(row) + "].";
-        int column = 0;
-        for (const char* name : kColumns) {
-            table->setItem(row, column++,
-                           new QTableWidgetItem(QString::fromStdString(reply.getText(at + name))));
-        }
-        table->setItem(row, column++, new QTableWidgetItem(QStringLiteral("锁定")));
-        table->setItem(row, column, new QTableWidgetItem(QStringLiteral("删除")));
-    }
-}
-
-// The plain page replaces the one shown, sends the console's request and draws the rows.
-double plainSwitch() {
-    const auto start = Clock::now();
-    g_plain.reset();
-    g_plain = buildPlainPage();
-    bool filled = false;
-    QTableWidget* table = g_plain->table;
-    kd::callApi(kApi, g_request, [table, &filled](kd::ApiReply reply) {
-        fillPlainPage(table, reply.doc);
-        filled = true;
-    });
-    runUntil([&filled] { return filled; });
-    drawFrame();
-    const double ms = msSince(start);
-    g_plainRows = table->rowCount();
-    runUntil(idle);
-    return ms;
-}
+PlainPages g_plain;
 
 // --- the pairs ---------------------------------------------------------------------------------
 
-double median(std::vector<double> v) {
+struct Quartiles {
+    double min = 0, q1 = 0, median = 0, q3 = 0, max = 0;
+};
+
+Quartiles quartiles(std::vector<double> v) {
+    Quartiles q;
+    if (v.empty()) {
+        return q;
+    }
     std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+    const auto at = [&v](double f) {
+        const double pos = f * static_cast<double>(v.size() - 1);
+        const auto lo = static_cast<std::size_t>(pos);
+        const std::size_t hi = std::min(lo + 1, v.size() - 1);
+        return v[lo] + (v[hi] - v[lo]) * (pos - static_cast<double>(lo));
+    };
+    q.min = v.front();
+    q.q1 = at(0.25);
+    q.median = at(0.5);
+    q.q3 = at(0.75);
+    q.max = v.back();
+    return q;
 }
 
-std::vector<double> g_consoleRuns;
-std::vector<double> g_plainRuns;
+struct Series {
+    std::vector<double> console, plain, ratio, stall;
+};
+Series g_again;
+Series g_first;
+int g_rows = 0;
 
-// The console up and each page opened once: the first opening of a page is start-up's cost.
+// The console up, each page opened once, and the plain page's request taken from the console's.
 void prepare() {
-    startConsole();
-    runUntil(idle);
-    consoleSwitch(kOther, "@agentSlist:list");
-    consoleSwitch(kPage, "@cardSlist:list");
-    g_request = service().lastRequest(kApi)->dataText;
-}
-
-// One switch of either side, each from the console's other page.
-double switchOnce(bool console) {
-    consoleSwitch(kOther, "@agentSlist:list");
-    if (console) {
-        return consoleSwitch(kPage, "@cardSlist:list");
-    }
-    // The plain page takes the body from the console's page, as another page would.
-    kd::leaveNestedPages("back");
-    dropDeleted();
-    const double ms = plainSwitch();
-    g_plain.reset();
-    return ms;
-}
-
-void BM_PageSwitch(benchmark::State& state) {
-    prepare();
-    std::vector<double> consoleRuns;
-    std::vector<double> plainRuns;
-    int rows = 0;
-    int plainRows = 0;
-    for (auto _ : state) {
-        const double console = switchOnce(true);
-        rows = listedRows("@cardSlist:list");
-        const double plain = switchOnce(false);
-        plainRows = g_plainRows;
-        consoleRuns.push_back(console);
-        plainRuns.push_back(plain);
-        state.SetIterationTime(console / 1000.0);
-    }
-    state.counters["rows"] = rows;
-    state.counters["plain_rows"] = plainRows;
-    state.counters["console_ms"] = median(consoleRuns);
-    state.counters["plain_ms"] = median(plainRuns);
-    state.counters["ratio"] = median(consoleRuns) / median(plainRuns);
-    g_consoleRuns.insert(g_consoleRuns.end(), consoleRuns.begin(), consoleRuns.end());
-    g_plainRuns.insert(g_plainRuns.end(), plainRuns.begin(), plainRuns.end());
-}
-BENCHMARK(BM_PageSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void printSummary() {
-    if (g_consoleRuns.empty()) {
+    static bool done = false;
+    if (done) {
         return;
     }
-    const auto range = [](const std::vector<double>& v) {
-        return std::make_pair(*std::min_element(v.begin(), v.end()),
-                              *std::max_element(v.begin(), v.end()));
-    };
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < g_consoleRuns.size(); ++i) {
-        ratios.push_back(g_consoleRuns[i] / g_plainRuns[i]);
+    done = true;
+    startConsole();
+    enterBackOffice();
+    consoleSwitch(kOther, "@agentSlist:list");
+    consoleSwitch(kPage, "@cardSlist:list");
+    // The plain page sends the console page's own request, as the stand-in got it.
+    g_plain.start(service().baseUrl() + "user/" + kApi, service().lastRequest(kApi)->dataText);
+    g_plain.open();  // its first opening, outside the figures as the console's is
+}
+
+Switch consoleOpening(bool first) {
+    if (first) {
+        enterBackOffice();
     }
-    const auto [cMin, cMax] = range(g_consoleRuns);
-    const auto [pMin, pMax] = range(g_plainRuns);
-    const auto [rMin, rMax] = range(ratios);
-    std::printf("\nclick to drawn page, %zu alternating pairs (ms: median, min-max)\n",
-                g_consoleRuns.size());
-    std::printf("  console card-key page  %7.2f  %7.2f-%7.2f\n", median(g_consoleRuns), cMin, cMax);
-    std::printf("  plain Qt page          %7.2f  %7.2f-%7.2f\n", median(g_plainRuns), pMin, pMax);
-    std::printf("  ratio per pair         %7.2f  %7.2f-%7.2f\n", median(ratios), rMin, rMax);
+    consoleSwitch(kOther, "@agentSlist:list");
+    const Switch s = consoleSwitch(kPage, "@cardSlist:list");
+    g_rows = listedRows("@cardSlist:list");
+    return s;
+}
+
+Switch plainOpening() {
+    return g_plain.open();
+}
+
+void runPairs(benchmark::State& state, bool first, Series& series) {
+    prepare();
+    bool consoleFirst = true;
+    for (auto _ : state) {
+        Switch console;
+        Switch plainPage;
+        if (consoleFirst) {
+            console = consoleOpening(first);
+            plainPage = plainOpening();
+        } else {
+            plainPage = plainOpening();
+            console = consoleOpening(first);
+        }
+        consoleFirst = !consoleFirst;
+        series.console.push_back(console.ms);
+        series.plain.push_back(plainPage.ms);
+        series.ratio.push_back(console.ms / plainPage.ms);
+        series.stall.push_back(console.stall);
+        state.SetIterationTime(console.ms / 1000.0);
+    }
+    state.counters["rows"] = g_rows;
+    state.counters["plain_rows"] = g_plain.rows();
+    state.counters["ratio"] = quartiles(series.ratio).median;
+    state.counters["stall_ms"] = quartiles(series.stall).median;
+    state.counters["stall_worst_ms"] = quartiles(series.stall).max;
+}
+
+void BM_PageOpenedAgain(benchmark::State& state) {
+    runPairs(state, false, g_again);
+}
+BENCHMARK(BM_PageOpenedAgain)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSwitches);
+
+void BM_PageFirstOpening(benchmark::State& state) {
+    runPairs(state, true, g_first);
+}
+BENCHMARK(BM_PageFirstOpening)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSwitches);
+
+void printLine(const char* what, const std::vector<double>& v) {
+    const Quartiles q = quartiles(v);
+    std::printf("  %-26s %7.2f  %7.2f-%-7.2f  %7.2f-%-7.2f\n", what, q.median, q.q1, q.q3, q.min,
+                q.max);
+}
+
+void printSeries(const char* title, const Series& s) {
+    if (s.console.empty()) {
+        return;
+    }
+    std::printf("\n%s, %zu alternating pairs      median  quartiles        min-max\n", title,
+                s.console.size());
+    printLine("console page (ms)", s.console);
+    printLine("plain Qt page (ms)", s.plain);
+    printLine("ratio per pair", s.ratio);
+    printLine("console idle stall (ms)", s.stall);
 }
 
 }  // namespace
 
-// KD_BENCH_SIDE=console|plain with KD_BENCH_SWITCHES=n: n switches of that side only and no
-// benchmark, for whole-run comparisons (farm-bench) against each other and against n=0.
+// KD_BENCH_SIDE=console|first|plain with KD_BENCH_SWITCHES=n: n openings of that side only and
+// no benchmark, for whole-run comparisons against each other and against n=0.
 int runOneSide(int argc, char** argv, const std::string& side, int switches) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     kd::kit::init(argc, argv);
     prepare();
     for (int i = 0; i < switches; ++i) {
-        switchOnce(side == "console");
+        if (side == "plain") {
+            plainOpening();
+        } else {
+            consoleOpening(side == "first");
+        }
     }
+    g_plain.stop();
     kd::kit::shutdown();
     return 0;
 }
@@ -330,6 +424,8 @@ int main(int argc, char** argv) {
         return runOneSide(argc, argv, side, count ? std::atoi(count) : 0);
     }
     const int rc = runKitBenchmarks(argc, argv);
-    printSummary();
+    g_plain.stop();
+    printSeries("opened again (prepared copy)", g_again);
+    printSeries("first opening (no copy)", g_first);
     return rc;
 }
