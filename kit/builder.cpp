@@ -469,30 +469,92 @@ void applyCommon(QWidget* w, Kind kind, const Node& n, const QString& baseDir) {
     }
 }
 
-Handle buildRec(const Node& n, Handle parent, QWidget* parentWidget, QWidget* host,
-                BuildContext& ctx, QWidget* root, int parentIndex, bool isRoot) {
+}  // namespace
+
+// One element on its way: made on the way down, placed and shown once its elements are made.
+struct TreeBuild::Frame {
+    const Node* node = nullptr;
+    Handle parent = 0;
+    QWidget* parentWidget = nullptr;
+    QWidget* host = nullptr;
+    int parentIndex = -1;
+    std::string table;  // the name table its elements inherit
+    bool made = false;
+    QWidget* widget = nullptr;
+    Handle handle = 0;
+    int index = -1;  // in ctx.built
+    QWidget* childHost = nullptr;
+    std::size_t nextChild = 0;
+};
+
+TreeBuild::TreeBuild(const Node& node, Handle parent, QWidget* parentWidget, QWidget* host,
+                     BuildContext& ctx)
+    : m_ctx(ctx) {
+    Frame f;
+    f.node = &node;
+    f.parent = parent;
+    f.parentWidget = parentWidget;
+    f.host = host;
+    f.table = ctx.table;
+    m_stack.push_back(std::move(f));
+}
+
+TreeBuild::~TreeBuild() = default;
+
+bool TreeBuild::advance(const std::function<bool()>& goOn) {
+    while (!m_stack.empty()) {
+        Frame& f = m_stack.back();
+        if (!f.made) {
+            if (!make(f)) {
+                m_stack.pop_back();  // an unknown tag: skipped with its elements
+            }
+        } else if (f.childHost != nullptr && f.nextChild < f.node->children.size()) {
+            Frame child;
+            child.node = &f.node->children[f.nextChild++];
+            child.parent = f.handle;
+            child.parentWidget = f.widget;
+            child.host = f.childHost;
+            child.parentIndex = f.index;
+            child.table = f.table;
+            m_stack.push_back(std::move(child));
+            continue;  // a frame is made before anything else is asked
+        } else {
+            finish(f);
+            m_stack.pop_back();
+        }
+        if (!m_stack.empty() && !goOn()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TreeBuild::make(Frame& f) {
+    const Node& n = *f.node;
     Kind kind = Kind::Element;
     if (!kindOf(n, kind)) {
         qWarning("kit: unknown element <%s> in a layout (skipped)", n.tag.c_str());
-        return 0;
+        return false;
     }
-    const bool topLevel = parentWidget == nullptr;
-    QWidget* w = createWidget(kind, n, host);
-    if (root == nullptr)
-        root = w;
+    BuildContext& ctx = m_ctx;
+    const bool topLevel = f.parentWidget == nullptr;
+    QWidget* w = createWidget(kind, n, f.host);
+    if (m_root == nullptr)
+        m_root = w;
 
-    std::string table = ctx.table;
     if (const auto* t = n.find("table"))
-        table = *t;
+        f.table = *t;
     if (const auto* t = n.find("nameTable"))
-        table = *t;
+        f.table = *t;
     const std::string name = n.attr("name");
     const int id = toInt(n.attr("id", "0"));
-    const Handle h = registerWidget(w, kind, parent, ctx.registerNames ? table : std::string(),
+    const Handle h = registerWidget(w, kind, f.parent, ctx.registerNames ? f.table : std::string(),
                                     ctx.registerNames ? name : std::string(), id);
-    const int myIndex = ctx.built ? static_cast<int>(ctx.built->size()) : -1;
+    if (m_rootHandle == 0)
+        m_rootHandle = h;
+    f.index = ctx.built ? static_cast<int>(ctx.built->size()) : -1;
     if (ctx.built != nullptr) {
-        ctx.built->push_back(BuiltElement{w, kind, &n, parentIndex, h});
+        ctx.built->push_back(BuiltElement{w, kind, &n, f.parentIndex, h});
     }
     hookSignals(w, kind);
     applyCommon(w, kind, n, ctx.baseDir);
@@ -501,7 +563,7 @@ Handle buildRec(const Node& n, Handle parent, QWidget* parentWidget, QWidget* ho
         if (const auto* g = n.find("group")) {
             QButtonGroup*& group = ctx.radioGroups[*g];
             if (group == nullptr) {
-                group = new QButtonGroup(root);
+                group = new QButtonGroup(m_root);
                 group->setExclusive(true);
             }
             static_cast<QRadioButton*>(w)->setAutoExclusive(false);
@@ -512,34 +574,46 @@ Handle buildRec(const Node& n, Handle parent, QWidget* parentWidget, QWidget* ho
     if (kind == Kind::Window && topLevel) {
         w->setWindowTitle(qs(n.attr("title", textAttr(n))));
     }
-
+    f.made = true;
+    f.widget = w;
+    f.handle = h;
     // Children (a combo's items are not elements).
     if (kind == Kind::Window || kind == Kind::Element || kind == Kind::Scroll) {
         ElementRec* r = rec(h);
-        QWidget* childHost = r ? containerOf(*r) : w;
-        std::string saved = ctx.table;
-        ctx.table = table;
-        for (const Node& c : n.children) {
-            buildRec(c, h, w, childHost, ctx, root, myIndex, false);
-        }
-        ctx.table = saved;
+        f.childHost = r ? containerOf(*r) : w;
     }
+    return true;
+}
 
-    if (!topLevel) {
-        if (!(isRoot && ctx.built != nullptr)) {
-            placeChild(w, n, parentWidget, host);
+void TreeBuild::finish(Frame& f) {
+    const Node& n = *f.node;
+    QWidget* w = f.widget;
+    const bool isRoot = m_stack.size() == 1;
+    if (f.parentWidget != nullptr) {
+        if (!(isRoot && m_ctx.built != nullptr)) {
+            placeChild(w, n, f.parentWidget, f.host);
         }
-        if (isRoot && ctx.hiddenRoot) {
+        if ((isRoot && m_ctx.hiddenRoot) || !boolAttr(n, "visible", true)) {
             w->hide();  // explicitly: a parent shown again must not show it
-        } else {
-            w->setVisible(boolAttr(n, "visible", true));
+        } else if (isRoot) {
+            // Its elements were made inside it while it was hidden: they come with it, polished
+            // and laid out once from the top, instead of one by one from the bottom.
+            w->show();
         }
     }
     if (boolAttr(n, "topmost", false)) {
         w->setProperty("kdTopmost", true);
         w->raise();
     }
-    return h;
+}
+
+namespace {
+
+Handle buildRec(const Node& n, Handle parent, QWidget* parentWidget, QWidget* host,
+                BuildContext& ctx) {
+    TreeBuild build(n, parent, parentWidget, host, ctx);
+    build.advance([] { return true; });
+    return build.root();
 }
 
 }  // namespace
@@ -824,7 +898,7 @@ void resetFromNode(QWidget* w, Kind kind, const Node& n, const QString& baseDir)
 
 Handle buildElementIn(const Node& node, Handle parent, QWidget* parentWidget, QWidget* host,
                       BuildContext& ctx) {
-    return buildRec(node, parent, parentWidget, host, ctx, nullptr, -1, true);
+    return buildRec(node, parent, parentWidget, host, ctx);
 }
 
 void placeRoot(QWidget* root, const Node& node, QWidget* parentWidget, QWidget* host) {
@@ -885,7 +959,7 @@ Handle buildElement(const Node& node, Handle parent, BuildContext& ctx, QWidget*
         parentWidget = pr->widget;
         host = hostOverride ? hostOverride : containerOf(*pr);
     }
-    return buildRec(node, parent, parentWidget, host, ctx, nullptr, -1, true);
+    return buildRec(node, parent, parentWidget, host, ctx);
 }
 
 }  // namespace kd::kit::detail

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,34 @@ struct BuildContext {
     std::vector<BuiltElement>* built = nullptr;  // when set, every element is recorded
     std::shared_ptr<const LayoutDoc> doc;        // the parsed file, kept by every element
     bool hiddenRoot = false;                     // a prepared copy: its root stays hidden
+};
+
+// Builds a node's tree a few elements at a time (a prepared copy is made in small idle steps);
+// buildElement and buildElementIn build one whole at once the same way.
+class TreeBuild final {
+public:
+    // As buildElementIn: `node` into the widgets given, registered under `parent` (0: none).
+    // The context must outlive the build.
+    TreeBuild(const Node& node, Handle parent, QWidget* parentWidget, QWidget* host,
+              BuildContext& ctx);
+    ~TreeBuild();
+    TreeBuild(const TreeBuild&) = delete;
+    TreeBuild& operator=(const TreeBuild&) = delete;
+
+    // Makes elements while goOn() says so (asked after each); true once the tree is whole.
+    bool advance(const std::function<bool()>& goOn);
+    // The root's handle (0 until it is made, or when its tag is unknown).
+    Handle root() const { return m_rootHandle; }
+
+private:
+    struct Frame;
+    bool make(Frame& f);
+    void finish(Frame& f);
+
+    BuildContext& m_ctx;
+    std::vector<Frame> m_stack;
+    QWidget* m_root = nullptr;
+    Handle m_rootHandle = 0;
 };
 
 // Builds `node` (an element tag) as a child of element `parent` (0: top-level window).
