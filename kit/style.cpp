@@ -17,13 +17,9 @@ QWidget[class~="surface"], QWidget[class~="card"] {
     background: #FFFFFF; border: 1px solid #E3E6EB; border-radius: 8px; }
 QWidget[class~="bar"] { background: #FFFFFF; border-bottom: 1px solid #E3E6EB; }
 QWidget[class~="side"] { background: #1F2A3C; }
-QWidget[class~="side"] QPushButton { color: #C9D1DE; background: transparent; border: none;
-    text-align: left; padding: 8px 16px; border-radius: 6px; }
-QWidget[class~="side"] QPushButton:hover { background: #2B3950; color: #FFFFFF; }
-QWidget[class~="side"] QPushButton:checked { background: #2F6FED; color: #FFFFFF; }
 QWidget[class~="mask"] { background: rgba(15, 23, 42, 90); }
 QWidget[class~="toast"] { background: rgba(31, 35, 41, 225); border-radius: 8px; }
-QWidget[class~="toast"] QLabel { color: #FFFFFF; }
+QWidget[class~="toast"] > QLabel { color: #FFFFFF; }
 QWidget[class~="dialog"] { background: #FFFFFF; border: 1px solid #E3E6EB; border-radius: 10px; }
 
 QLabel[class~="title"] { font-size: 18px; font-weight: 600; }
