@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,9 +26,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -89,7 +90,10 @@ double msSince(Clock::time_point start) {
 }
 
 // The longest the UI thread went without running a 1 ms timer while the probe was on: the
-// longest an input event would have waited.
+// longest an input event would have waited. Measured twice: on the wall clock, and in the UI
+// thread's own processor time, which leaves out the time the thread was not running at all (a
+// machine busy with other work delays every timer; the second figure is the console's own
+// step).
 class StallProbe {
 public:
     StallProbe() {
@@ -98,28 +102,40 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { lap(); });
     }
     void start() {
-        m_longest = 0;
-        m_last = 0;
-        m_clock.start();
+        m_wall = m_cpu = 0;
+        m_lastWall = wallNs();
+        m_lastCpu = cpuNs();
         m_timer.start();
     }
-    double stopMs() {
+    // Milliseconds: the longest wall-clock and thread-time gaps.
+    std::pair<double, double> stopMs() {
         m_timer.stop();
         lap();
-        return static_cast<double>(m_longest) / 1e6;
+        return {static_cast<double>(m_wall) / 1e6, static_cast<double>(m_cpu) / 1e6};
     }
 
 private:
+    static std::int64_t wallNs() {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+    }
+    static std::int64_t cpuNs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+    }
     void lap() {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
+        const std::int64_t wall = wallNs();
+        const std::int64_t cpu = cpuNs();
+        m_wall = std::max(m_wall, wall - m_lastWall);
+        m_cpu = std::max(m_cpu, cpu - m_lastCpu);
+        m_lastWall = wall;
+        m_lastCpu = cpu;
     }
 
     QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-    qint64 m_last = 0;
+    std::int64_t m_wall = 0, m_cpu = 0, m_lastWall = 0, m_lastCpu = 0;
 };
 
 // --- the console -------------------------------------------------------------------------------
@@ -185,8 +201,11 @@ int listedRows(const char* list) {
 }
 
 struct Switch {
-    double ms = 0;     // click to drawn page
-    double stall = 0;  // console: the longest UI-thread step from then until its idle work ended
+    double ms = 0;  // click to drawn page
+    // Console: the longest UI-thread step from then until its idle work ended (wall clock, and
+    // the thread's own time).
+    double stall = 0;
+    double stallCpu = 0;
 };
 
 // Clicks the menu entry; the page is drawn once its list has its rows and no request of its
@@ -204,7 +223,7 @@ Switch consoleSwitch(const char* route, const char* list) {
     StallProbe probe;
     probe.start();
     settle();
-    s.stall = probe.stopMs();
+    std::tie(s.stall, s.stallCpu) = probe.stopMs();
     return s;
 }
 
@@ -301,7 +320,7 @@ Quartiles quartiles(std::vector<double> v) {
 }
 
 struct Series {
-    std::vector<double> console, plain, ratio, stall;
+    std::vector<double> console, plain, ratio, stall, stallCpu;
 };
 Series g_again;
 Series g_first;
@@ -355,6 +374,7 @@ void runPairs(benchmark::State& state, bool first, Series& series) {
         series.plain.push_back(plainPage.ms);
         series.ratio.push_back(console.ms / plainPage.ms);
         series.stall.push_back(console.stall);
+        series.stallCpu.push_back(console.stallCpu);
         state.SetIterationTime(console.ms / 1000.0);
     }
     state.counters["rows"] = g_rows;
@@ -362,6 +382,8 @@ void runPairs(benchmark::State& state, bool first, Series& series) {
     state.counters["ratio"] = quartiles(series.ratio).median;
     state.counters["stall_ms"] = quartiles(series.stall).median;
     state.counters["stall_worst_ms"] = quartiles(series.stall).max;
+    state.counters["step_ms"] = quartiles(series.stallCpu).median;
+    state.counters["step_worst_ms"] = quartiles(series.stallCpu).max;
 }
 
 void BM_PageOpenedAgain(benchmark::State& state) {
@@ -395,7 +417,8 @@ void printSeries(const char* title, const Series& s) {
     printLine("console page (ms)", s.console);
     printLine("plain Qt page (ms)", s.plain);
     printLine("ratio per pair", s.ratio);
-    printLine("console idle stall (ms)", s.stall);
+    printLine("idle stall, wall (ms)", s.stall);
+    printLine("idle step, thread time (ms)", s.stallCpu);
 }
 
 }  // namespace

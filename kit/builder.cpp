@@ -896,6 +896,13 @@ void resetFromNode(QWidget* w, Kind kind, const Node& n, const QString& baseDir)
         w->setStyleSheet(style);
 }
 
+void holdPolish(QWidget* root) {
+    QCoreApplication::removePostedEvents(root, QEvent::PolishRequest);
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
+    }
+}
+
 Handle buildElementIn(const Node& node, Handle parent, QWidget* parentWidget, QWidget* host,
                       BuildContext& ctx) {
     return buildRec(node, parent, parentWidget, host, ctx);

@@ -63,6 +63,10 @@ private:
     Handle m_rootHandle = 0;
 };
 
+// Qt asks every new widget to polish itself at the next turn of the loop, and a tree's root
+// polishes its whole tree: a tree made in idle steps is polished a few elements a step instead.
+void holdPolish(QWidget* root);
+
 // Builds `node` (an element tag) as a child of element `parent` (0: top-level window).
 // hostOverride, when set, is the widget the root goes into, outside any box layout.
 Handle buildElement(const Node& node, Handle parent, BuildContext& ctx,

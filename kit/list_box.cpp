@@ -296,24 +296,23 @@ std::unique_ptr<KitListBox::RowInstance> KitListBox::takeInstance() {
     return buildInstance();
 }
 
-std::unique_ptr<KitListBox::RowInstance> KitListBox::buildInstance() {
-    auto inst = std::make_unique<RowInstance>();
-    if (m_rowNode == nullptr || m_template == nullptr) {
-        return inst;
-    }
-    BuildContext ctx;
-    ctx.baseDir = m_template->baseDir;
-    ctx.registerNames = false;
-    ctx.built = &inst->elems;
-    ctx.doc = m_template;
-    // Into this list's viewport also while the list itself waits unregistered (a prepared tree).
-    const Handle root = buildElementIn(*m_rowNode, selfHandle(), this, viewport(), ctx);
-    if (root == 0) {
-        inst->elems.clear();
-        return inst;
-    }
+// A row's context: its template, built hidden and unnamed into this list's viewport (also while
+// the list itself waits unregistered in a prepared tree).
+void KitListBox::startRow(RowBuild& b) {
+    b.inst = std::make_unique<RowInstance>();
+    b.ctx.baseDir = m_template->baseDir;
+    b.ctx.registerNames = false;
+    b.ctx.built = &b.inst->elems;
+    b.ctx.doc = m_template;
+    b.ctx.hiddenRoot = true;
+    b.walk = std::make_unique<TreeBuild>(*m_rowNode, selfHandle(), this, viewport(), b.ctx);
+}
+
+// A row whose elements are made: marked a row before its first polish, so that the style's row
+// rules apply to it from the start.
+void KitListBox::markRow(RowInstance& inst) {
     // Before any row is placed: a fill column's room is what its cells ask for.
-    for (const BuiltElement& e : inst->elems) {
+    for (const BuiltElement& e : inst.elems) {
         const std::string* id = e.node->find("id");
         if (e.kind == Kind::Button && id != nullptr &&
             std::find(m_elidedIds.begin(), m_elidedIds.end(), qs(*id).toInt()) !=
@@ -322,37 +321,81 @@ std::unique_ptr<KitListBox::RowInstance> KitListBox::buildInstance() {
             e.widget->setMaximumWidth(m_elidedWidest);
         }
     }
-    QWidget* w = inst->elems.front().widget;
+    QWidget* w = inst.elems.front().widget;
     w->setProperty("kdRow", true);
     w->setAttribute(Qt::WA_StyledBackground, true);
     w->setAttribute(Qt::WA_Hover, true);  // the row's :hover look needs hover events
-    // Built (and polished) before it was marked a row: the style's row rules apply from now.
-    w->style()->unpolish(w);
-    w->style()->polish(w);
     // The list places the cells itself (one set of column positions with the header).
     delete w->layout();
-    return inst;
 }
 
-bool KitListBox::prepareRows(const RowWish& wish, int most) {
+std::unique_ptr<KitListBox::RowInstance> KitListBox::buildInstance() {
+    if (m_rowNode == nullptr || m_template == nullptr) {
+        return std::make_unique<RowInstance>();
+    }
+    RowBuild b;
+    startRow(b);
+    b.walk->advance([] { return true; });
+    if (b.walk->root() == 0 || b.inst->elems.empty()) {
+        return std::make_unique<RowInstance>();
+    }
+    markRow(*b.inst);
+    // Polished (its texts are measured in the style's font when bound); shown once placed.
+    b.inst->elems.front().widget->ensurePolished();
+    return std::move(b.inst);
+}
+
+bool KitListBox::prepareRows(const RowWish& wish, const std::function<bool()>& goOn) {
     if (m_templatePath != wish.templatePath || m_template == nullptr) {
         setTemplatePath(wish.templatePath);
         setElidedButtons(wish.elidedIds, wish.elidedWidest);
         setRowHeight(wish.rowHeight);
         setRowSpace(wish.rowSpace);
     }
-    for (int made = 0; static_cast<int>(m_pool.size()) < wish.rows; ++made) {
-        if (made == most) {
+    if (m_rowNode == nullptr) {
+        return true;  // no template: nothing to make
+    }
+    while (static_cast<int>(m_pool.size()) < wish.rows) {
+        if (m_rowBuild == nullptr) {
+            m_rowBuild = std::make_unique<RowBuild>();
+            startRow(*m_rowBuild);
+        }
+        RowBuild& b = *m_rowBuild;
+        if (!b.made) {
+            b.made = b.walk->advance(goOn);
+            if (!b.inst->elems.empty()) {
+                holdPolish(b.inst->elems.front().widget);
+            }
+            if (!b.made) {
+                return false;
+            }
+            if (b.inst->elems.empty()) {
+                m_rowBuild.reset();
+                return true;  // the template builds nothing
+            }
+            markRow(*b.inst);
+            holdPolish(b.inst->elems.front().widget);
+            for (const BuiltElement& e : b.inst->elems) {
+                b.unpolished.emplace_back(e.widget);
+            }
+        }
+        // Elements after their own elements: each polish is one element's.
+        while (!b.unpolished.empty()) {
+            const QPointer<QWidget> w = b.unpolished.back();
+            b.unpolished.pop_back();
+            if (!w.isNull()) {
+                w->ensurePolished();
+            }
+            if (!b.unpolished.empty() && !goOn()) {
+                return false;
+            }
+        }
+        std::unique_ptr<RowInstance> inst = std::move(b.inst);
+        m_rowBuild.reset();
+        release(std::move(inst));
+        if (static_cast<int>(m_pool.size()) < wish.rows && !goOn()) {
             return false;
         }
-        auto inst = buildInstance();
-        if (inst->elems.empty()) {
-            return true;  // the template builds nothing
-        }
-        QWidget* row = inst->elems.front().widget;
-        row->hide();
-        row->ensurePolished();
-        release(std::move(inst));
     }
     return true;
 }
@@ -456,6 +499,10 @@ void KitListBox::dropAllInstances() {
     }
     m_active.clear();
     m_pool.clear();
+    if (m_rowBuild != nullptr && !m_rowBuild->inst->elems.empty()) {
+        delete m_rowBuild->inst->elems.front().widget;
+    }
+    m_rowBuild.reset();
 }
 
 void KitListBox::layoutRows() {

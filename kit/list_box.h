@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,9 +56,9 @@ public:
     // The header row whose cells take the rows' column positions.
     void setHeader(QWidget* headerRow);
     // A list in a prepared tree: set up as its list was, with the wish's rows waiting in the
-    // pool (hidden, unregistered, polished) for the first fill. Makes at most `most` rows a
-    // call; true once the pool holds them all.
-    bool prepareRows(const RowWish& wish, int most);
+    // pool (hidden, unregistered, polished) for the first fill. Makes rows a few elements at a
+    // time while goOn() says so; true once the pool holds them all.
+    bool prepareRows(const RowWish& wish, const std::function<bool()>& goOn);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -78,8 +79,18 @@ private:
     void layoutRows();
     void updateScrollRange();
     void followPointer();
+    // A row on its way to the pool.
+    struct RowBuild {
+        std::unique_ptr<RowInstance> inst;
+        BuildContext ctx;
+        std::unique_ptr<TreeBuild> walk;
+        bool made = false;
+        std::vector<QPointer<QWidget>> unpolished;
+    };
     std::unique_ptr<RowInstance> takeInstance();
     std::unique_ptr<RowInstance> buildInstance();
+    void startRow(RowBuild& b);
+    void markRow(RowInstance& inst);
     void release(std::unique_ptr<RowInstance> inst);
     void bind(RowInstance& inst, int row, bool fresh);
     void bindTexts(RowInstance& inst, int row);
@@ -114,6 +125,7 @@ private:
     mutable QFont m_textFont;
     std::vector<std::unique_ptr<RowInstance>> m_active;  // sorted by row
     std::vector<std::unique_ptr<RowInstance>> m_pool;
+    std::unique_ptr<RowBuild> m_rowBuild;
     int m_rowHeight = 40;
     int m_rowSpace = 0;
     bool m_dirty = true;  // every built row must be bound again

@@ -1,11 +1,13 @@
 #include "kit/spares.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <utility>
 
@@ -59,8 +61,12 @@ constexpr std::size_t kLoadsPerNode = 4;
 constexpr int kDeepest = 4;
 // The pages a user goes between: copies of more would only hold memory.
 constexpr std::ptrdiff_t kCopiesPerContainer = 8;
-// After the last load: the page has had its reply and is drawn before the work starts.
+// After the last load or list fill: the page has had its reply and is drawn before the work
+// starts.
 constexpr int kIdleDelayMs = 30;
+// The work of one idle step: it ends after the piece (an element, a row, a polish) that
+// passes this, so that input waits at most about that long.
+constexpr qint64 kStepBudgetNs = 2'000'000;
 
 // A list of a copy being made that still lacks spare rows.
 struct RowTask {
@@ -68,11 +74,37 @@ struct RowTask {
     RowWish wish;
 };
 
-// A copy on its way.
+// A tree of a copy still to be built: the page's own, or one loaded into an element of a tree
+// built before it.
+struct TreeTask {
+    std::shared_ptr<const LayoutDoc> doc;
+    QPointer<QWidget> parentWidget;
+    QPointer<QWidget> host;
+    int depth = 0;
+    Spare* into = nullptr;  // null: the page's own tree
+    std::size_t at = 0;     // the element of `into` it waits in
+};
+
+// A tree being built, a few elements a step.
+struct Walk {
+    TreeTask task;
+    std::unique_ptr<Spare> spare = std::make_unique<Spare>();
+    BuildContext ctx;
+    std::unique_ptr<TreeBuild> build;
+};
+
+// A copy on its way: its trees built (the page's, then those loaded into its elements), its
+// lists' spare rows made, then every element polished; offered once whole.
 struct Job {
     Handle container = 0;
+    std::shared_ptr<const LayoutDoc> doc;
     std::unique_ptr<Spare> spare;
+    std::deque<TreeTask> trees;
+    std::unique_ptr<Walk> walk;
+    std::vector<Spare*> built;  // every tree built, in build order
     std::vector<RowTask> rows;
+    std::vector<QPointer<QWidget>> unpolished;  // in build order, polished from the last
+    bool treesDone = false;
 };
 
 struct State {
@@ -83,6 +115,7 @@ struct State {
     std::map<const Node*, RowsOf> rows;
     QPointer<QTimer> timer;
     bool stepQueued = false;
+    QElapsedTimer sinceActivity;  // since the last load or list fill
 };
 
 State& state() {
@@ -118,116 +151,213 @@ const Wanted* nextWanted() {
     return nullptr;
 }
 
-std::unique_ptr<Spare> build(const std::shared_ptr<const LayoutDoc>& doc, QWidget* parentWidget,
-                             QWidget* host, int depth, std::vector<RowTask>& rows) {
-    const Node* content = contentOf(*doc);
-    if (content == nullptr) {
-        return nullptr;
+bool isWanted(Handle container, const std::shared_ptr<const LayoutDoc>& doc) {
+    const std::vector<Wanted>& wanted = state().wanted;
+    return std::any_of(wanted.begin(), wanted.end(),
+                       [&](const Wanted& w) { return w.container == container && w.doc == doc; });
+}
+
+// Starts the next tree of the job: nameless, hidden, into the widgets its task names.
+bool startWalk(Job& job) {
+    while (!job.trees.empty()) {
+        TreeTask task = std::move(job.trees.front());
+        job.trees.pop_front();
+        const Node* content = contentOf(*task.doc);
+        if (content == nullptr || task.parentWidget.isNull() || task.host.isNull()) {
+            if (task.into == nullptr) {
+                return false;  // the page itself cannot be built
+            }
+            continue;
+        }
+        auto walk = std::make_unique<Walk>();
+        walk->task = std::move(task);
+        walk->spare->doc = walk->task.doc;
+        walk->ctx.table = walk->task.doc->name;
+        walk->ctx.baseDir = walk->task.doc->baseDir;
+        walk->ctx.doc = walk->task.doc;
+        walk->ctx.built = &walk->spare->elems;
+        walk->ctx.hiddenRoot = true;
+        // Registered while it is built (its elements find their records), under no name.
+        walk->ctx.registerNames = false;
+        walk->build = std::make_unique<TreeBuild>(*content, 0, walk->task.parentWidget.data(),
+                                                  walk->task.host.data(), walk->ctx);
+        job.walk = std::move(walk);
+        return true;
     }
-    auto spare = std::make_unique<Spare>();
-    spare->doc = doc;
-    BuildContext ctx;
-    ctx.table = doc->name;
-    ctx.baseDir = doc->baseDir;
-    ctx.doc = doc;
-    ctx.built = &spare->elems;
-    ctx.hiddenRoot = true;
-    if (buildElementIn(*content, 0, parentWidget, host, ctx) == 0 || spare->elems.empty()) {
-        return nullptr;
+    job.treesDone = true;
+    return true;
+}
+
+// A tree is whole: kept in the copy, its lists noted for rows and its elements' loads queued.
+bool endWalk(Job& job) {
+    std::unique_ptr<Walk> walk = std::move(job.walk);
+    Spare* spare = walk->spare.get();
+    if (spare->elems.empty()) {
+        return walk->task.into != nullptr;  // an inner tree is left out; the page fails
     }
-    spare->root = spare->elems.front().widget;
+    if (walk->task.into == nullptr) {
+        job.spare = std::move(walk->spare);
+    } else {
+        walk->task.into->inner.push_back({walk->task.at, std::move(walk->spare)});
+    }
+    job.built.push_back(spare);
     State& s = state();
     for (std::size_t i = 0; i < spare->elems.size(); ++i) {
         const BuiltElement& e = spare->elems[i];
         if (e.kind == Kind::List) {
             if (auto it = s.rows.find(e.node); it != s.rows.end()) {
-                rows.push_back({static_cast<KitListBox*>(e.widget), it->second.wish});
+                job.rows.push_back({static_cast<KitListBox*>(e.widget), it->second.wish});
             }
         }
         auto loads = s.loads.find(e.node);
-        if (loads == s.loads.end() || depth >= kDeepest) {
+        if (loads == s.loads.end() || walk->task.depth + 1 >= kDeepest) {
             continue;
         }
         const ElementRec* r = reg().find(e.handle);
         QWidget* into = r != nullptr ? containerOf(*r) : e.widget;
-        // A copy: building may note loads of its own.
-        const std::vector<std::shared_ptr<const LayoutDoc>> docs = loads->second.docs;
-        for (const auto& inner : docs) {
-            if (auto made = build(inner, e.widget, into, depth + 1, rows)) {
-                spare->inner.push_back({i, std::move(made)});
-            }
+        for (const auto& inner : loads->second.docs) {
+            job.trees.push_back({inner, e.widget, into, walk->task.depth + 1, spare, i});
         }
     }
-    reg().remove(spare->elems.front().handle);
-    for (BuiltElement& e : spare->elems) {
-        e.handle = 0;
-    }
-    return spare;
+    return true;
 }
 
-// Rows made in one step: a few, so that input waits little.
-constexpr int kRowsPerStep = 3;
-
-// A copy on its way: built, then its rows, then polished; offered once whole.
-bool workOnJob() {
-    State& s = state();
-    if (!s.job) {
-        return false;
+// Every tree is built: its elements let go of their records, to be polished from the last.
+void releaseTrees(Job& job) {
+    for (Spare* spare : job.built) {
+        reg().remove(spare->elems.front().handle);
+        for (BuiltElement& e : spare->elems) {
+            e.handle = 0;
+            job.unpolished.emplace_back(e.widget);
+        }
     }
-    Job& job = *s.job;
-    if (job.spare->root.isNull() || !reg().isLive(job.container)) {
-        s.job.reset();  // its container has gone, and the copy with it
-        return true;
+}
+
+// One piece of the job's work; false when the copy cannot be made.
+bool workOnJob(Job& job, const std::function<bool()>& goOn) {
+    if (!job.treesDone) {
+        if (job.walk == nullptr) {
+            if (!startWalk(job)) {
+                return false;
+            }
+            if (job.treesDone) {
+                releaseTrees(job);
+            }
+            return true;
+        }
+        Spare& spare = *job.walk->spare;
+        const bool started = !spare.elems.empty();
+        const bool whole = job.walk->build->advance(goOn);
+        if (!spare.elems.empty()) {
+            if (!started) {
+                spare.root = spare.elems.front().widget;  // watched from its first element on
+            }
+            holdPolish(spare.elems.front().widget);
+        }
+        return whole ? endWalk(job) : true;
     }
     if (!job.rows.empty()) {
         RowTask& task = job.rows.back();
-        if (task.list.isNull() || task.list->prepareRows(task.wish, kRowsPerStep)) {
+        if (task.list.isNull() || task.list->prepareRows(task.wish, goOn)) {
             job.rows.pop_back();
         }
         return true;
     }
-    const bool wanted = std::any_of(s.wanted.begin(), s.wanted.end(), [&](const Wanted& w) {
-        return w.container == job.container && w.doc == job.spare->doc;
-    });
-    if (!wanted) {
-        delete job.spare->root.data();  // given up while it was being made
-    } else {
-        // Polished now, hidden: its first showing only lays it out and draws it.
-        job.spare->root->ensurePolished();
-        s.ready.push_back({job.container, std::move(job.spare)});
-    }
-    s.job.reset();
-    return true;
-}
-
-// One small piece of work per step, so that input waits at most that long: a tree's build, a
-// few of its rows, its polish.
-void step() {
-    State& s = state();
-    s.stepQueued = false;
-    dropGone();
-    if (!workOnJob()) {
-        if (const Wanted* w = nextWanted()) {
-            const Wanted wanted = *w;
-            ElementRec* container = reg().find(wanted.container);
-            auto job = std::make_unique<Job>();
-            job->container = wanted.container;
-            job->spare = container != nullptr ? build(wanted.doc, container->widget,
-                                                      containerOf(*container), 0, job->rows)
-                                              : nullptr;
-            if (job->spare == nullptr) {
-                // Not buildable: not wanted again.
-                std::erase_if(s.wanted, [&](const Wanted& x) {
-                    return x.container == wanted.container && x.doc == wanted.doc;
-                });
-            } else {
-                s.job = std::move(job);
+    // Elements after their own elements: each polish is one element's, not a whole branch's.
+    while (!job.unpolished.empty()) {
+        const QPointer<QWidget> w = job.unpolished.back();
+        job.unpolished.pop_back();
+        if (!w.isNull()) {
+            w->ensurePolished();
+            if (!goOn()) {
+                return true;
             }
         }
     }
+    return true;
+}
+
+bool jobDone(const Job& job) {
+    return job.treesDone && job.rows.empty() && job.unpolished.empty();
+}
+
+// Drops the job and what it has built.
+void dropJob() {
+    State& s = state();
+    if (s.job && s.job->spare && !s.job->spare->root.isNull()) {
+        delete s.job->spare->root.data();
+    } else if (s.job && s.job->walk && !s.job->walk->spare->root.isNull()) {
+        delete s.job->walk->spare->root.data();  // the page's tree, half built
+    }
+    s.job.reset();
+}
+
+bool startJob() {
+    State& s = state();
+    const Wanted* w = nextWanted();
+    if (w == nullptr) {
+        return false;
+    }
+    const Wanted wanted = *w;
+    ElementRec* container = reg().find(wanted.container);
+    if (container == nullptr) {
+        return false;
+    }
+    auto job = std::make_unique<Job>();
+    job->container = wanted.container;
+    job->doc = wanted.doc;
+    job->trees.push_back({wanted.doc, container->widget, containerOf(*container), 0, nullptr, 0});
+    s.job = std::move(job);
+    return true;
+}
+
+// Gives up a copy that cannot be made: not wanted again.
+void giveUp(Handle container, const std::shared_ptr<const LayoutDoc>& doc) {
+    dropJob();
+    std::erase_if(state().wanted,
+                  [&](const Wanted& x) { return x.container == container && x.doc == doc; });
+}
+
+void scheduleStep();
+
+// Idle work for one step: pieces of the copy on its way until the step's budget is spent. The
+// loop runs what waits (input, replies, paints) between steps; a load or a list fill puts the
+// work off until the console has been quiet for a moment again.
+void step(bool now) {
+    State& s = state();
+    s.stepQueued = false;
+    if (!now && s.sinceActivity.isValid() && s.sinceActivity.elapsed() < kIdleDelayMs) {
+        scheduleStep();
+        return;
+    }
+    dropGone();
+    QElapsedTimer clock;
+    clock.start();
+    const auto goOn = [&clock] { return clock.nsecsElapsed() < kStepBudgetNs; };
+    do {
+        if (s.job && !reg().isLive(s.job->container)) {
+            dropJob();  // its container has gone, and the copy with it
+        }
+        if (!s.job && !startJob()) {
+            break;
+        }
+        Job& job = *s.job;
+        if (!workOnJob(job, goOn)) {
+            giveUp(job.container, job.doc);
+            continue;
+        }
+        if (jobDone(job)) {
+            std::unique_ptr<Job> done = std::move(s.job);
+            if (!isWanted(done->container, done->doc)) {
+                delete done->spare->root.data();  // given up while it was being made
+            } else {
+                s.ready.push_back({done->container, std::move(done->spare)});
+            }
+        }
+    } while (goOn());
     if ((s.job || nextWanted() != nullptr) && !s.stepQueued) {
         s.stepQueued = true;
-        QTimer::singleShot(0, [] { step(); });
+        QTimer::singleShot(0, [] { step(false); });
     }
 }
 
@@ -249,9 +379,17 @@ void scheduleStep() {
         s.timer = new QTimer(QCoreApplication::instance());
         s.timer->setSingleShot(true);
         s.timer->setInterval(kIdleDelayMs);
-        QObject::connect(s.timer, &QTimer::timeout, [] { step(); });
+        QObject::connect(s.timer, &QTimer::timeout, [] { step(false); });
     }
-    s.timer->start();  // again from now: a page still building has not drawn yet
+    if (!s.timer->isActive()) {
+        s.timer->start();
+    }
+}
+
+// A page is being built or filled: the idle work waits until it is drawn.
+void noteActivity() {
+    state().sinceActivity.start();
+    scheduleStep();
 }
 
 void registerTree(Spare& spare, Handle parent, const std::string& table) {
@@ -318,8 +456,8 @@ void noteLoad(const std::shared_ptr<const LayoutDoc>& doc, Handle parent) {
             dropCopy(parent, oldest->doc.get());
             s.wanted.erase(oldest);
         }
-        scheduleStep();
     }
+    noteActivity();
 }
 
 void noteRows(Handle list, const RowWish& wish) {
@@ -332,14 +470,28 @@ void noteRows(Handle list, const RowWish& wish) {
     rows.owner = r->doc;
     rows.wish = wish;
     rows.wish.rows = most;
+    noteActivity();
+}
+
+bool isCopyRoot(const QWidget* w) {
+    const State& s = state();
+    if (s.job) {
+        if (s.job->spare && s.job->spare->root == w) {
+            return true;
+        }
+        if (s.job->walk && !s.job->walk->spare->elems.empty() &&
+            s.job->walk->spare->elems.front().widget == w) {
+            return true;
+        }
+    }
+    return std::any_of(s.ready.begin(), s.ready.end(),
+                       [w](const Ready& r) { return r.spare->root == w; });
 }
 
 void forEachWidgetBelow(QWidget* w, const std::function<void(QWidget*)>& fn) {
-    const std::vector<Ready>& ready = state().ready;
     for (QObject* o : w->children()) {
         auto* c = qobject_cast<QWidget*>(o);
-        if (c == nullptr || std::any_of(ready.begin(), ready.end(),
-                                        [c](const Ready& r) { return r.spare->root == c; })) {
+        if (c == nullptr || isCopyRoot(c)) {
             continue;
         }
         fn(c);
@@ -358,8 +510,12 @@ bool sparesPending() {
 
 void prepareSpares() {
     while (sparesPending()) {
-        detail::step();
+        detail::step(true);
     }
+}
+
+void prepareSparesStep() {
+    detail::step(true);
 }
 
 }  // namespace kd::kit

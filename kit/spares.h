@@ -26,6 +26,8 @@ namespace kd::kit {
 bool sparesPending();
 // Tests: prepares every pending copy now, as the idle loop would.
 void prepareSpares();
+// Tests: one idle step now, as the loop runs it once the console has been quiet.
+void prepareSparesStep();
 
 }  // namespace kd::kit
 

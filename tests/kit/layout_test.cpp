@@ -6,8 +6,12 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "kit/builder.h"
 #include "kit/kit.h"
+#include "kit/registry.h"
 
 namespace kit = kd::kit;
 
@@ -341,4 +345,67 @@ TEST(KitLayout, ACellCutShowsItsWholeTextAsTipAndThenItsOwnTipAgain) {
         EXPECT_EQ(kit::toolTip(path), s.tip) << "at " << s.width;
         EXPECT_EQ(kit::text(path), whole);
     }
+}
+
+// A tree built a few elements at a time (a prepared copy in idle steps) is the tree a load
+// builds at once: the same elements in the same order, names in their tables, boxes, radio
+// groups and hidden elements; only its root waits hidden.
+TEST(KitTreeBuild, BuiltAnElementAtATimeItIsTheTreeALoadBuildsAtOnce) {
+    constexpr const char* kTree = R"(<layout name="ktPieces">
+  <vbox name="main" spacing="4">
+    <hbox name="row"><radio name="a" group="g" text="A"/><radio name="b" group="g" text="B"/></hbox>
+    <vbox name="inner" table="ktOther"><button name="deep" text="deep"/></vbox>
+    <edit name="hidden" visible="false"/>
+    <combo name="pick"><item text="one" data="1"/><item text="two" data="2"/></combo>
+  </vbox>
+</layout>)";
+    namespace detail = kd::kit::detail;
+    Window w;
+    const kit::Handle body = kit::byName("@ktWin:body");
+    const kit::Handle atOnce = kit::loadLayoutFromText(kTree, body);
+    ASSERT_NE(atOnce, 0);
+    std::vector<std::pair<std::string, bool>> expected;  // name and hidden, in build order
+    std::vector<QWidget*> order = {detail::reg().widget(atOnce)};
+    for (QWidget* c : order.front()->findChildren<QWidget*>()) {
+        if (detail::reg().handleOf(c) != 0) {
+            order.push_back(c);
+        }
+    }
+    for (QWidget* c : order) {
+        expected.emplace_back(c->objectName().toStdString(), c->isHidden());
+    }
+    kit::destroy(atOnce);
+
+    const auto doc = detail::layoutText(kTree);
+    std::vector<detail::BuiltElement> built;
+    detail::BuildContext ctx;
+    ctx.table = doc->name;
+    ctx.doc = doc;
+    ctx.built = &built;
+    ctx.hiddenRoot = true;
+    detail::ElementRec* parent = detail::reg().find(body);
+    detail::TreeBuild walk(*detail::contentOf(*doc), body, parent->widget,
+                           detail::containerOf(*parent), ctx);
+    int calls = 1;
+    while (!walk.advance([] { return false; })) {
+        ++calls;
+    }
+    EXPECT_GE(calls, static_cast<int>(built.size()));  // an element at most a call
+    ASSERT_EQ(built.size(), expected.size());
+    QWidget* root = built.front().widget;
+    EXPECT_TRUE(root->isHidden());
+    detail::placeRoot(root, *built.front().node, parent->widget, detail::containerOf(*parent));
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        EXPECT_EQ(built[i].widget->objectName().toStdString(), expected[i].first) << i;
+        EXPECT_EQ(built[i].widget->isHidden(), expected[i].second) << expected[i].first;
+    }
+    EXPECT_NE(kit::findByName("@ktPieces:a"), 0);
+    EXPECT_NE(kit::findByName("@ktOther:deep"), 0);
+    EXPECT_EQ(kit::findByName("@ktPieces:deep"), 0);
+    // One group: choosing B unchooses A.
+    kit::click(kit::findByName("@ktPieces:a"));
+    kit::click(kit::findByName("@ktPieces:b"));
+    EXPECT_FALSE(kit::isChecked(kit::findByName("@ktPieces:a")));
+    EXPECT_TRUE(kit::isChecked(kit::findByName("@ktPieces:b")));
+    kit::destroy(walk.root());
 }

@@ -161,6 +161,59 @@ TEST_F(KitSpares, AContainerKeepsCopiesOfTheEightLayoutsOpenedLast) {
     EXPECT_TRUE(kit::sparesPending());
 }
 
+// A page far larger than one idle step builds: its copy is made over several steps.
+std::string largePage() {
+    std::string xml = "<layout name=\"ksLarge\"><vbox name=\"root\">";
+    for (int i = 0; i < 150; ++i) {
+        const std::string n = std::to_string(i);
+        xml += "<hbox name=\"row" + n + "\"><button name=\"go" + n +
+               "\" text=\"go\"/><edit name=\"in" + n + "\"/></hbox>";
+    }
+    return xml + "</vbox></layout>";
+}
+
+TEST_F(KitSpares, ALargeCopyIsMadeInStepsAndIsNeitherFoundNorPolishedNorOfferedMeanwhile) {
+    const std::string page = largePage();
+    kit::destroy(kit::loadLayoutFromText(page, m_body));
+    dropDeleted();
+    ASSERT_TRUE(kit::sparesPending());
+
+    kit::prepareSparesStep();
+    ASSERT_TRUE(kit::sparesPending());  // one step made only a part of it
+    // The loop runs what waits between steps: Qt's own polish requests of the new widgets
+    // must not polish the part made (its root would polish it whole, in one go).
+    QCoreApplication::processEvents();
+    // The part made: the body's only child of that name (no page is open).
+    const QList<QWidget*> partial =
+        widgetOf(m_body)->findChildren<QWidget*>("root", Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(partial.size(), 1);
+    EXPECT_TRUE(partial.front()->isHidden());
+    EXPECT_FALSE(partial.front()->testAttribute(Qt::WA_WState_Polished));
+    for (const char* name : {"@ksLarge:root", "@ksLarge:go0", "@ksLarge:in0"}) {
+        EXPECT_EQ(kit::findByName(name), 0) << name;
+    }
+    // Opened meanwhile: built afresh, not the part made.
+    const kit::Handle fresh = kit::loadLayoutFromText(page, m_body);
+    ASSERT_NE(fresh, 0);
+    EXPECT_NE(widgetOf(fresh), partial.front());
+    EXPECT_NE(kit::byNameUnder(fresh, "@ksLarge:go149"), 0);
+    kit::destroy(fresh);
+    dropDeleted();
+
+    int steps = 1;
+    while (kit::sparesPending()) {
+        kit::prepareSparesStep();
+        ++steps;
+    }
+    EXPECT_GT(steps, 2);
+    const std::vector<QWidget*> whole = waiting(m_body, "root");
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_TRUE(whole.front()->testAttribute(Qt::WA_WState_Polished));
+    const kit::Handle again = kit::loadLayoutFromText(page, m_body);
+    EXPECT_EQ(widgetOf(again), whole.front());
+    EXPECT_EQ(kit::text(kit::byNameUnder(again, "@ksLarge:go149")), "go");
+}
+
 TEST_F(KitSpares, OnlyAMarkedContainerKeepsCopies) {
     const kit::Handle plain = kit::byName("@ksWin:plain");
     kit::destroy(kit::loadLayoutFromText(kPage, plain));
