@@ -36,6 +36,7 @@
 extern char** environ;
 
 #include "app/page_table.h"
+#include "bench/bench_stats.h"
 #include "bench/kit_bench_main.h"
 #include "kit/kit.h"
 #include "kit/spares.h"
@@ -295,30 +296,6 @@ PlainPages g_plain;
 
 // --- the pairs ---------------------------------------------------------------------------------
 
-struct Quartiles {
-    double min = 0, q1 = 0, median = 0, q3 = 0, max = 0;
-};
-
-Quartiles quartiles(std::vector<double> v) {
-    Quartiles q;
-    if (v.empty()) {
-        return q;
-    }
-    std::sort(v.begin(), v.end());
-    const auto at = [&v](double f) {
-        const double pos = f * static_cast<double>(v.size() - 1);
-        const auto lo = static_cast<std::size_t>(pos);
-        const std::size_t hi = std::min(lo + 1, v.size() - 1);
-        return v[lo] + (v[hi] - v[lo]) * (pos - static_cast<double>(lo));
-    };
-    q.min = v.front();
-    q.q1 = at(0.25);
-    q.median = at(0.5);
-    q.q3 = at(0.75);
-    q.max = v.back();
-    return q;
-}
-
 struct Series {
     std::vector<double> console, plain, ratio, stall, stallCpu;
 };
@@ -402,23 +379,17 @@ BENCHMARK(BM_PageFirstOpening)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kSwitches);
 
-void printLine(const char* what, const std::vector<double>& v) {
-    const Quartiles q = quartiles(v);
-    std::printf("  %-26s %7.2f  %7.2f-%-7.2f  %7.2f-%-7.2f\n", what, q.median, q.q1, q.q3, q.min,
-                q.max);
-}
-
 void printSeries(const char* title, const Series& s) {
     if (s.console.empty()) {
         return;
     }
     std::printf("\n%s, %zu alternating pairs      median  quartiles        min-max\n", title,
                 s.console.size());
-    printLine("console page (ms)", s.console);
-    printLine("plain Qt page (ms)", s.plain);
-    printLine("ratio per pair", s.ratio);
-    printLine("idle stall, wall (ms)", s.stall);
-    printLine("idle step, thread time (ms)", s.stallCpu);
+    printQuartiles("console page (ms)", s.console);
+    printQuartiles("plain Qt page (ms)", s.plain);
+    printQuartiles("ratio per pair", s.ratio);
+    printQuartiles("idle stall, wall (ms)", s.stall);
+    printQuartiles("idle step, thread time (ms)", s.stallCpu);
 }
 
 }  // namespace

@@ -1,42 +1,8 @@
-// Start-up time: from process start until the first page is shown (offscreen), for the console
-// and for a bare Qt window program built from this same file (KD_BARE_WINDOW). Both end once
-// their window has first been painted; the console should take at most 1.5 times the bare
-// window's time (compared by the medians of runs taken in turn).
-#ifdef KD_BARE_WINDOW
-
-#include <QApplication>
-#include <QMetaObject>
-#include <QWidget>
-
-namespace {
-
-// Ends the program once its first frame is painted, as the console does with KD_EXIT_WHEN_SHOWN.
-class BareWindow final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QWidget::paintEvent(event);
-        if (!m_painted) {
-            m_painted = true;
-            QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
-        }
-    }
-
-private:
-    bool m_painted = false;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    BareWindow window;
-    window.setWindowTitle(QStringLiteral("bare"));
-    window.resize(1280, 800);
-    window.show();
-    return app.exec();
-}
-
-#else
+// Start-up time: from process start until the login page is shown (offscreen), for the console
+// and for a plain Qt program of its own that shows the same login page and asks the same two
+// things of the service as it is shown (bench/peers/plain_login.cpp). Both end once their window
+// has first been painted. The two run in turn, each pair's ratio counted; the console should
+// take at most 1.5 times the plain program's time.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -51,6 +17,7 @@ int main(int argc, char** argv) {
 #include <string>
 #include <vector>
 
+#include "bench/bench_stats.h"
 #include "tests/standin/standin_service.h"
 
 extern char** environ;
@@ -58,6 +25,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kSecret = "bench-secret";
+std::string g_baseUrl;  // the stand-in both ask
 
 fs::path binDir() {
     return fs::read_symlink("/proc/self/exe").parent_path();
@@ -76,17 +46,18 @@ const fs::path& consoleDir() {
         fs::copy(binDir() / "image", d / "image",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         // The first page's own requests (captcha, version check) go to the stand-in on loopback.
-        static kd::standin::StandinService service("bench-secret");
+        static kd::standin::StandinService service(kSecret);
         service.start();
+        g_baseUrl = service.baseUrl();
         std::ofstream(d / "config.ini")
-            << "[service]\napiBaseUrl=" << service.baseUrl() << "\nsigningSecret=bench-secret\n";
+            << "[service]\napiBaseUrl=" << g_baseUrl << "\nsigningSecret=" << kSecret << "\n";
         return d;
     }();
     return dir;
 }
 
 // Seconds from spawn to exit of one run.
-double runOnce(const fs::path& program) {
+double runOnce(const fs::path& program, const std::vector<std::string>& args) {
     std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "KD_EXIT_WHEN_SHOWN=1"};
     if (const char* home = std::getenv("HOME")) {
         env.push_back(std::string("HOME=") + home);
@@ -96,11 +67,16 @@ double runOnce(const fs::path& program) {
         envp.push_back(e.data());
     }
     envp.push_back(nullptr);
-    const std::string path = program.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    std::string path = program.string();
+    std::vector<std::string> words = args;
+    std::vector<char*> argv = {path.data()};
+    for (std::string& w : words) {
+        argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
         throw std::runtime_error("cannot start " + path);
     }
     int status = 0;
@@ -112,39 +88,37 @@ double runOnce(const fs::path& program) {
     return std::chrono::duration<double>(end - start).count();
 }
 
-void BM_BareWindowStart(benchmark::State& state) {
-    for (auto _ : state) {
-        state.SetIterationTime(runOnce(binDir() / "kd-bare-window"));
-    }
-}
-BENCHMARK(BM_BareWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+std::vector<double> g_console;
+std::vector<double> g_plain;
+std::vector<double> g_ratio;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
-// Alternates the two programs so that both see the same machine load; reports the ratio of the
-// medians, which a stray slow run on a shared machine does not move.
-void BM_ConsoleStartToFirstPage(benchmark::State& state) {
+// The two programs in turn, which goes first alternating, so that both see the same load.
+void BM_StartToLoginPage(benchmark::State& state) {
     const fs::path console = consoleDir() / "kestrel-deck";
-    std::vector<double> bare;
-    std::vector<double> consoleRuns;
+    const fs::path plain = binDir() / "kd-plain-login";
+    const std::vector<std::string> plainArgs = {g_baseUrl, kSecret};
+    bool consoleFirst = true;
     for (auto _ : state) {
-        bare.push_back(runOnce(binDir() / "kd-bare-window"));
-        const double t = runOnce(console);
-        consoleRuns.push_back(t);
-        state.SetIterationTime(t);
+        double c = 0;
+        double p = 0;
+        if (consoleFirst) {
+            c = runOnce(console, {});
+            p = runOnce(plain, plainArgs);
+        } else {
+            p = runOnce(plain, plainArgs);
+            c = runOnce(console, {});
+        }
+        consoleFirst = !consoleFirst;
+        g_console.push_back(1000.0 * c);
+        g_plain.push_back(1000.0 * p);
+        g_ratio.push_back(c / p);
+        state.SetIterationTime(c);
     }
-    state.counters["bare_median_ms"] = 1000.0 * median(bare);
-    state.counters["console_median_ms"] = 1000.0 * median(consoleRuns);
-    state.counters["ratio_to_bare"] = median(consoleRuns) / median(bare);
+    state.counters["console_ms"] = quartiles(g_console).median;
+    state.counters["plain_ms"] = quartiles(g_plain).median;
+    state.counters["ratio"] = quartiles(g_ratio).median;
 }
-BENCHMARK(BM_ConsoleStartToFirstPage)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+BENCHMARK(BM_StartToLoginPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
@@ -152,9 +126,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!g_console.empty()) {
+        std::printf(
+            "\nstart to drawn login page, %zu alternating pairs  median  quartiles"
+            "          min-max\n",
+            g_console.size());
+        printQuartiles("console (ms)", g_console);
+        printQuartiles("plain Qt login (ms)", g_plain);
+        printQuartiles("ratio per pair", g_ratio);
+    }
     std::error_code ec;
     fs::remove_all(consoleDir(), ec);
     return 0;
 }
-
-#endif

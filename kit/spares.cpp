@@ -357,7 +357,9 @@ void step(bool now) {
     } while (goOn());
     if ((s.job || nextWanted() != nullptr) && !s.stepQueued) {
         s.stepQueued = true;
-        QTimer::singleShot(0, [] { step(false); });
+        // A pause between steps: the loop turns at least once, so input and timers waiting
+        // run before the next step, not after two.
+        QTimer::singleShot(1, Qt::PreciseTimer, [] { step(false); });
     }
 }
 

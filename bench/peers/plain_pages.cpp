@@ -7,10 +7,6 @@
 //   kd-plain-pages <api url> <signing secret> <request json>
 // Each line "switch" on standard input opens the page once, as a click on its entry; the
 // program answers with the milliseconds from the click to the drawn page and the rows drawn.
-#include <curl/curl.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -27,7 +23,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -35,76 +30,13 @@
 #include <thread>
 #include <vector>
 
+#include "plain_service.h"
+
 namespace {
 
 std::string g_url;
 std::string g_secret;
 std::string g_request;
-
-std::string md5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
-    static const char* const hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < size; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
-
-std::string upperHex(const std::string& bytes) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        out += hex[c >> 4];
-        out += hex[c & 15];
-    }
-    return out;
-}
-
-// The service's signed body: the request as hex, signed with nonce, secret and time.
-std::string envelope(const std::string& json) {
-    unsigned char raw[16];
-    RAND_bytes(raw, sizeof raw);
-    const std::string nonce = md5Hex(std::string(reinterpret_cast<char*>(raw), sizeof raw));
-    const long long timestamp = static_cast<long long>(std::time(nullptr));
-    const std::string data = upperHex(json);
-    nlohmann::json body;
-    body["nonce"] = nonce;
-    body["timestamp"] = timestamp;
-    body["data"] = data;
-    body["sign"] = md5Hex(nonce + g_secret + std::to_string(timestamp) + data);
-    return body.dump();
-}
-
-size_t collect(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-std::string post(const std::string& url, const std::string& body) {
-    std::string reply;
-    CURL* curl = curl_easy_init();
-    curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, "Accept: */*");
-    headers = curl_slist_append(headers, "Accept-Language: zh-cn");
-    headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    curl_easy_perform(curl);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return reply;
-}
 
 constexpr const char* kKeys[] = {"id",        "cdkey",       "appName", "cardsName", "bossName",
                                  "groupName", "time",        "tally",   "open",      "state",
@@ -206,10 +138,10 @@ public:
 
     // Sends the list request on a worker; the rows come back to the UI thread.
     void load(std::function<void()> whenShown) {
-        const std::string body = envelope(g_request);
+        const std::string body = plain::signedBody(g_request, g_secret);
         QPointer<CardPage> self(this);
         std::thread([self, body, whenShown = std::move(whenShown)] {
-            Rows rows = readRows(post(g_url, body));
+            Rows rows = readRows(plain::exchange(g_url, &body));
             QMetaObject::invokeMethod(
                 qApp,
                 [self, rows = std::move(rows), whenShown] {
