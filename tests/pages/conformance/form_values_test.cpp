@@ -1,5 +1,6 @@
 // Every edit form opened from a row whose every cell it reads holds a value of its own (no 0, no
-// empty text, no first item, no two alike), then saved untouched: each member sent must be the
+// empty text, no first item, no two alike; several lines where the field takes them), then saved
+// untouched: each member sent must be the
 // value it comes from (the row's cell, the record the form loads, a caption's code, the id the
 // window was opened with). A value dropped, defaulted or taken from the wrong place fails.
 // Then every choice of the forms' combos and radio groups: a row or record of each code opens
@@ -59,8 +60,8 @@ constexpr const char* kUserRow =
     "dele":"更多"}])";
 constexpr const char* kUserRecord =
     R"({"groupId":5,"state":1,"email":"rec@example.com","phone":"13900000001","qq":"2000456",
-    "tally":"7.25","open":"3","expireTime":"2028-02-03 04:05:06","data":"用户数据",
-    "mac":"AA-BB-CC","remarks":"记录备注","invite":"INV1","createdTime":"2026-01-01 00:00:00",
+    "tally":"7.25","open":"3","expireTime":"2028-02-03 04:05:06","data":"用户数据\r\n第二行",
+    "mac":"AA-BB-CC","remarks":"记录备注\n第二行","invite":"INV1","createdTime":"2026-01-01 00:00:00",
     "createdSite":"浙江","createdIp":"203.0.113.9","loginTime":"2026-02-01 00:00:00",
     "loginSite":"上海","loginIp":"198.51.100.7"})";
 constexpr const char* kCodeRow =
@@ -70,7 +71,7 @@ constexpr const char* kCodeRow =
     "tally":"1","remarks":"行备注","edit":"编辑","dele":"更多"}])";
 constexpr const char* kCodeRecord =
     R"({"groupId":5,"state":2,"tally":"8.5","open":"4","expireTime":"2029-03-04 05:06:07",
-    "mac":"DD-EE-FF","data":"单码数据","remarks":"单码备注","lifeTime":"2026-01-01 00:00:00",
+    "mac":"DD-EE-FF","data":"单码数据\r\n第二行","remarks":"单码备注\r\n第二行","lifeTime":"2026-01-01 00:00:00",
     "lifeSite":"广东","lifeIp":"203.0.113.10","loginTime":"2026-02-01 00:00:00",
     "loginSite":"北京","loginIp":"198.51.100.8"})";
 constexpr const char* kVersionRow =
@@ -79,11 +80,11 @@ constexpr const char* kVersionRow =
     "dele":"删除"}])";
 constexpr const char* kVersionRecord =
     R"({"id":3312,"version":"3.2.1","upstate":2,"target":"3.0.0",
-    "upurl":"https://example.com/u/3","upFile":"up-3.zip","uplog":"更新日志",
-    "md5":"0123456789abcdef0123456789abcdef","state":3,"data":"版本数据"})";
+    "upurl":"https://example.com/u/3","upFile":"up-3.zip","uplog":"更新日志\r\n第二行",
+    "md5":"0123456789abcdef0123456789abcdef","state":3,"data":"版本数据\n第二行"})";
 constexpr const char* kAgentRow =
     R"([{"id":"1044","userName":"agent_row","bossName":"直属","name":"代理昵称","state":"禁用",
-    "phone":"13700000002","qq":"3000789","balance":"99.50","remarks":"代理备注",
+    "phone":"13700000002","qq":"3000789","balance":"99.50","remarks":"代理备注\r\n第二行",
     "power":"{\"agent\":1,\"msg\":0,\"userData\":0,\"mac\":1,\"pwd\":1,\"pwds\":0,\"online\":1,\"renew\":0,\"userDel\":0,\"outCard\":1}",
     "createdTime":"2026-01-02 03:04:05","edit":"编辑","dele":"更多"}])";
 
@@ -95,8 +96,9 @@ const ValueCase kCases[] = {
      "softAppForm",
      "setAppInfo",
      {{"getAppList", kAppRow},
-      {"getAppInfo", R"({"name":"记录软件","state":1,"notice":"记录公告","data":"记录数据"})"}},
-     R"({"data":{"id":41,"name":"记录软件","state":1,"notice":"记录公告","data":"记录数据"}})"},
+      {"getAppInfo",
+       R"({"name":"记录软件","state":1,"notice":"记录公告\r\n第二行","data":"记录数据"})"}},
+     R"({"data":{"id":41,"name":"记录软件","state":1,"notice":"记录公告\r\n第二行","data":"记录数据"}})"},
     {"SoftwareFunctions",
      "soft/appList",
      "menu:更多/函数配置",
@@ -147,8 +149,8 @@ const ValueCase kCases[] = {
      "setAppVersionList",
      {{"getAppVersionList", kVersionRow}, {"getAppVersionInfo", kVersionRecord}},
      R"({"data":{"appid":7,"verid":3312,"version":"3.2.1",
-     "md5":"0123456789abcdef0123456789abcdef","state":3,"data":"版本数据",
-     "upUrl":"https://example.com/u/3","upLog":"更新日志"}})"},
+     "md5":"0123456789abcdef0123456789abcdef","state":3,"data":"版本数据\n第二行",
+     "upUrl":"https://example.com/u/3","upLog":"更新日志\r\n第二行"}})"},
     {"VersionUpdateSettings",
      "softAppVersion",
      "row:更新设置",
@@ -156,16 +158,16 @@ const ValueCase kCases[] = {
      "setAppVersionUp",
      {{"getAppVersionList", kVersionRow}, {"getAppVersionInfo", kVersionRecord}},
      R"({"data":{"appid":7,"verid":3312,"version":"3.2.1","upstate":2,"target":"3.0.0",
-     "upUrl":"https://example.com/u/3","upLog":"更新日志"}})"},
+     "upUrl":"https://example.com/u/3","upLog":"更新日志\r\n第二行"}})"},
     {"VariableEdit",
      "soft/appVarList",
      "row:编辑",
      "softAppVariableForm",
      "setAppVariableList",
      {{"getAppVariableList",
-       R"([{"id":"61","appId":"9","appName":"第九软件","name":"变量名","data":"变量值",
+       R"([{"id":"61","appId":"9","appName":"第九软件","name":"变量名","data":"变量值\r\n第二行",
        "remarks":"变量备注","createdTime":"2026-01-02 03:04:05","edit":"编辑","dele":"删除"}])"}},
-     R"({"data":{"varid":61,"appid":9,"name":"变量名","data":"变量值","remarks":"变量备注"}})"},
+     R"({"data":{"varid":61,"appid":9,"name":"变量名","data":"变量值\r\n第二行","remarks":"变量备注"}})"},
     {"ReferralEdit",
      "soft/appReferral",
      "row:编辑",
@@ -184,9 +186,9 @@ const ValueCase kCases[] = {
      "setAppBlackList",
      {{"getAppBlackList",
        R"([{"id":"81","appId":"9","appName":"第九软件","type":"ip地址","data":"10.0.0.8",
-       "remarks":"黑名单备注","createdTime":"2026-01-02 03:04:05","edit":"编辑",
+       "remarks":"黑名单备注\r\n第二行","createdTime":"2026-01-02 03:04:05","edit":"编辑",
        "dele":"删除"}])"}},
-     R"({"data":{"blackid":81,"appid":9,"type":2,"data":"10.0.0.8","remarks":"黑名单备注"}})"},
+     R"({"data":{"blackid":81,"appid":9,"type":2,"data":"10.0.0.8","remarks":"黑名单备注\r\n第二行"}})"},
 
     // Card types.
     {"CardTypeEdit",
@@ -197,9 +199,9 @@ const ValueCase kCases[] = {
      {{"getAppCardsList",
        R"([{"id":"91","appId":"9","appName":"第九软件","name":"季卡","groupId":"5",
        "groupName":"VIP","time":"129600","tally":"6.25","open":"4","price":"29.90",
-       "remarks":"卡类备注","createdTime":"2026-01-02 03:04:05","edit":"编辑","dele":"删除"}])"}},
+       "remarks":"卡类备注\r\n第二行","createdTime":"2026-01-02 03:04:05","edit":"编辑","dele":"删除"}])"}},
      R"({"data":{"cardsid":91,"appid":9,"groupid":5,"time":129600,"open":4,"tally":6.25,
-     "price":29.9,"name":"季卡","remarks":"卡类备注"}})"},
+     "price":29.9,"name":"季卡","remarks":"卡类备注\r\n第二行"}})"},
 
     // End users and single codes: the id, software and name from the row, the rest from the
     // record.
@@ -211,15 +213,15 @@ const ValueCase kCases[] = {
      {{"getAppUserList", kUserRow}, {"getAppUserInfo", kUserRecord}},
      R"({"data":{"appid":9,"userid":2101,"groupid":5,"userName":"row_user","state":1,
      "tally":7.25,"open":3,"email":"rec@example.com","phone":"13900000001","qq":"2000456",
-     "expireTime":"2028-02-03 04:05:06","pwd":"","pwds":"","mac":"AA-BB-CC","data":"用户数据",
-     "remarks":"记录备注"}})"},
+     "expireTime":"2028-02-03 04:05:06","pwd":"","pwds":"","mac":"AA-BB-CC","data":"用户数据\r\n第二行",
+     "remarks":"记录备注\n第二行"}})"},
     {"UserData",
      "user/userSlist",
      "menu:更多/用户数据",
      "userSlistData",
      "setAppUserData",
      {{"getAppUserList", kUserRow}, {"getAppUserInfo", kUserRecord}},
-     R"({"data":{"appid":9,"userid":2101,"data":"用户数据"}})"},
+     R"({"data":{"appid":9,"userid":2101,"data":"用户数据\r\n第二行"}})"},
     {"UserDevice",
      "user/userSlist",
      "menu:更多/绑定设备",
@@ -235,15 +237,15 @@ const ValueCase kCases[] = {
      {{"getAppCdkeyList", kCodeRow}, {"getAppCdkeyInfo", kCodeRecord}},
      R"({"data":{"appid":9,"cdkeyid":3101,"groupid":5,
      "cdkey":"ROWCODE0123456789ABCDEF012345678","state":2,"tally":8.5,"open":4,
-     "expireTime":"2029-03-04 05:06:07","mac":"DD-EE-FF","data":"单码数据",
-     "remarks":"单码备注"}})"},
+     "expireTime":"2029-03-04 05:06:07","mac":"DD-EE-FF","data":"单码数据\r\n第二行",
+     "remarks":"单码备注\r\n第二行"}})"},
     {"SingleCodeData",
      "user/cdkeySlist",
      "menu:更多/单码数据",
      "userSlistData",
      "setAppCdkeyData",
      {{"getAppCdkeyList", kCodeRow}, {"getAppCdkeyInfo", kCodeRecord}},
-     R"({"data":{"appid":9,"cdkeyid":3101,"data":"单码数据"}})"},
+     R"({"data":{"appid":9,"cdkeyid":3101,"data":"单码数据\r\n第二行"}})"},
     {"SingleCodeDevice",
      "user/cdkeySlist",
      "menu:更多/绑定设备",
@@ -257,9 +259,9 @@ const ValueCase kCases[] = {
      "userGroupSlistForm",
      "setAppUserGroupList",
      {{"getAppUserGroupList",
-       R"([{"id":"6","appId":"9","appName":"第九软件","name":"组名","remarks":"组备注",
+       R"([{"id":"6","appId":"9","appName":"第九软件","name":"组名","remarks":"组备注\r\n第二行",
        "createdTime":"2026-01-02 03:04:05","power":"配置权限","edit":"编辑","dele":"删除"}])"}},
-     R"({"data":{"appid":9,"groupid":6,"name":"组名","remarks":"组备注"}})"},
+     R"({"data":{"appid":9,"groupid":6,"name":"组名","remarks":"组备注\r\n第二行"}})"},
     // The window was opened for group 3 of software 1.
     {"GroupPowerEdit",
      "userGroupPower",
@@ -267,10 +269,10 @@ const ValueCase kCases[] = {
      "userGroupPowerForm",
      "setAppUserGroupPower",
      {{"getAppUserGroupPower",
-       R"([{"id":"27","name":"权限名","mark":"mark27","remarks":"权限备注",
+       R"([{"id":"27","name":"权限名","mark":"mark27","remarks":"权限备注\r\n第二行",
        "createdTime":"2026-01-02 03:04:05","edit":"编辑","dele":"删除"}])"}},
      R"({"data":{"appid":1,"groupid":3,"powerid":27,"name":"权限名","mark":"mark27",
-     "remarks":"权限备注"}})"},
+     "remarks":"权限备注\r\n第二行"}})"},
 
     // Agents.
     {"AgentEdit",
@@ -280,7 +282,7 @@ const ValueCase kCases[] = {
      "setAppAgentList",
      {{"getAppAgentList", kAgentRow}},
      R"({"data":{"agentid":1044,"username":"agent_row","name":"代理昵称","state":1,
-     "qq":"3000789","phone":"13700000002","remarks":"代理备注"}})"},
+     "qq":"3000789","phone":"13700000002","remarks":"代理备注\r\n第二行"}})"},
     {"AgentPermissions",
      "agentList",
      "menu:更多/权限配置",
@@ -310,9 +312,9 @@ const ValueCase kCases[] = {
      "setMallClassList",
      {{"getMallClassList",
        R"([{"id":"4","name":"分类名","state":"已下架","url":"https://shop.example.com/c/4",
-       "sort":"8","remarks":"分类备注","createdTime":"2026-01-02 03:04:05","goods":"商品配置",
+       "sort":"8","remarks":"分类备注\r\n第二行","createdTime":"2026-01-02 03:04:05","goods":"商品配置",
        "edit":"编辑","dele":"删除"}])"}},
-     R"({"data":{"classid":4,"name":"分类名","state":1,"sort":8,"remarks":"分类备注"}})"},
+     R"({"data":{"classid":4,"name":"分类名","state":1,"sort":8,"remarks":"分类备注\r\n第二行"}})"},
     // The window was opened for category 5.
     {"GoodsEdit",
      "classSlistGoods",
@@ -321,10 +323,10 @@ const ValueCase kCases[] = {
      "setMallGoodsList",
      {{"getMallGoodsList",
        R"([{"id":"24","appId":"9","cardsId":"13","name":"商品名","state":"已下架","price":"12.34",
-       "count":"57","sort":"6","url":"https://shop.example.com/g/24","remarks":"商品备注",
+       "count":"57","sort":"6","url":"https://shop.example.com/g/24","remarks":"商品备注\n第二行",
        "createdTime":"2026-01-02 03:04:05","link":"复制链接","edit":"编辑","dele":"删除"}])"}},
      R"({"data":{"classid":5,"goodsid":24,"appid":9,"cardsid":13,"state":1,"name":"商品名",
-     "price":12.34,"count":57,"sort":6,"remarks":"商品备注"}})"},
+     "price":12.34,"count":57,"sort":6,"remarks":"商品备注\n第二行"}})"},
     {"AccountEdit",
      "pay/config",
      "row:编辑",
@@ -332,10 +334,10 @@ const ValueCase kCases[] = {
      "setPayMentList",
      {{"getPayMentList",
        R"([{"id":"35","name":"账户名","type":"微信","state":"停用","count":"321",
-       "price":"654.50","code":"https://qr.alipay.com/wxp0abcdef","remarks":"账户备注",
+       "price":"654.50","code":"https://qr.alipay.com/wxp0abcdef","remarks":"账户备注\r\n第二行",
        "createdTime":"2026-01-02 03:04:05","fix":"固码配置","edit":"编辑","dele":"删除"}])"}},
      R"({"data":{"id":35,"name":"账户名","type":2,"state":1,"count":321,"price":654.5,
-     "code":"https://qr.alipay.com/wxp0abcdef","remarks":"账户备注"}})"},
+     "code":"https://qr.alipay.com/wxp0abcdef","remarks":"账户备注\r\n第二行"}})"},
     // The window was opened for account 31.
     {"FixedCodeEdit",
      "makeSlistFixed",
@@ -344,10 +346,10 @@ const ValueCase kCases[] = {
      "setPayCodeList",
      {{"getPayCodeList",
        R"([{"id":"45","money":"8.88","state":"停用","code":"https://qr.alipay.com/fixed45",
-       "remarks":"固码备注","createdTime":"2026-01-02 03:04:05","edit":"编辑",
+       "remarks":"固码备注\r\n第二行","createdTime":"2026-01-02 03:04:05","edit":"编辑",
        "dele":"删除"}])"}},
      R"({"data":{"mentid":31,"codeid":45,"state":1,"money":8.88,
-     "code":"https://qr.alipay.com/fixed45","remarks":"固码备注"}})"},
+     "code":"https://qr.alipay.com/fixed45","remarks":"固码备注\r\n第二行"}})"},
 };
 
 // A successful reply of that "data": a list as one page of all its rows.
