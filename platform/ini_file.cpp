@@ -45,32 +45,64 @@ bool sameNoCase(std::string_view a, std::string_view b) {
 
 enum class Encoding { utf8, gbk, utf16le, utf16be };
 
+// The section whose values the console writes (the remembered login) holds code page 936 text
+// in a file without a byte-order mark, as private-profile files have always had it: a name whose
+// code page 936 bytes happen to be valid UTF-8 ("楼台" is C2A5 CCA8) is still read as what was
+// written. The rest of such a file is read as its own bytes say.
+constexpr std::string_view kCodePageSection = "root";
+
 // The file's lines as they stand (raw) and as UTF-8 (text); a write replaces both of a line. A
-// UTF-16 file's raw lines are UTF-8 too: the whole file is encoded back when saved.
+// UTF-16 file's raw lines are UTF-8 too: the whole file is encoded back when saved. Each line
+// knows whether its bytes are code page 936 (the whole file's, or its section's).
 struct Lines {
     std::vector<std::string> raw;
     std::vector<std::string> lines;
+    std::vector<bool> codePage;
     std::string eol = "\n";
     bool bom = false;  // a byte-order mark, kept as found
     Encoding encoding = Encoding::utf8;
 
     bool gbk() const { return encoding == Encoding::gbk; }
-    std::string encoded(std::string_view text) const {
-        return gbk() ? kd::utf8ToGbk(text) : std::string(text);
+    // Whether the lines of that section are code page 936.
+    bool codePageIn(std::string_view section) const;
+    static std::string decoded(std::string_view rawLine, bool inCodePage) {
+        return inCodePage ? kd::gbkToUtf8(rawLine) : std::string(rawLine);
+    }
+    static std::string encoded(std::string_view text, bool inCodePage) {
+        return inCodePage ? kd::utf8ToGbk(text) : std::string(text);
+    }
+    std::string encodedAt(std::size_t at, std::string_view text) const {
+        return encoded(text, codePage[at]);
     }
     void set(std::size_t at, std::string rawLine) {
-        lines[at] = gbk() ? kd::gbkToUtf8(rawLine) : rawLine;
+        lines[at] = decoded(rawLine, codePage[at]);
         raw[at] = std::move(rawLine);
     }
-    void insert(std::size_t at, std::string_view text) {
-        raw.insert(raw.begin() + static_cast<std::ptrdiff_t>(at), encoded(text));
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::string(text));
+    void insert(std::size_t at, std::string_view text, bool inCodePage) {
+        const auto pos = static_cast<std::ptrdiff_t>(at);
+        raw.insert(raw.begin() + pos, encoded(text, inCodePage));
+        lines.insert(lines.begin() + pos, std::string(text));
+        codePage.insert(codePage.begin() + pos, inCodePage);
     }
     void erase(std::size_t at) {
-        raw.erase(raw.begin() + static_cast<std::ptrdiff_t>(at));
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+        const auto pos = static_cast<std::ptrdiff_t>(at);
+        raw.erase(raw.begin() + pos);
+        lines.erase(lines.begin() + pos);
+        codePage.erase(codePage.begin() + pos);
     }
 };
+
+// The section name of a "[name]" line, or nothing.
+std::optional<std::string_view> sectionOf(std::string_view line) {
+    line = trim(line);
+    if (line.size() >= 2 && line.front() == '[') {
+        const size_t close = line.find(']');
+        if (close != std::string_view::npos) {
+            return trim(line.substr(1, close - 1));
+        }
+    }
+    return std::nullopt;
+}
 
 std::string fromUtf16(std::string_view bytes, bool bigEndian) {
     QString text;
@@ -112,9 +144,6 @@ Lines parseLines(std::string_view bytes) {
         decoded = fromUtf16(text.substr(2), out.encoding == Encoding::utf16be);
         text = decoded;
     }
-    if (out.encoding == Encoding::utf8 && !out.bom && !kd::isUtf8(text)) {
-        out.encoding = Encoding::gbk;
-    }
     // CR LF, LF, or CR alone (an old editor's line ends).
     char breakChar = '\n';
     if (text.find("\r\n") != std::string_view::npos) {
@@ -124,6 +153,9 @@ Lines parseLines(std::string_view bytes) {
         out.eol = "\r";
         breakChar = '\r';
     }
+    // The lines' bytes, and which of them stand in the code page section.
+    std::vector<bool> inSection;
+    bool inCodePageSection = false;
     size_t start = 0;
     while (start < text.size()) {
         size_t nl = text.find(breakChar, start);
@@ -132,11 +164,32 @@ Lines parseLines(std::string_view bytes) {
         std::string line(text.substr(start, nl - start));
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        out.lines.push_back(out.gbk() ? kd::gbkToUtf8(line) : line);
+        if (const auto section = sectionOf(line)) {
+            inCodePageSection = sameNoCase(*section, kCodePageSection);
+        }
+        inSection.push_back(inCodePageSection);
         out.raw.push_back(std::move(line));
         start = nl + 1;
     }
+    // Without a mark, the file outside that section is UTF-8 when all its bytes are.
+    if (!out.bom) {
+        for (std::size_t i = 0; i < out.raw.size(); ++i) {
+            if (!inSection[i] && !kd::isUtf8(out.raw[i])) {
+                out.encoding = Encoding::gbk;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < out.raw.size(); ++i) {
+        const bool inCodePage = out.gbk() || (!out.bom && inSection[i]);
+        out.codePage.push_back(inCodePage);
+        out.lines.push_back(Lines::decoded(out.raw[i], inCodePage));
+    }
     return out;
+}
+
+bool Lines::codePageIn(std::string_view section) const {
+    return gbk() || (!bom && sameNoCase(trim(section), kCodePageSection));
 }
 
 // The file's bytes as they will be written.
@@ -229,18 +282,6 @@ std::shared_ptr<const Lines> readLines(const std::string& path) {
     // The stamp from before the read: a change while reading shows at the next lookup.
     keep(path, stamp, lines);
     return lines;
-}
-
-// The section name of a "[name]" line, or nothing.
-std::optional<std::string_view> sectionOf(std::string_view line) {
-    line = trim(line);
-    if (line.size() >= 2 && line.front() == '[') {
-        const size_t close = line.find(']');
-        if (close != std::string_view::npos) {
-            return trim(line.substr(1, close - 1));
-        }
-    }
-    return std::nullopt;
 }
 
 bool isComment(std::string_view line) {
@@ -380,21 +421,22 @@ bool iniWrite(const std::string& path, std::string_view section, std::string_vie
     }
     const KeyPos pos = locate(l, section, key);
     const std::string line = std::string(trim(key)) + "=" + std::string(value);
+    const bool inCodePage = l.codePageIn(section);
     if (pos.keyLine >= 0) {
         // The name keeps its bytes: '=' is never part of a code page 936 character.
         const auto at = static_cast<size_t>(pos.keyLine);
         const std::string& old = l.raw[at];
-        l.set(at, old.substr(0, old.find('=')) + "=" + l.encoded(value));
+        l.set(at, old.substr(0, old.find('=')) + "=" + l.encodedAt(at, value));
     } else if (pos.sectionLine >= 0) {
-        l.insert(static_cast<size_t>(pos.lastInSection + 1), line);
+        l.insert(static_cast<size_t>(pos.lastInSection + 1), line, inCodePage);
     } else {
         // Blank as the file has it: a code page 936 line read as "" (cut at a NUL) still
         // holds bytes.
         while (!l.raw.empty() && trim(l.raw.back()).empty()) {
             l.erase(l.lines.size() - 1);
         }
-        l.insert(l.lines.size(), "[" + std::string(trim(section)) + "]");
-        l.insert(l.lines.size(), line);
+        l.insert(l.lines.size(), "[" + std::string(trim(section)) + "]", inCodePage);
+        l.insert(l.lines.size(), line, inCodePage);
     }
     return save(path, l);
 }

@@ -4,11 +4,13 @@
 // are dropped from values, lines starting with ';' or '#' are comments, and a write changes only
 // its own line, keeping every other section, key and comment byte for byte.
 //
-// Encoding: a file that starts with a UTF-16 byte-order mark (either order) is UTF-16; one whose
-// bytes are UTF-8 (plain ASCII included; a byte-order mark is skipped) is read as UTF-8, any
-// other as code page 936. Lines end in CR LF, LF or CR alone. Names and values in and out are
-// UTF-8; a write keeps the file's own encoding, mark and line ends (a new file is UTF-8 with
-// LF), where a character code page 936 lacks becomes "?".
+// Encoding: a file that starts with a UTF-16 byte-order mark (either order) is UTF-16, one that
+// starts with a UTF-8 mark is UTF-8. Without a mark, section "root" (the remembered login the
+// console writes) is code page 936, as private-profile files have it; the rest of the file is
+// read as UTF-8 when its bytes are UTF-8 (plain ASCII included), any other as code page 936.
+// Lines end in CR LF, LF or CR alone. Names and values in and out are UTF-8; a write keeps the
+// file's own encoding, mark and line ends and the section's code page (a new file has no mark
+// and LF), where a character code page 936 lacks becomes "?".
 //
 // A file is read once and kept while its size and time of change stay the same, so lookups in
 // a large file do not read it again.

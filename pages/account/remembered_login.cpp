@@ -18,7 +18,7 @@ constexpr std::string_view kUserKey = "devUser";
 constexpr std::string_view kPasswordKey = "devPwd";
 constexpr std::string_view kProtectedMarker = "keyring:";
 
-// The ini layer reads and writes config.ini in the file's own encoding.
+// The ini layer keeps these values in code page 936, unless the file has a byte-order mark.
 std::string readRoot(std::string_view key) {
     return platform::iniRead(appSettings().configPath, kSection, key);
 }

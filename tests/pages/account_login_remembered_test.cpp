@@ -98,6 +98,43 @@ TEST_F(AccountLoginRemembered, FreshStartRemembersNothing) {
     EXPECT_EQ(login.password, "");
 }
 
+// The user name goes into config.ini as code page 936 and comes back as it was sent, also one
+// whose code page 936 bytes happen to be valid UTF-8 ("楼台" is C2A5 CCA8), beside a service
+// section that is UTF-8 or code page 936 and stays readable; a file with a UTF-8 mark keeps
+// UTF-8 throughout.
+TEST_F(AccountLoginRemembered, TheUserNameComesBackAsItWasSent) {
+    const std::string words = "forbiddenAppWords=赌博|外挂\n";
+    struct Case {
+        const char* name;
+        std::string before;  // "" : no file yet
+        std::string nameBytes;
+    };
+    const std::string gbkName = "\xC2\xA5\xCC\xA8\xC2\xA5\xCC\xA8";
+    const Case cases[] = {
+        {"no file", "", gbkName},
+        {"UTF-8 service section", std::string(kServiceSettings) + words, gbkName},
+        {"code page 936 service section", utf8ToGbk(std::string(kServiceSettings) + words),
+         gbkName},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + std::string(kServiceSettings) + words, "楼台楼台"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(appSettings().configPath);
+        if (!c.before.empty()) {
+            writeConfig(c.before);
+        }
+        saveLoginAttempt("楼台楼台");
+        EXPECT_NE(configText().find("devUser=" + c.nameBytes), std::string::npos);
+        EXPECT_EQ(loadRememberedLogin().userName, "楼台楼台");
+        saveLoginAttempt("楼台楼台");  // written back unchanged, not garbled
+        EXPECT_EQ(loadRememberedLogin().userName, "楼台楼台");
+        if (!c.before.empty()) {
+            EXPECT_EQ(platform::iniFind(appSettings().configPath, "service", "forbiddenAppWords"),
+                      "赌博|外挂");
+        }
+    }
+}
+
 TEST_F(AccountLoginRemembered, DevCheckReadsAsAnInteger) {
     ASSERT_TRUE(platform::secretStore().write("k", "pw-12345"));
     const struct {

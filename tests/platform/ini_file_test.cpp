@@ -72,12 +72,45 @@ TEST_F(IniFile, WritesKeepEverythingElse) {
     ASSERT_TRUE(p::iniWrite(m_path, "ROOT", "DEVUSER", "新"));  // replaces in place
     ASSERT_TRUE(p::iniWrite(m_path, "root", "devCheck", "1"));  // appended to its section
     ASSERT_TRUE(p::iniWrite(m_path, "third", "k", "v"));        // new section at the end
-    EXPECT_EQ(contents(), "; head\n[root]\ndevUser=新\ndevCheck=1\n\n[other]\nx=1\n[third]\nk=v\n");
+    EXPECT_EQ(contents(), "; head\n[root]\ndevUser=" + kd::utf8ToGbk("新") +
+                              "\ndevCheck=1\n\n[other]\nx=1\n[third]\nk=v\n");
     EXPECT_EQ(p::iniRead(m_path, "root", "devUser"), "新");
     EXPECT_EQ(p::iniRead(m_path, "other", "x"), "1");
     ASSERT_TRUE(p::iniRemoveKey(m_path, "root", "devCheck"));
     EXPECT_EQ(p::iniFind(m_path, "root", "devCheck"), std::nullopt);
     EXPECT_TRUE(p::iniRemoveKey(m_path, "root", "never"));
+}
+
+// A root value whose code page 936 bytes happen to be valid UTF-8 is what was written, in a
+// file that is otherwise UTF-8 too (read the file's way it would be "¥̨¥̨").
+TEST_F(IniFile, RootValuesAreCodePage936UnlessTheFileHasAMark) {
+    const std::string gbk = "\xC2\xA5\xCC\xA8\xC2\xA5\xCC\xA8";  // 楼台楼台
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ASCII otherwise", "[service]\nk=v\n[root]\ndevUser=" + gbk + "\n", "楼台楼台"},
+        {"UTF-8 otherwise", "[service]\nk=售后\n[ROOT]\ndevUser=" + gbk + "\n", "楼台楼台"},
+        {"a UTF-8 mark", "\xEF\xBB\xBF[root]\ndevUser=楼台楼台\n", "楼台楼台"},
+        // With a mark the value is the file's: these bytes read as UTF-8.
+        {"a UTF-8 mark on those bytes", "\xEF\xBB\xBF[root]\ndevUser=" + gbk + "\n",
+         "\xC2\xA5\xCC\xA8\xC2\xA5\xCC\xA8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.text);
+        EXPECT_EQ(p::iniRead(m_path, "root", "devUser"), c.expected);
+        EXPECT_EQ(p::iniSection(m_path, "root"),
+                  (std::vector<std::pair<std::string, std::string>>{{"devUser", c.expected}}));
+    }
+    // The other sections keep their own reading beside it.
+    write("[service]\nk=售后\n[root]\ndevUser=" + gbk + "\n");
+    EXPECT_EQ(p::iniRead(m_path, "service", "k"), "售后");
+    ASSERT_TRUE(p::iniWrite(m_path, "root", "devUser", "楼台楼台"));
+    EXPECT_EQ(contents(), "[service]\nk=售后\n[root]\ndevUser=" + gbk + "\n");
+    EXPECT_EQ(p::iniRead(m_path, "service", "k"), "售后");
 }
 
 TEST_F(IniFile, CreatesTheFileAndKeepsCrLfAndBom) {
@@ -98,8 +131,9 @@ TEST_F(IniFile, RefusesLineBreaksThatWouldForgeKeys) {
     EXPECT_FALSE(p::iniWrite(m_dir.path().toStdString() + "/no/such/dir/x.ini", "s", "k", "v"));
 }
 
-// A file of UTF-8 bytes is read as UTF-8, any other as code page 936; a write keeps the file's
-// encoding, and every line it does not change keeps its bytes, even one that fits neither.
+// Without a mark, section "root" is code page 936 and the rest of a file of UTF-8 bytes is
+// UTF-8, of any other code page 936; a write keeps that, and every line it does not change keeps
+// its bytes, even one that fits neither.
 TEST_F(IniFile, ReadsAndWritesInTheFilesOwnEncoding) {
     const std::string gbk = kd::utf8ToGbk("; 配置\n[root]\ndevUser=张三\n[service]\nnote=售后\n");
     const std::string stray = ";\xFF\xFE\n";  // neither UTF-8 nor code page 936
@@ -111,8 +145,9 @@ TEST_F(IniFile, ReadsAndWritesInTheFilesOwnEncoding) {
     const Case cases[] = {
         {"code page 936", stray + gbk,
          stray + kd::utf8ToGbk("; 配置\n[root]\ndevUser=李四\ndevCheck=1\n[service]\nnote=售后\n")},
-        {"UTF-8", "; 配置\n[root]\ndevUser=张三\n[service]\nnote=售后\n",
-         "; 配置\n[root]\ndevUser=李四\ndevCheck=1\n[service]\nnote=售后\n"},
+        {"UTF-8", "; 配置\n[root]\ndevUser=" + kd::utf8ToGbk("张三") + "\n[service]\nnote=售后\n",
+         "; 配置\n[root]\ndevUser=" + kd::utf8ToGbk("李四") +
+             "\ndevCheck=1\n[service]\nnote=售后\n"},
         {"UTF-8 with a byte-order mark",
          "\xEF\xBB\xBF[root]\r\ndevUser=张三\r\n[service]\r\nnote=售后\r\n",
          "\xEF\xBB\xBF[root]\r\ndevUser=李四\r\ndevCheck=1\r\n[service]\r\nnote=售后\r\n"},
@@ -165,7 +200,9 @@ TEST_F(IniFile, ReadsUtf16AndCrOnlyFilesAndWritesThemBackAlike) {
     const Case cases[] = {
         {"UTF-16 little-endian", utf16(before, false), utf16(after, false)},
         {"UTF-16 big-endian", utf16(before, true), utf16(after, true)},
-        {"CR line ends", crOnly(before), crOnly(after)},
+        // Without a mark, the root section is code page 936 beside a UTF-8 rest.
+        {"CR line ends", "; 配置\r" + kd::utf8ToGbk(crOnly(before)),
+         "; 配置\r" + kd::utf8ToGbk(crOnly(after))},
         {"code page 936 with CR line ends", kd::utf8ToGbk(crOnly(before)),
          kd::utf8ToGbk(crOnly(after))},
     };
