@@ -10,6 +10,8 @@
 #include "service/log.h"
 
 int main(int argc, char** argv) {
+    // A console started from the desktop has no terminal: its log is also kept in a file.
+    kd::setLogFile(kd::defaultLogFilePath());
     kd::kit::init(argc, argv);
 
     kd::ConsoleOptions options;

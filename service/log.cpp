@@ -1,15 +1,23 @@
 #include "service/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kd {
@@ -25,6 +33,91 @@ constexpr std::array<std::string_view, 12> kSecretNames = {
     "pwd",    "pwds",          "password", "token",   "sign",         "data",
     "secret", "signingsecret", "devpwd",   "userkey", "legacypwdkey", "legacypwdxor"};
 
+// The log file: touched only by the log's thread once set (the setting itself is taken under
+// the state's lock).
+class LogFile final {
+public:
+    // Opens the file at once: a user finds it from the start.
+    void reset(std::string path, std::uintmax_t maxBytes) {
+        close();
+        m_path = std::move(path);
+        m_maxBytes = maxBytes;
+        m_failed = !m_path.empty() && !open();
+    }
+
+    void write(const std::string& line) {
+        if (m_path.empty() || m_failed) {
+            return;
+        }
+        const std::size_t bytes = line.size() + 1;
+        if (m_fd >= 0 && m_size > 0 && m_size + bytes > m_maxBytes) {
+            close();
+            std::error_code error;
+            std::filesystem::rename(m_path, m_path + ".1", error);
+        }
+        if (m_fd < 0 && !open()) {
+            m_failed = true;
+            return;
+        }
+        std::string out = line;
+        out += '\n';
+        const char* at = out.data();
+        std::size_t left = out.size();
+        while (left > 0) {
+            const ssize_t written = ::write(m_fd, at, left);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                close();
+                m_failed = true;
+                return;
+            }
+            at += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        m_size += out.size();
+    }
+
+private:
+    bool open() {
+        const std::filesystem::path file(m_path);
+        if (file.has_parent_path()) {
+            // Each folder made here is its owner's alone.
+            std::error_code error;
+            std::filesystem::path made;
+            for (const auto& part : file.parent_path()) {
+                made /= part;
+                if (!std::filesystem::exists(made, error) && ::mkdir(made.c_str(), S_IRWXU) != 0 &&
+                    errno != EEXIST) {
+                    return false;
+                }
+            }
+        }
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
+                      S_IRUSR | S_IWUSR);
+        if (m_fd < 0) {
+            return false;
+        }
+        struct stat info {};
+        m_size = ::fstat(m_fd, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
+        return true;
+    }
+
+    void close() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+    std::string m_path;
+    std::uintmax_t m_maxBytes = 0;
+    std::uintmax_t m_size = 0;
+    int m_fd = -1;
+    bool m_failed = false;
+};
+
 // Kept for the whole run, never destroyed: workers may log while main's statics go.
 struct LogState {
     std::mutex mutex;
@@ -37,6 +130,10 @@ struct LogState {
     bool writerStarted = false;
     LogSink sink;
     std::vector<std::string> forbidden;
+    // A file set by setLogFile, taken over by the writer at its next round.
+    bool fileChanged = false;
+    std::string filePath;
+    std::uintmax_t fileMaxBytes = 0;
 };
 
 LogState& state() {
@@ -50,17 +147,24 @@ void writeToStandardError(const std::string& line) {
 
 void writerLoop() {
     LogState& s = state();
+    LogFile file;
     std::unique_lock lock(s.mutex);
     while (true) {
-        s.wake.wait(lock, [&s] { return !s.queue.empty() || s.dropped > 0; });
+        s.wake.wait(lock, [&s] { return !s.queue.empty() || s.dropped > 0 || s.fileChanged; });
         std::deque<std::string> lines;
         lines.swap(s.queue);
         if (s.dropped > 0) {
             lines.push_back("log: " + std::to_string(s.dropped) + " lines dropped");
             s.dropped = 0;
         }
+        const bool fileChanged = std::exchange(s.fileChanged, false);
+        const std::string filePath = s.filePath;
+        const std::uintmax_t fileMaxBytes = s.fileMaxBytes;
         const LogSink sink = s.sink;
         lock.unlock();
+        if (fileChanged) {
+            file.reset(filePath, fileMaxBytes);
+        }
         for (const std::string& line : lines) {
             try {
                 if (sink) {
@@ -68,13 +172,27 @@ void writerLoop() {
                 } else {
                     writeToStandardError(line);
                 }
+                file.write(line);
             } catch (...) {
                 // A failing sink loses its line, never the program.
             }
         }
         lock.lock();
-        s.done += lines.size();
+        s.done += lines.size() + (fileChanged ? 1 : 0);
         s.written.notify_all();
+    }
+}
+
+// Under the state's lock.
+void startWriter(LogState& s) {
+    if (s.writerStarted) {
+        return;
+    }
+    try {
+        std::thread(writerLoop).detach();
+        s.writerStarted = true;
+    } catch (const std::system_error&) {
+        // Without a thread the line waits for the next try.
     }
 }
 
@@ -245,6 +363,32 @@ std::string redactForLog(std::string_view text) {
     return masked;
 }
 
+void setLogFile(std::string path, std::uintmax_t maxBytes) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.filePath = std::move(path);
+    s.fileMaxBytes = maxBytes;
+    // Counted as a line, so that flushLog also waits until the file is open.
+    if (!std::exchange(s.fileChanged, true)) {
+        ++s.queued;
+    }
+    startWriter(s);
+    s.wake.notify_one();
+}
+
+std::string defaultLogFilePath() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::filesystem::path base;
+    if (state != nullptr && std::filesystem::path(state).is_absolute()) {
+        base = state;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        base = std::filesystem::path(home) / ".local" / "state";
+    } else {
+        return {};
+    }
+    return (base / "kestrel-deck" / "console.log").string();
+}
+
 void setLogSink(LogSink sink) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
@@ -267,14 +411,7 @@ void logLine(std::string_view area, std::string_view text) {
         std::string line = stamp() + " " + std::string(area) + ": " + redactForLog(text);
         LogState& s = state();
         std::lock_guard lock(s.mutex);
-        if (!s.writerStarted) {
-            try {
-                std::thread(writerLoop).detach();
-                s.writerStarted = true;
-            } catch (const std::system_error&) {
-                // Without a thread the line waits for the next try.
-            }
-        }
+        startWriter(s);
         if (s.queue.size() >= kBacklog) {
             ++s.dropped;
         } else {

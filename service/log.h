@@ -10,6 +10,7 @@
 // named with forbidInLog (the signing secret), wherever it stands.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,11 +22,21 @@ using LogSink = std::function<void(const std::string& line)>;
 // The default sink writes to standard error; an empty sink puts it back.
 void setLogSink(LogSink sink);
 
+// Every line the sink gets is also appended to this file (empty: no file). Its folder is made
+// when missing, readable by its owner only, and so is the file. Once the file would pass
+// `maxBytes` it becomes "<path>.1" (replacing an older one) and a new file is begun, so the log
+// keeps at most about twice that. A file that cannot be opened is left out, never retried.
+void setLogFile(std::string path, std::uintmax_t maxBytes = std::uintmax_t{1} << 20);
+// Where the console keeps its log: "kestrel-deck/console.log" under $XDG_STATE_HOME when that
+// is an absolute path, else under ~/.local/state; empty when neither is known.
+std::string defaultLogFilePath();
+
 // Queues "<local time> <area>: <text>" (area: "http", "api", "worker", "ui", ...). Never waits for
 // the output and never throws; lines beyond a bounded backlog are counted and dropped.
 void logLine(std::string_view area, std::string_view text);
 
-// Waits until every line queued so far has reached the sink; false when the limit ran out.
+// Waits until every line queued so far has reached the sink (and a file set before has been
+// opened); false when the limit ran out.
 bool flushLog(std::chrono::milliseconds limit);
 
 // A value that never reaches a log line, wherever it appears (the signing secret).

@@ -165,12 +165,17 @@ TEST_F(StartConsoleTest, AClickThatThrowsIsToldAsAToastAndTheConsoleGoesOn) {
     kit::setFaultHook(nullptr);
 }
 
-// It must find its files beside itself, not in the current folder, and end cleanly.
+// It must find its files beside itself, not in the current folder, and end cleanly. Its log
+// file is in the user's state folder (here under the test's HOME), readable by its owner only.
 TEST_F(StartConsoleTest, TheRealProgramStartsOffscreenAndEndsCleanly) {
     standin::StandinService service("test-secret");
     ASSERT_NE(service.start(), 0);
     writeConfig(service.baseUrl());
     EXPECT_EQ(runRealProgram(dir, kProgramCeiling).exitCode, 0);
+    const fs::path log = dir / ".local" / "state" / "kestrel-deck" / "console.log";
+    ASSERT_TRUE(fs::exists(log));
+    EXPECT_EQ(fs::status(log).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(log.parent_path()).permissions(), fs::perms::owner_all);
 }
 
 // Requests still waiting for the service do not hold the closed console open.

@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -123,6 +130,119 @@ TEST(Log, FailuresOfTheRoadLeaveTheirReason) {
         << text;
     EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
     EXPECT_EQ(text.find("tok-9"), std::string::npos) << text;
+}
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777U;
+}
+
+// A throw-away folder, and no log file once the test ends.
+class LogFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("kd-log-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        setLogFile({});
+        EXPECT_TRUE(flushLog(std::chrono::seconds(5)));
+        fs::remove_all(m_dir);
+    }
+    fs::path m_dir;
+};
+
+// The file gets the terminal's lines, redacted alike, in folders and a file only its owner can
+// read; once it would pass its bound it becomes ".1" and a new one begins, so at most two files
+// of about the bound stay.
+TEST_F(LogFileTest, TheFileKeepsTheRedactedLinesOwnerOnlyAndBounded) {
+    forbidInLog(kSecret);
+    CapturedLog terminal;
+    const fs::path file = m_dir / "state" / "kestrel-deck" / "console.log";
+    constexpr std::uintmax_t kBound = 600;
+    setLogFile(file.string(), kBound);
+    ASSERT_TRUE(flushLog(std::chrono::seconds(5)));
+    // Opened at once, before any line.
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(modeOf(m_dir / "state"), 0700U);
+    EXPECT_EQ(modeOf(m_dir / "state" / "kestrel-deck"), 0700U);
+    EXPECT_EQ(modeOf(file), 0600U);
+
+    for (int i = 0; i < 12; ++i) {
+        logLine("api",
+                "line " + std::to_string(i) + R"( {"pwd":"hunter2","token":"tok-9"} )" + kSecret);
+    }
+    ASSERT_TRUE(flushLog(std::chrono::seconds(5)));
+    const std::string now = fileText(file);
+    const std::string older = fileText(file.string() + ".1");
+    EXPECT_LE(now.size(), kBound);
+    EXPECT_LE(older.size(), kBound);
+    EXPECT_FALSE(older.empty());
+    EXPECT_EQ(modeOf(file.string() + ".1"), 0600U);
+    for (const std::string& text : {now, older}) {
+        EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+        EXPECT_EQ(text.find("tok-9"), std::string::npos) << text;
+        EXPECT_EQ(text.find(kSecret), std::string::npos) << text;
+    }
+    // The newest line is in the file as the terminal has it.
+    const std::string lines = terminal.text();
+    const std::size_t last = lines.rfind("line 11");
+    ASSERT_NE(last, std::string::npos) << lines;
+    const std::string lastLine = lines.substr(lines.rfind('\n', last) + 1);
+    EXPECT_TRUE(now.ends_with(lastLine)) << now;
+    EXPECT_NE(now.find("\"pwd\":\"***\""), std::string::npos) << now;
+}
+
+// A folder that cannot be made leaves the file out; the terminal still gets every line.
+TEST_F(LogFileTest, AFileThatCannotBeOpenedIsLeftOut) {
+    std::ofstream(m_dir / "plain") << "a file, not a folder";
+    CapturedLog terminal;
+    setLogFile((m_dir / "plain" / "console.log").string());
+    logLine("ui", "still told");
+    EXPECT_NE(terminal.text().find("ui: still told"), std::string::npos);
+}
+
+TEST(LogFilePlace, UnderTheStateFolderOfTheUser) {
+    struct Case {
+        const char* state;  // nullptr: unset
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/x/state", "/home/u", "/x/state/kestrel-deck/console.log"},
+        {nullptr, "/home/u", "/home/u/.local/state/kestrel-deck/console.log"},
+        // Only an absolute state folder counts.
+        {"relative/state", "/home/u", "/home/u/.local/state/kestrel-deck/console.log"},
+        {"", "/home/u", "/home/u/.local/state/kestrel-deck/console.log"},
+        {nullptr, "", ""},
+    };
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    const std::string savedState = oldState != nullptr ? oldState : "";
+    const std::string savedHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    for (const Case& c : cases) {
+        if (c.state != nullptr) {
+            ::setenv("XDG_STATE_HOME", c.state, 1);
+        } else {
+            ::unsetenv("XDG_STATE_HOME");
+        }
+        ::setenv("HOME", c.home, 1);
+        EXPECT_EQ(defaultLogFilePath(), c.expected) << (c.state ? c.state : "(unset)");
+    }
+    if (oldState != nullptr) {
+        ::setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_STATE_HOME");
+    }
+    ::setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace
