@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/kit.h"
 #include "pages/family/view_slot.h"
@@ -74,9 +75,14 @@ void setBindingData(std::string_view key) {
 
 void onPersonalInfoReply(ViewReply& reply) {
     const ViewSlot& view = personalView();
-    // A failed load, or a success whose "data" is no object, fills nothing: the saves that send
-    // what it fills stay off, so no click writes blanks over the account's settings.
-    const bool filled = reply.ok && reply.doc.typeAt("data") == JsonType::object;
+    // A failed load, or a success whose "data" is no record of the page's values, fills
+    // nothing: the saves that send what it fills stay off, so no click writes blanks over the
+    // account's settings.
+    static const std::vector<std::string> members = {
+        "userkey", "time",        "phone",    "qq",     "activeTime",
+        "userid",  "paymentTime", "agentFee", "link",   "storeName",
+        "storeQq", "notice",      "type",     "alipay", "wxpay"};
+    const bool filled = reply.ok && holdsRecord(reply.doc, members);
     for (const char* save : {"baseOper", "posOper", "storeOper"}) {
         kit::enable(view.element(save), filled);
     }
@@ -105,7 +111,8 @@ void onPersonalInfoReply(ViewReply& reply) {
     edit("storeName", "data.storeName");
     edit("storeQq", "data.storeQq");
     edit("storeNotice", "data.notice");
-    comboSelectById(view.element("storeType"), doc.getInt("data.type"));
+    // A mode the console has no item for is kept as a choice of its own, sent back unchanged.
+    comboSelectCode(view.element("storeType"), doc.getInt("data.type"));
     kit::setChecked(view.element("storeAlipay"), doc.getInt("data.alipay") != 0);
     kit::setChecked(view.element("storeWxpay"), doc.getInt("data.wxpay") != 0);
     setBindingData(readText(doc, "data.userkey"));

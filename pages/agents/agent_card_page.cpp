@@ -17,7 +17,7 @@ namespace {
 const RowAction kDeleteCards{.api = "delAgnetCardList", .fieldSpec = "id"};
 
 void setLock(ListView& list, kit::Handle button, int type) {
-    const std::int64_t cardId = list.cellInt(button, "id");
+    const std::int64_t cardId = list.cellIntOrZero(button, "id");
     if (cardId == 0) {
         showTips("错误的卡密.");
         return;
@@ -57,9 +57,9 @@ FormWindow& cardAddForm() {
         FormSpec spec;
         spec.layout = "agentCardSlistAdd";
         spec.prepare = [](FormWindow&, JsonDocument& request) {
-            const CheckMessage message =
-                checkAgentCardAdd(request.getNumber("data.price"), request.getInt64("data.count"),
-                                  request.getText("data.remarks"));
+            const CheckMessage message = checkAgentCardAdd(fieldNumber(request, "data.price"),
+                                                           fieldInt64(request, "data.count"),
+                                                           request.getText("data.remarks"));
             return asMessage(message);
         };
         spec.fields = {

@@ -7,7 +7,6 @@
 #include "pages/agents/agent_rules.h"
 #include "pages/family/form_window.h"
 #include "ui/element_basics.h"
-#include "ui/toasts.h"
 
 namespace kd {
 
@@ -84,7 +83,7 @@ FormWindow& balanceForm() {
         FormSpec spec;
         spec.layout = "agentSlistPrice";
         spec.prepare = [](FormWindow&, JsonDocument& request) {
-            return asMessage(checkAgentBalance(request.getNumber("data.price"),
+            return asMessage(checkAgentBalance(fieldNumber(request, "data.price"),
                                                request.getText("data.remarks")));
         };
         spec.fields = {
@@ -120,10 +119,9 @@ FormWindow& powerForm() {
         }
         spec.modes = {{.name = "power", .api = "setAppAgentPower"}};
         spec.onOpened = [](FormWindow& opened) {
-            // Opened only with a set that was read (openAgentPowerWindow).
-            const auto set = readAgentPower(opened.opening().getText("power"));
-            for (std::size_t i = 0; set && i < kAgentPowerKeys.size(); ++i) {
-                kit::setChecked(opened.view().element(kAgentPowerKeys[i]), (*set)[i]);
+            const AgentPowerSet set = readAgentPower(opened.opening().getText("power"));
+            for (std::size_t i = 0; i < kAgentPowerKeys.size(); ++i) {
+                kit::setChecked(opened.view().element(kAgentPowerKeys[i]), set[i]);
             }
         };
         spec.onSaved = reloadAgentList;
@@ -170,17 +168,9 @@ void openAgentBalanceWindow(std::string_view context) {
 }
 
 void openAgentPowerWindow(std::string_view context) {
-    if (!knownAgent(context)) {
-        return;
+    if (knownAgent(context)) {
+        powerForm().open("power", context);
     }
-    JsonDocument doc;
-    doc.parse(context);
-    // A set that could not be read is never shown, nor saved, as "everything off".
-    if (!readAgentPower(doc.getText("power"))) {
-        showTips(kPowerUnreadableText);
-        return;
-    }
-    powerForm().open("power", context);
 }
 
 void openAgentPasswordWindow(std::string_view context) {

@@ -70,7 +70,7 @@ ReferenceCombo& purchaseSoftware() {
 }
 
 void showPurchaseKeys(ListView& list, kit::Handle button) {
-    const std::int64_t purchaseId = list.cellInt(button, "id");
+    const std::int64_t purchaseId = list.cellIntOrZero(button, "id");
     if (purchaseId == 0) {
         showTips("错误的卡密记录.");
         return;

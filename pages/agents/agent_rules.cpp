@@ -52,8 +52,8 @@ CheckMessage checkAgentForm(const JsonDocument& request, AgentForm form) {
     return std::nullopt;
 }
 
-CheckMessage checkAgentBalance(double amount, std::string_view remarks) {
-    if (outside(amount, -999999, 999999)) {
+CheckMessage checkAgentBalance(std::optional<double> amount, std::string_view remarks) {
+    if (!amount || outside(*amount, -999999, 999999)) {
         return kAgentBalanceRangeText;
     }
     if (gbkLength(remarks) > 400) {
@@ -69,24 +69,28 @@ CheckMessage checkAgentPassword(std::string_view pwd) {
     return std::nullopt;
 }
 
-CheckMessage checkAgentPrice(double price, double salePrice, std::int64_t stateId) {
-    if (price - salePrice > kSlack) {
-        return "代理价格不能超过卡类售价.";
-    }
-    if (outside(price, 0, 999999)) {
+CheckMessage checkAgentPrice(std::optional<double> price, double salePrice, std::int64_t stateId) {
+    if (!price) {
         return kAgentPriceRangeText;
     }
-    if (std::fabs(price) > kSlack && stateId == 0) {
+    if (*price - salePrice > kSlack) {
+        return "代理价格不能超过卡类售价.";
+    }
+    if (outside(*price, 0, 999999)) {
+        return kAgentPriceRangeText;
+    }
+    if (std::fabs(*price) > kSlack && stateId == 0) {
         return "代理设置价格时,卡类状态不允许隐藏.";
     }
     return std::nullopt;
 }
 
-CheckMessage checkAgentCardAdd(double amount, std::int64_t count, std::string_view remarks) {
-    if (outside(amount, 0.1, 9999.99)) {
+CheckMessage checkAgentCardAdd(std::optional<double> amount, std::optional<std::int64_t> count,
+                               std::string_view remarks) {
+    if (!amount || outside(*amount, 0.1, 9999.99)) {
         return kAgentCardAmountText;
     }
-    if (count < 1 || count > 100) {
+    if (!count || *count < 1 || *count > 100) {
         return kAgentCardCountText;
     }
     if (gbkLength(remarks) > 400) {
@@ -119,16 +123,12 @@ std::optional<std::int64_t> agentIdOfContext(std::string_view contextJson) {
     return id;
 }
 
-std::optional<AgentPowerSet> readAgentPower(std::string_view powerText) {
-    // An agent without permissions has an empty column: every switch off.
-    if (powerText.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        return AgentPowerSet{};
-    }
+AgentPowerSet readAgentPower(std::string_view powerText) {
+    AgentPowerSet set{};
     JsonDocument power;
     if (!power.parse(powerText) || power.typeAt() != JsonType::object) {
-        return std::nullopt;
+        return set;
     }
-    AgentPowerSet set{};
     for (std::size_t i = 0; i < kAgentPowerKeys.size(); ++i) {
         const std::string_view key = kAgentPowerKeys[i];
         switch (power.typeAt(key)) {

@@ -30,21 +30,23 @@ enum class AgentForm { edit, add };
 CheckMessage checkAgentForm(const JsonDocument& request, AgentForm form);
 
 // --- balance, password ---------------------------------------------------------------------------
+// A number given as none was typed as no number: it fails where its own check stands.
 // A change of the balance by `amount` (negative deducts; 0, an empty amount included, passes).
-CheckMessage checkAgentBalance(double amount, std::string_view remarks);
+CheckMessage checkAgentBalance(std::optional<double> amount, std::string_view remarks);
 inline constexpr std::string_view kAgentBalanceRangeText =
     "请输入范围在-999999-999999之间的代理金额.";
 CheckMessage checkAgentPassword(std::string_view pwd);
 
 // --- card-type price
 // -------------------------------------------------------------------------------
-CheckMessage checkAgentPrice(double price, double salePrice, std::int64_t stateId);
+CheckMessage checkAgentPrice(std::optional<double> price, double salePrice, std::int64_t stateId);
 inline constexpr std::string_view kAgentPriceRangeText = "请输入范围在0-999999之间的代理价格.";
 // The top-level "call" member of the price request: a fixed number, nothing of the program's.
 inline constexpr int kAgentPriceCall = 1;
 
 // --- recharge cards ----------------------------------------------------------------------------
-CheckMessage checkAgentCardAdd(double amount, std::int64_t count, std::string_view remarks);
+CheckMessage checkAgentCardAdd(std::optional<double> amount, std::optional<std::int64_t> count,
+                               std::string_view remarks);
 inline constexpr std::string_view kAgentCardAmountText = "充值卡金额范围在0.1-9999.99之间.";
 inline constexpr std::string_view kAgentCardCountText = "生成数量范围在1-100之间.";
 
@@ -64,11 +66,10 @@ inline constexpr std::array<std::string_view, 10> kAgentPowerKeys = {
     "agent", "msg", "userData", "mac", "pwd", "pwds", "online", "renew", "userDel", "outCard"};
 using AgentPowerSet = std::array<bool, kAgentPowerKeys.size()>;
 // The switches of the row's "power" text (a JSON object; a switch is on when its value reads as
-// a number other than 0, or is true; a missing key is off; an empty text is every switch off).
-// Nothing when another text is not a JSON object: a set that could not be read is never shown,
-// nor saved, as "all off".
-std::optional<AgentPowerSet> readAgentPower(std::string_view powerText);
-inline constexpr std::string_view kPowerUnreadableText = "未能读取该代理的权限,请刷新列表后再试.";
+// a number other than 0, or is true). A missing key is off, and so is every switch of a text
+// that is no JSON object (empty, or one that does not parse): the window still opens, so the
+// developer can set them again.
+AgentPowerSet readAgentPower(std::string_view powerText);
 
 // --- statistics ------------------------------------------------------------------------------
 // "%d-%02d-%02d" of the day; the window's range is that day from 00:00:00 to 23:59:59.

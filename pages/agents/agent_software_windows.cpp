@@ -15,7 +15,7 @@ namespace {
 // --- grants --------------------------------------------------------------------------------
 
 void setGrant(ListView& list, kit::Handle button, int state) {
-    const std::int64_t appId = list.cellInt(button, "id");
+    const std::int64_t appId = list.cellIntOrZero(button, "id");
     if (appId == 0) {
         showTips("错误的软件id.");
         return;
@@ -129,8 +129,8 @@ FormWindow& priceForm() {
         // Checked against the sale price the form shows, whatever it holds now.
         spec.prepare = [](FormWindow&, JsonDocument& request) {
             const double salePrice = amountOfText(priceForm().view().text("balance"));
-            const CheckMessage message = checkAgentPrice(request.getNumber("data.price"), salePrice,
-                                                         request.getInt64("data.state"));
+            const CheckMessage message = checkAgentPrice(fieldNumber(request, "data.price"),
+                                                         salePrice, request.getInt64("data.state"));
             return asMessage(message);
         };
         spec.fields = {{.path = "data.agentid", .kind = FieldKind::held, .from = "agentId"},

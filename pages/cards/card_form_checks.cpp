@@ -21,13 +21,13 @@ std::string cardTypeFormProblem(const CardTypeFields& fields) {
     if (nameLength < 1 || nameLength > 20) {
         return "请输入小于20位的卡类名称.";
     }
-    if (fields.time > kCardTypeMostMinutes) {
+    if (!fields.time || *fields.time > kCardTypeMostMinutes) {
         return std::string(kCardTypeTimeText);
     }
-    if (fields.tally - 99999999.0 > kSlack) {
+    if (!fields.tally || *fields.tally - 99999999.0 > kSlack) {
         return std::string(kCardTypeTallyText);
     }
-    if (fields.open < 0 || fields.open > 50) {
+    if (!fields.open || *fields.open < 0 || *fields.open > 50) {
         return std::string(kCardTypeOpenText);
     }
     if (gbkLength(fields.remarks) > 400) {
@@ -82,7 +82,7 @@ std::string cardKeyAddProblem(const CardKeyAddFields& fields) {
     if (gbkLength(head) > 4) {
         return "自定义头长度范围在1-4位之间.";
     }
-    if (fields.count < 1 || fields.count > 100) {
+    if (!fields.count || *fields.count < 1 || *fields.count > 100) {
         return std::string(kCardKeyCountText);
     }
     if (gbkLength(fields.remarks) > 400) {

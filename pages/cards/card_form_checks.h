@@ -4,6 +4,7 @@
 // Lengths are code page 936 bytes; numbers are compared with a slack of 1e-7.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,12 +20,13 @@ inline constexpr std::string_view kCardTypeOpenText = "多开数值范围在0-50
 inline constexpr std::string_view kCardTypePriceText = "请输入正确的卡类价格.";
 inline constexpr std::string_view kCardKeyCountText = "生成数量范围在1-100之间.";
 
+// A number that is none (its edit's text is not wholly a number) fails where its check stands.
 struct CardTypeFields {
     std::int64_t appId = 0;
     std::string name;
-    std::int32_t time = 0;  // minutes
-    double tally = 0;
-    std::int32_t open = 0;
+    std::optional<std::int32_t> time = 0;  // minutes
+    std::optional<double> tally = 0;
+    std::optional<std::int32_t> open = 0;
     std::string remarks;
 };
 std::string cardTypeFormProblem(const CardTypeFields& fields);
@@ -38,7 +40,7 @@ struct CardKeyAddFields {
     std::int64_t appId = 0;
     std::int64_t cardTypeId = 0;
     std::string head;  // as typed
-    std::int32_t count = 0;
+    std::optional<std::int32_t> count = 0;
     std::string remarks;
 };
 std::string cardKeyAddProblem(const CardKeyAddFields& fields);

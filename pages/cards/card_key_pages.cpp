@@ -38,7 +38,7 @@ RowAction lockTicked(int state) {
 }
 
 void setCardKeyLock(ListView& list, kit::Handle button, int type) {
-    const std::int64_t id = list.cellInt(button, "id");
+    const std::int64_t id = list.cellIntOrZero(button, "id");
     if (id == 0) {
         showTips("错误的卡密.");
         return;
@@ -170,7 +170,7 @@ FormSpec cardKeyAddSpec() {
         const CardKeyAddFields fields{.appId = request.getInt64("data.appid"),
                                       .cardTypeId = request.getInt64("data.cardsid"),
                                       .head = request.getText("data.head"),
-                                      .count = request.getInt("data.count"),
+                                      .count = fieldInt(request, "data.count"),
                                       .remarks = request.getText("data.remarks")};
         if (std::string problem = cardKeyAddProblem(fields); !problem.empty()) {
             return problem;

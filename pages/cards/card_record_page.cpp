@@ -13,7 +13,7 @@ namespace {
 const RowAction kDeleteRecords{.api = "delAppCardAdd", .fieldSpec = "id"};
 
 void viewBatchKeys(ListView& list, kit::Handle button) {
-    const std::int64_t id = list.cellInt(button, "id");
+    const std::int64_t id = list.cellIntOrZero(button, "id");
     if (id == 0) {
         showTips("错误的卡密记录.");
         return;

@@ -40,7 +40,7 @@ std::string editRecord(ListView& list, kit::Handle button) {
     record.setInt64("cardsId", list.cellInt(button, "id"));
     record.setInt64("appId", list.cellInt(button, "appId"));
     record.setText("appName", list.cell(button, "appName"));
-    record.setInt64("groupId", list.cellInt(button, "groupId"));
+    record.setInt64("groupId", list.cellIntOrZero(button, "groupId"));
     record.setText("groupName", list.cell(button, "groupName"));
     for (const char* column : {"name", "time", "tally", "open", "price", "remarks"}) {
         record.setText(column, list.cell(button, column));
@@ -136,18 +136,19 @@ FormSpec cardTypeFormSpec() {
         const JsonDocument& record = form.opening();
         kit::enable(view.element("software"), false);
         form.fillCombo(formSoftware(), 0, {.id = record.getInt64("appId")});
-        // The edited type's group stays when the list lacks it or fails: never "普通" instead.
+        // A group the software's list lacks is gone: "普通" stays selected and is saved. While
+        // the list cannot be had, the edited type's group stays, never "普通" instead.
         form.fillCombo(formGroups(), record.getInt64("appId"),
                        {.id = record.getInt64("groupId"),
                         .caption = record.getText("groupName"),
-                        .keepAsItem = true});
+                        .keepWhenFailed = true});
     };
     spec.prepare = [](FormWindow&, JsonDocument& request) -> std::optional<std::string> {
         const CardTypeFields fields{.appId = request.getInt64("data.appid"),
                                     .name = request.getText("data.name"),
-                                    .time = request.getInt("data.time"),
-                                    .tally = request.getNumber("data.tally"),
-                                    .open = request.getInt("data.open"),
+                                    .time = fieldInt(request, "data.time"),
+                                    .tally = fieldNumber(request, "data.tally"),
+                                    .open = fieldInt(request, "data.open"),
                                     .remarks = request.getText("data.remarks")};
         if (std::string problem = cardTypeFormProblem(fields); !problem.empty()) {
             return problem;

@@ -50,10 +50,6 @@ FieldCheck numberBetween(double low, double high, std::string message) {
 
 namespace {
 
-bool holdsRecord(const ViewReply& reply) {
-    return reply.doc.typeAt("data") == JsonType::object;
-}
-
 bool isNumberKind(FieldKind kind) {
     return kind == FieldKind::integer || kind == FieldKind::int64 ||
            kind == FieldKind::twoDecimals || kind == FieldKind::real ||
@@ -83,23 +79,33 @@ std::optional<std::int32_t> typedInt32(std::string_view text) {
     return static_cast<std::int32_t>(*value);
 }
 
-bool readsWhole(FieldKind kind, std::string_view text) {
-    switch (kind) {
-        case FieldKind::integer:
-            return typedInt32(text).has_value();
-        case FieldKind::int64:
-            return readTypedInteger(text).has_value();
-        case FieldKind::twoDecimals:
-        case FieldKind::real:
-            return readTypedAmount(text).has_value();
-        case FieldKind::integerOfAmount:
-            return typedWholeOfAmount(text).has_value();
-        default:
-            return true;
-    }
+void setOrNull(JsonDocument& request, std::string_view path, std::optional<std::int32_t> value) {
+    value ? request.setInt(path, *value) : request.setNull(path);
+}
+void setOrNull(JsonDocument& request, std::string_view path, std::optional<std::int64_t> value) {
+    value ? request.setInt64(path, *value) : request.setNull(path);
+}
+void setOrNull(JsonDocument& request, std::string_view path, std::optional<double> value) {
+    value ? request.setNumber(path, *value) : request.setNull(path);
 }
 
 }  // namespace
+
+bool numberRead(const JsonDocument& request, std::string_view path) {
+    return request.typeAt(path) != JsonType::null;
+}
+
+std::optional<std::int32_t> fieldInt(const JsonDocument& request, std::string_view path) {
+    return numberRead(request, path) ? std::optional(request.getInt(path)) : std::nullopt;
+}
+
+std::optional<std::int64_t> fieldInt64(const JsonDocument& request, std::string_view path) {
+    return numberRead(request, path) ? std::optional(request.getInt64(path)) : std::nullopt;
+}
+
+std::optional<double> fieldNumber(const JsonDocument& request, std::string_view path) {
+    return numberRead(request, path) ? std::optional(request.getNumber(path)) : std::nullopt;
+}
 
 FormWindow::FormWindow(FormSpec spec)
     : m_spec(std::move(spec)), m_view(m_spec.layout, m_spec.file) {}
@@ -164,20 +170,20 @@ bool FormWindow::open(std::string_view mode, std::string_view openingJson) {
 }
 
 void FormWindow::openAfterFetch(const ViewSlot& owner, std::string_view mode, std::string_view api,
-                                const JsonDocument& request,
+                                const JsonDocument& request, std::vector<std::string> recordMembers,
                                 std::function<std::string(ViewReply& reply)> toOpening) {
-    owner.send(
-        api, request,
-        [this, mode = std::string(mode), toOpening = std::move(toOpening)](ViewReply& reply) {
-            if (!reply.ok) {
-                return;
-            }
-            if (!holdsRecord(reply)) {
-                showTips(kNetworkFailedText);
-                return;
-            }
-            open(mode, toOpening(reply));
-        });
+    owner.send(api, request,
+               [this, mode = std::string(mode), members = std::move(recordMembers),
+                toOpening = std::move(toOpening)](ViewReply& reply) {
+                   if (!reply.ok) {
+                       return;
+                   }
+                   if (!holdsRecord(reply.doc, members)) {
+                       showTips(kNetworkFailedText);
+                       return;
+                   }
+                   open(mode, toOpening(reply));
+               });
 }
 
 void FormWindow::close() {
@@ -211,7 +217,8 @@ void FormWindow::startLoads() {
         const bool sent =
             m_view.send(load.api, request, [this, &load, generation](ViewReply& reply) {
                 bool ok = reply.ok;
-                if (ok && load.dataIsRecord && !holdsRecord(reply)) {
+                if (ok && !load.recordMembers.empty() &&
+                    !holdsRecord(reply.doc, load.recordMembers, load.nullIsEmptyText)) {
                     showTips(kNetworkFailedText);
                     ok = false;
                 }
@@ -308,19 +315,19 @@ JsonDocument FormWindow::request() const {
                 // Back as it came while untouched; typed line breaks as CR LF.
                 request.setText(field.path, kit::multiLineText(h));
                 break;
-            // A text that is no number keeps the member's type; save() refuses it.
+            // A text that is no number is null: its field's check refuses it (numberRead).
             case FieldKind::integer:
-                request.setInt(field.path, typedInt32(getEditText(h)).value_or(0));
+                setOrNull(request, field.path, typedInt32(getEditText(h)));
                 break;
             case FieldKind::int64:
-                request.setInt64(field.path, readTypedInteger(getEditText(h)).value_or(0));
+                setOrNull(request, field.path, readTypedInteger(getEditText(h)));
                 break;
             case FieldKind::twoDecimals:
             case FieldKind::real:
-                request.setNumber(field.path, readTypedAmount(getEditText(h)).value_or(0.0));
+                setOrNull(request, field.path, readTypedAmount(getEditText(h)));
                 break;
             case FieldKind::integerOfAmount:
-                request.setInt(field.path, typedWholeOfAmount(getEditText(h)).value_or(0));
+                setOrNull(request, field.path, typedWholeOfAmount(getEditText(h)));
                 break;
             case FieldKind::radioGroup:
                 request.setInt(field.path, radioCheckedId(h, 0));
@@ -385,9 +392,9 @@ std::string notNumberMessage(const FormField& field) {
 }  // namespace
 
 std::optional<std::string> FormWindow::unreadableNumber() const {
+    const JsonDocument doc = request();
     for (const FormField& field : m_spec.fields) {
-        if (inMode(field) && isNumberKind(field.kind) && !field.element.empty() &&
-            !readsWhole(field.kind, getEditText(m_view.element(field.element)))) {
+        if (inMode(field) && isNumberKind(field.kind) && !numberRead(doc, field.path)) {
             return notNumberMessage(field);
         }
     }
@@ -396,7 +403,14 @@ std::optional<std::string> FormWindow::unreadableNumber() const {
 
 std::optional<std::string> FormWindow::firstFailure(const JsonDocument& request) const {
     for (const FormField& field : m_spec.fields) {
-        if (inMode(field) && field.check) {
+        if (!inMode(field)) {
+            continue;
+        }
+        // A number that could not be read fails where its field's check stands.
+        if (isNumberKind(field.kind) && !numberRead(request, field.path)) {
+            return notNumberMessage(field);
+        }
+        if (field.check) {
             if (auto message = field.check(request, field.path)) {
                 return message;
             }
@@ -415,10 +429,6 @@ bool FormWindow::save() {
     }
     if (!heldIdsReadable()) {
         showTips(kUnreadableRowText);
-        return false;
-    }
-    if (const auto message = unreadableNumber()) {
-        showTips(*message);
         return false;
     }
     JsonDocument doc = request();

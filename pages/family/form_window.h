@@ -26,8 +26,10 @@ class FormWindow;
 enum class FieldKind {
     text,       // an edit's text
     multiLine,  // an edit that wraps its lines
-    // The four number kinds read the edit's whole text (service/amount_text.h); a text that is
-    // not wholly such a number is refused with the field's `notNumber` before anything is sent.
+    // The number kinds read the edit's whole text (service/amount_text.h); a text that is not
+    // wholly such a number is null in the save's request and refused with the field's
+    // `notNumber` where that field's checks stand: in field order, or where the form's own
+    // checks (FormSpec::prepare) look at numberRead; nothing is sent.
     integer,          // an edit read as an integer within 32 bits
     int64,            // an edit read as a 64-bit integer
     twoDecimals,      // an edit read as a real; written back with exactly two decimals
@@ -43,6 +45,15 @@ enum class FieldKind {
 // A check on the value as it stands in the request; nothing when it passes.
 using FieldCheck =
     std::function<std::optional<std::string>(const JsonDocument& request, std::string_view path)>;
+
+// Whether the save's request holds a number at `path`: false for a number field whose text
+// is not wholly a number (see FieldKind). A form's own checks test it where that field's
+// check stands, or set what is sent for a field they do not check.
+bool numberRead(const JsonDocument& request, std::string_view path);
+// The request's number at `path`; none when numberRead is false.
+std::optional<std::int32_t> fieldInt(const JsonDocument& request, std::string_view path);
+std::optional<std::int64_t> fieldInt64(const JsonDocument& request, std::string_view path);
+std::optional<double> fieldNumber(const JsonDocument& request, std::string_view path);
 
 // Byte lengths of the code-page-936 text.
 FieldCheck bytesBetween(std::size_t low, std::size_t high, std::string message);
@@ -70,10 +81,12 @@ struct FormLoad {
     std::function<void(FormWindow& form, JsonDocument& request)> fields;  // after user, token
     // Success: fills the form from the reply (FormWindow::fillFrom(reply.doc, "data.")).
     std::function<void(FormWindow& form, ViewReply& reply)> onLoaded;
-    // "data" is the record the form edits: a success whose "data" is no object (an array, a
-    // number, missing) fills nothing and fails the load with the network message, so no save
-    // writes blanks over the record.
-    bool dataIsRecord = false;
+    // "data" is the record the form edits, with these members (what the form fills from it):
+    // a success whose "data" is no object (an array, a number, missing) or holds none of them
+    // with a value (holdsRecord) fills nothing and fails the load with the network message, so
+    // no save writes blanks or zeros over the record. Empty: the reply is not checked.
+    std::vector<std::string> recordMembers;
+    bool nullIsEmptyText = false;  // a record of texts only: a null member is the empty text
 };
 
 struct FormMode {
@@ -96,7 +109,8 @@ struct FormSpec {
     std::function<void(FormWindow& form)> onOpened;
     // Runs on the save's request once the fields are read, before the field checks: it may
     // turn a value into what is sent (a head without its spaces) and gives the first failure
-    // of checks that span fields or keep an order of their own; nothing when all pass.
+    // of checks that span fields or keep an order of their own; nothing when all pass. A number
+    // field it does not read back (numberRead) is still refused by the field checks after it.
     std::function<std::optional<std::string>(FormWindow& form, JsonDocument& request)> prepare;
     // Runs once every check has passed, just before the save goes: the questions a mass change
     // asks. False (declined, or the form went away meanwhile) sends nothing.
@@ -126,9 +140,10 @@ public:
     bool open(std::string_view mode, std::string_view openingJson = "{}");
     // Fetches the opening data first, for `owner` (the list window or page that asked): on
     // success `toOpening` turns the reply into the opening data and the form opens. A reply
-    // whose "data" is no object opens nothing (the network message).
+    // whose "data" is no record with `recordMembers` (holdsRecord) opens nothing (the network
+    // message).
     void openAfterFetch(const ViewSlot& owner, std::string_view mode, std::string_view api,
-                        const JsonDocument& request,
+                        const JsonDocument& request, std::vector<std::string> recordMembers,
                         std::function<std::string(ViewReply& reply)> toOpening);
     void close();
 
@@ -145,7 +160,8 @@ public:
     JsonDocument request() const;
     // The first number field, in field order, whose text is not wholly a number: its message.
     std::optional<std::string> unreadableNumber() const;
-    // The first failing check's message; nothing when all pass.
+    // The first failing check's message in field order (a number field's reading first, then
+    // its check); nothing when all pass.
     std::optional<std::string> firstFailure(const JsonDocument& request) const;
     // Checks, then sends the save; success: onSaved, the message, the form closes. False when
     // nothing was sent.

@@ -278,13 +278,19 @@ std::string ListView::cell(kit::Handle elementInRow, std::string_view column) co
 }
 
 std::int64_t ListView::cellInt(kit::Handle elementInRow, std::string_view column) const {
+    std::int64_t id = 0;
+    if (!readIdText(cell(elementInRow, column), id)) {
+        throw UnreadableRowId();
+    }
+    return id;
+}
+
+std::int64_t ListView::cellIntOrZero(kit::Handle elementInRow, std::string_view column) const {
     const std::string text = cell(elementInRow, column);
     std::int64_t id = 0;
     if (readIdText(text, id)) {
         return id;
     }
-    // No number at all (an empty or null cell) is id 0, which each page refuses with its own
-    // message; a number with more after it would be read as another record.
     if (!readLeadingInt64(text, id)) {
         return 0;
     }

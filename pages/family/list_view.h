@@ -156,14 +156,19 @@ public:
 
     // The cell of the named column in the row holding `elementInRow` ("" when none).
     std::string cell(kit::Handle elementInRow, std::string_view column) const;
-    // The id in that cell (readIdText); 0 when the cell holds no number at all (empty, null,
-    // "abc"). A number that is no plain integer ("12abc", "1e308", "1.5") throws
-    // UnreadableRowId: the row button, menu or toolbar handler that asked ends there,
-    // kUnreadableRowText is shown and nothing is sent.
+    // The id in that cell (readIdText). Anything else throws UnreadableRowId: an empty or null
+    // cell, one without digits ("abc"), or a number that is no plain integer ("12abc",
+    // "1e308", "1.5"). The row button, menu or toolbar handler that asked ends there,
+    // kUnreadableRowText is shown and nothing is sent or opened: read as 0 or as its leading
+    // number it would name another record (appid 0 is "all software").
     std::int64_t cellInt(kit::Handle elementInRow, std::string_view column) const;
     // cellInt for an id the page goes on with as 32 bits: one beyond them would name another
     // record once cut (4294967308 is 12), so it throws UnreadableRowId too.
     std::int32_t cellInt32(kit::Handle elementInRow, std::string_view column) const;
+    // cellInt where a cell without digits (empty, null, "abc") is 0: for a page that refuses
+    // id 0 with a message of its own, and for a reference whose empty cell is the plain 0 (a
+    // card type's group "普通"). A number with more after it still throws.
+    std::int64_t cellIntOrZero(kit::Handle elementInRow, std::string_view column) const;
     std::int64_t cellCode(kit::Handle elementInRow, std::string_view column,
                           const CaptionCode& code) const;
 

@@ -72,7 +72,7 @@ void ReferenceCombo::putFixed(kit::Handle combo, const HeldChoice& held) const {
         comboAddItem(combo, item.caption, item.id);
         heldShown = heldShown || item.id == held.id;
     }
-    if (held.id && held.keepAsItem && !heldShown) {
+    if (held.id && (held.keepAsItem || held.keepWhenFailed) && !heldShown) {
         comboAddItem(combo, held.caption, *held.id);
     }
     selectHeld(combo, held);

@@ -42,12 +42,15 @@ struct ReferenceComboSpec {
 };
 
 // The id to select once the list has come; none: the first item (whatever its id, so an
-// agent combo starts on "全部管理" -1). With keepAsItem, an id the list lacks (or a list that
-// failed) is still shown, as an item with the caption, so saving sends it unchanged.
+// agent combo starts on "全部管理" -1). An id that no item has is still shown, as an item with
+// the caption, so saving sends it unchanged: with keepAsItem whether the list lacks it or
+// failed; with keepWhenFailed only while the list could not be had (a list that came without
+// it says it is gone: the first item stays selected).
 struct HeldChoice {
     std::optional<std::int64_t> id;
     std::string caption;
     bool keepAsItem = false;
+    bool keepWhenFailed = false;
 };
 
 class ReferenceCombo final {

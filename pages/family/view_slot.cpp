@@ -53,6 +53,20 @@ std::string readText(const JsonDocument& doc, std::string_view path) {
     return doc.typeAt(path) == JsonType::null ? std::string() : doc.getText(path);
 }
 
+bool holdsRecord(const JsonDocument& reply, const std::vector<std::string>& members,
+                 bool nullIsEmptyText) {
+    if (reply.typeAt("data") != JsonType::object) {
+        return false;
+    }
+    for (const std::string& member : members) {
+        const JsonType type = reply.typeAt("data." + member);
+        if (type != JsonType::none && (type != JsonType::null || nullIsEmptyText)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool readViewReply(ApiReply reply, ViewReply& judged, FailureToast failure) {
     return readReply(std::move(reply), judged, failure == FailureToast::none);
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/reply_status.h"
 #include "kit/kit.h"
@@ -30,6 +31,14 @@ std::optional<std::int64_t> readId(const JsonDocument& doc, std::string_view pat
 
 // A text in a reply: a null is an empty text, never "null" (shown, then saved back as that).
 std::string readText(const JsonDocument& doc, std::string_view path);
+
+// Whether a reply's "data" is the record a window loads: an object holding at least one of
+// `members` with a value. An absent or null member carries none (a null text does with
+// `nullIsEmptyText`: a record of texts only, where null is the empty text). A reply that
+// carries none of the window's values fails the load: saved, the window would write zeros or
+// blanks over the real record.
+bool holdsRecord(const JsonDocument& reply, const std::vector<std::string>& members,
+                 bool nullIsEmptyText = false);
 
 // An action on a record whose id is null or no plain integer (a row's cell, a form's held id):
 // refused with this, and nothing is sent.

@@ -135,13 +135,12 @@ FormSpec goodsFormSpec() {
          .path = "data.price",
          .kind = FieldKind::real,
          .from = "price",
-         .check =
-             numberBetween(kGoodsLowestPrice, kGoodsHighestPrice, std::string(kGoodsPriceText))},
+         .check = aboveZeroAtMost(kGoodsHighestPrice, std::string(kGoodsPriceText))},
         {.element = "count",
          .path = "data.count",
          .kind = FieldKind::integer,
          .from = "count",
-         .check = numberBetween(0, 9999, std::string(kGoodsCountText))},
+         .check = atMost(9999, std::string(kGoodsCountText))},
         sortField(),
         remarksField(),
     };

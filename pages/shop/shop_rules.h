@@ -13,14 +13,15 @@
 
 namespace kd {
 
-// Goods: the message names the range 0.01-9999.99, and so does the check.
-inline constexpr double kGoodsLowestPrice = 0.01;
+// Goods: a price above 0 (by more than 1e-7) and at most the 9999.99 its message names; a count
+// of at most 9999 (the message's 0 is not checked).
 inline constexpr double kGoodsHighestPrice = 9999.99;
 inline constexpr std::string_view kGoodsPriceText = "请输入范围值在0.01-9999.99之间的销售价格.";
 inline constexpr std::string_view kGoodsCountText = "请输入范围值在0-9999之间的销售数量.";
 inline constexpr std::string_view kSortText = "请输入范围值小于100的排序.";
 inline constexpr std::string_view kRemarksText = "请输入长度小于400的备注.";
-// Collection accounts: a count of 0 to 99999 and an amount limit of 0 to 99999.99.
+// Collection accounts: a count of at most 99999 and an amount limit of at most 99999.99, with
+// no lower bound on either.
 inline constexpr std::string_view kAccountCountText = "请输入范围在99999以内的次数.";
 inline constexpr double kAccountHighestPrice = 99999.99;
 inline constexpr std::string_view kAccountPriceText = "请输入范围在99999.99以内的额度.";
@@ -35,7 +36,8 @@ inline constexpr std::string_view kWechatCodeMarker = "wxp";
 
 // An id picked in a combo: 0 (the first, "choose" item, or none) gives the message.
 FieldCheck chosen(std::string message);
-// Integers of a form no larger than `high`, with no lower bound (the sort order).
+// A number no larger than `high` (with a slack of 1e-7), with no lower bound (the sort order,
+// a goods count, a collection account's count and price).
 FieldCheck atMost(double high, std::string message);
 // A real above 0 by more than 1e-7 and at most `high` (the amount of a fixed-amount code).
 FieldCheck aboveZeroAtMost(double high, std::string message);

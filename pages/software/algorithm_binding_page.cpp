@@ -43,7 +43,7 @@ void saveAndOpenCode(const ViewReply& reply) {
 }
 
 void downloadCode(ListView& list, kit::Handle button) {
-    const std::int64_t bindingId = list.cellInt(button, "id");
+    const std::int64_t bindingId = list.cellIntOrZero(button, "id");
     if (bindingId == 0) {
         showTips("请求算法不存在.");
         return;

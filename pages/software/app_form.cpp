@@ -57,7 +57,7 @@ FormSpec appFormSpec() {
                         },
                     .onLoaded = [](FormWindow& form,
                                    ViewReply& reply) { form.fillFrom(reply.doc, "data."); },
-                    .dataIsRecord = true}}},
+                    .recordMembers = {"name", "state", "notice", "data"}}}},
     };
     spec.onOpened = [](FormWindow& form) {
         styleScrollBars(form.view().element("notice"));

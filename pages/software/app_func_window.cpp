@@ -125,7 +125,7 @@ FormSpec appFuncSpec() {
                                       form.fillFrom(reply.doc, "data.");
                                       redrawMainWindow(true);
                                   },
-                              .dataIsRecord = true}}}};
+                              .recordMembers = {"code", "codeCount"}}}}};
     spec.onOpened = [](FormWindow& form) {
         setUpEditor(form.view().element("code"));
         form.view().onClick({"run"}, [&form](kit::Handle) { runLocally(form); });

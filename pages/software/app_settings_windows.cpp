@@ -68,6 +68,10 @@ FormSpec settingsSpec(SettingsKind kind) {
     spec.fields = {{.path = "data.id", .kind = FieldKind::held, .from = "appId"}};
     spec.fields.insert(spec.fields.end(), kind.fields.begin(), kind.fields.end());
     const int infoType = kind.infoType;
+    std::vector<std::string> members;
+    for (const FormField& field : kind.fields) {
+        members.push_back(field.from);
+    }
     spec.modes = {
         {.name = "edit",
          .title = kind.title,
@@ -94,7 +98,7 @@ FormSpec settingsSpec(SettingsKind kind) {
                             }
                             redrawMainWindow(true);
                         },
-                    .dataIsRecord = true}}},
+                    .recordMembers = std::move(members)}}},
     };
     spec.onSaved = [](FormWindow&, ViewReply&) { appListPage().reloadWhenIdle(); };
     return spec;

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "pages/software/version_upload.h"
 #include "pages/software/version_window.h"
@@ -211,9 +214,15 @@ void loadVersion(std::int32_t verId, int type) {
     request.setInt("verid", verId);
     request.setInt("type", type);
     FormWindow& form = type == 1 ? versionUpdateForm() : versionEditForm();
+    std::vector<std::string> members = {"version", "upurl", "uplog"};
+    if (type == 1) {
+        members.insert(members.end(), {"upstate", "target", "upFile"});
+    } else {
+        members.insert(members.end(), {"state", "md5", "data"});
+    }
     form.openAfterFetch(
         versionWindow().view(), type == 1 ? "update" : "edit", "getAppVersionInfo", request,
-        [appId, verId, type](ViewReply& reply) {
+        std::move(members), [appId, verId, type](ViewReply& reply) {
             const JsonDocument& data = reply.doc;
             JsonDocument opening;
             opening.newDocument();

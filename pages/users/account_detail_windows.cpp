@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "ui/element_basics.h"
 
@@ -64,7 +65,9 @@ constexpr int kDataText = 1;
 constexpr int kDetails = 2;
 constexpr int kDevice = 3;
 
-FormLoad infoLoad(const DetailValues& values, int type,
+// The record of each fetch holds texts only (a null one is empty); one that holds none of the
+// window's is no record.
+FormLoad infoLoad(const DetailValues& values, int type, std::vector<std::string> members,
                   std::function<void(FormWindow&, ViewReply&)> onLoaded) {
     return {.api = values.infoApi,
             .fields =
@@ -74,7 +77,8 @@ FormLoad infoLoad(const DetailValues& values, int type,
                     request.setInt("type", type);
                 },
             .onLoaded = std::move(onLoaded),
-            .dataIsRecord = true};
+            .recordMembers = std::move(members),
+            .nullIsEmptyText = true};
 }
 
 std::vector<FormField> recordFields(const DetailValues& values) {
@@ -92,11 +96,12 @@ FormSpec dataSpec(const DetailValues& values) {
                            .path = "data.data",
                            .kind = FieldKind::multiLine,
                            .check = bytesBetween(0, 400, "请输入长度小于400的用户数据.")});
-    spec.modes = {{.name = "edit",
-                   .api = values.dataApi,
-                   .loads = {infoLoad(values, kDataText, [](FormWindow& form, ViewReply& reply) {
-                       setEditText(form.view().element("data"), readText(reply.doc, "data.data"));
-                   })}}};
+    spec.modes = {
+        {.name = "edit",
+         .api = values.dataApi,
+         .loads = {infoLoad(values, kDataText, {"data"}, [](FormWindow& form, ViewReply& reply) {
+             setEditText(form.view().element("data"), readText(reply.doc, "data.data"));
+         })}}};
     return spec;
 }
 
@@ -107,11 +112,12 @@ FormSpec deviceSpec(const DetailValues& values) {
     spec.fields.push_back({.element = "mac",
                            .path = "data.mac",
                            .check = bytesBetween(0, values.deviceLimit, values.deviceMessage)});
-    spec.modes = {{.name = "edit",
-                   .api = values.deviceApi,
-                   .loads = {infoLoad(values, kDevice, [](FormWindow& form, ViewReply& reply) {
-                       setEditText(form.view().element("mac"), readText(reply.doc, "data.mac"));
-                   })}}};
+    spec.modes = {
+        {.name = "edit",
+         .api = values.deviceApi,
+         .loads = {infoLoad(values, kDevice, {"mac"}, [](FormWindow& form, ViewReply& reply) {
+             setEditText(form.view().element("mac"), readText(reply.doc, "data.mac"));
+         })}}};
     return spec;
 }
 
@@ -133,6 +139,20 @@ FormSpec passwordSpec() {
 }
 
 // Shows only: no save. The edits become read-only once the details have come.
+std::array<const char*, 6> detailKeys(const DetailValues& values) {
+    return {values.firstDetails[0],
+            values.firstDetails[1],
+            values.firstDetails[2],
+            "loginTime",
+            "loginSite",
+            "loginIp"};
+}
+
+std::vector<std::string> detailMembers(const DetailValues& values) {
+    const std::array<const char*, 6> keys = detailKeys(values);
+    return {keys.begin(), keys.end()};
+}
+
 FormSpec infoSpec(const DetailValues& values) {
     FormSpec spec;
     spec.layout = "userSlistInfo";
@@ -145,26 +165,23 @@ FormSpec infoSpec(const DetailValues& values) {
             }
         }
     };
-    spec.modes = {
-        {.name = "view",
-         .title = values.infoTitle,
-         .loads = {infoLoad(values, kDetails, [&values](FormWindow& form, ViewReply& reply) {
-             const std::array<const char*, 6> edits = {"createdTime", "createdSite", "createdIp",
-                                                       "loginTime",   "loginSite",   "loginIp"};
-             for (const char* name : edits) {
-                 kit::setReadOnly(form.view().element(name), true);
-             }
-             const std::array<const char*, 6> keys = {values.firstDetails[0],
-                                                      values.firstDetails[1],
-                                                      values.firstDetails[2],
-                                                      "loginTime",
-                                                      "loginSite",
-                                                      "loginIp"};
-             for (std::size_t i = 0; i < edits.size(); ++i) {
-                 setEditText(form.view().element(edits[i]),
-                             readText(reply.doc, std::string("data.") + keys[i]));
-             }
-         })}}};
+    spec.modes = {{.name = "view",
+                   .title = values.infoTitle,
+                   .loads = {infoLoad(
+                       values, kDetails, detailMembers(values),
+                       [&values](FormWindow& form, ViewReply& reply) {
+                           const std::array<const char*, 6> edits = {"createdTime", "createdSite",
+                                                                     "createdIp",   "loginTime",
+                                                                     "loginSite",   "loginIp"};
+                           for (const char* name : edits) {
+                               kit::setReadOnly(form.view().element(name), true);
+                           }
+                           const std::array<const char*, 6> keys = detailKeys(values);
+                           for (std::size_t i = 0; i < edits.size(); ++i) {
+                               setEditText(form.view().element(edits[i]),
+                                           readText(reply.doc, std::string("data.") + keys[i]));
+                           }
+                       })}}};
     return spec;
 }
 

@@ -67,7 +67,7 @@ void fillAccountEditForm(FormWindow& form, ViewReply& reply, ReferenceCombo& gro
         caption = "用户组 " + std::to_string(*groupId);
     }
     form.fillCombo(groups, form.opening().getInt64("appId"),
-                   {.id = *groupId, .caption = caption, .keepAsItem = true});
+                   {.id = *groupId, .caption = caption, .keepWhenFailed = true});
 }
 
 // The group combo of both windows ("groupid:<software>" kept an hour, shared by both).
@@ -121,6 +121,14 @@ FormSpec accountEditSpec(AccountEditKind kind) {
     };
     insertAfter(spec.fields, "open", own->afterOpen);
     insertAfter(spec.fields, "expireTime", own->afterExpiry);
+    // What the record fills: the editable fields, its group and the details it shows.
+    std::vector<std::string> members = {"groupId"};
+    for (const FormField& field : spec.fields) {
+        if (!field.element.empty() && !field.from.empty() && !field.readOnly) {
+            members.push_back(field.from);
+        }
+    }
+    members.insert(members.end(), own->shownOnly.begin(), own->shownOnly.end());
     spec.modes = {{
         .name = "edit",
         .api = own->saveApi,
@@ -135,7 +143,7 @@ FormSpec accountEditSpec(AccountEditKind kind) {
                        [own](FormWindow& form, ViewReply& reply) {
                            fillAccountEditForm(form, reply, accountEditGroups(), own->shownOnly);
                        },
-                   .dataIsRecord = true}},
+                   .recordMembers = std::move(members)}},
     }};
     spec.onOpened = [own](FormWindow& form) { prepareAccountEditForm(form, own->states); };
     spec.prepare = [own](FormWindow&, JsonDocument& request) { return own->problem(request); };

@@ -2,7 +2,8 @@
 // What the end-user and single-code edit windows share: one field list in one order, the record
 // fetched once the window is open, then the user groups of its software; the save stays off
 // until both have come (a failed or skipped load never saves empty fields, 0 points or group 0
-// over the record), and the record's group stays selectable when the list lacks it. Each window
+// over the record). A record's group that its software's list lacks is gone: "普通" is shown and
+// saved; while the list cannot be had, the record's group stays selected. Each window
 // says only what is its own.
 
 #include <functional>

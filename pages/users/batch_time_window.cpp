@@ -74,14 +74,22 @@ bool confirmBatch(const BatchValues& values, FormWindow& form, const JsonDocumen
     return askQuestions({first, second}, view);
 }
 
-std::optional<std::string> batchProblem(const JsonDocument& request) {
+// Only the amount the scope works on is read and checked; the other goes as its edit holds it
+// (0 for a text that is no number), as do both for "全部解绑".
+std::optional<std::string> batchProblem(JsonDocument& request) {
     const std::int64_t scope = request.getInt64("data.scope");
     if (request.getInt64("data.appid") == 0) {
         return "请选择操作的软件";
     }
+    if (!worksOnTime(scope) && !numberRead(request, "data.time")) {
+        request.setInt("data.time", 0);
+    }
+    if (!worksOnPoints(scope) && !numberRead(request, "data.tally")) {
+        request.setNumber("data.tally", 0);
+    }
     if (worksOnTime(scope)) {
         const std::int64_t time = request.getInt64("data.time");
-        if (time <= 0) {
+        if (!numberRead(request, "data.time") || time <= 0) {
             return std::string(kBatchTimeText);
         }
         // Checked here too: a pasted amount never passed the edit's own clamp.
@@ -93,7 +101,8 @@ std::optional<std::string> batchProblem(const JsonDocument& request) {
     if (worksOnPoints(scope)) {
         const double tally = request.getNumber("data.tally");
         // The submit takes more than the edit's own clamp lets through (typed, not pasted).
-        if (tally < 0.01 - 1e-7 || tally - kPointsLimit > 1e-7) {
+        if (!numberRead(request, "data.tally") || tally < 0.01 - 1e-7 ||
+            tally - kPointsLimit > 1e-7) {
             return batchTallyRangeText();
         }
     }

@@ -1,5 +1,7 @@
 #include "pages/users/user_form_checks.h"
 
+#include "pages/family/form_window.h"
+
 #include <cmath>
 
 #include "service/amount_text.h"
@@ -26,16 +28,21 @@ bool emptyOrWithin(const JsonDocument& request, std::string_view path, std::size
     return request.getText(path).empty() || bytesWithin(request, path, least, most);
 }
 
+// A number field fails its check too when its text was no number.
 bool openWithin(const JsonDocument& request) {
     const std::int64_t open = request.getInt64("data.open");
-    return open >= 0 && open <= 50;
+    return numberRead(request, "data.open") && open >= 0 && open <= 50;
 }
 
 // A new single code's count: its decimal text (a minus sign included) has one to four
 // characters.
 bool openDigitsWithin(const JsonDocument& request) {
     const std::int64_t open = request.getInt64("data.open");
-    return open >= -999 && open <= 9999;
+    return numberRead(request, "data.open") && open >= -999 && open <= 9999;
+}
+
+bool pointsWithin(const JsonDocument& request) {
+    return numberRead(request, "data.tally") && pointsWithinLimit(request.getNumber("data.tally"));
 }
 
 // A rule of a window: the field passes, or the message is shown.
@@ -61,7 +68,7 @@ CheckFailure userEditProblem(const JsonDocument& r) {
         {emptyOrWithin(r, "data.phone", 6, 11), "请输入6-11位的手机号码."},
         {emptyOrWithin(r, "data.qq", 6, 12), "请输入6-12位的QQ号码."},
         {!r.getText("data.expireTime").empty(), "请输入用户过期时间."},
-        {pointsWithinLimit(r.getNumber("data.tally")), kPointsRangeText},
+        {pointsWithin(r), kPointsRangeText},
         {openWithin(r), kOpenRangeText},
         {emptyOrWithin(r, "data.pwd", 6, 16), "请输入6-16位的用户密码."},
         {emptyOrWithin(r, "data.pwds", 6, 16), "请输入6-16位的安全密码."},
@@ -74,7 +81,7 @@ CheckFailure userEditProblem(const JsonDocument& r) {
 CheckFailure singleCodeEditProblem(const JsonDocument& r) {
     return firstFailing({
         {!r.getText("data.expireTime").empty(), "请输入用户过期时间."},
-        {pointsWithinLimit(r.getNumber("data.tally")), kPointsRangeText},
+        {pointsWithin(r), kPointsRangeText},
         {openWithin(r), kOpenRangeText},
         {bytesAt(r, "data.mac") <= 50, "请输入长度小于50的设备数据."},
         {bytesAt(r, "data.data") <= 400, "请输入长度小于400的用户数据."},
@@ -93,7 +100,7 @@ CheckFailure userAddProblem(const JsonDocument& r) {
         {emptyOrWithin(r, "data.phone", 6, 11), "请输入6-11位的手机号码."},
         {emptyOrWithin(r, "data.qq", 6, 12), "请输入6-12位的QQ号码."},
         {!r.getText("data.expireTime").empty(), "请输入用户过期时间."},
-        {pointsWithinLimit(r.getNumber("data.tally")), kPointsRangeText},
+        {pointsWithin(r), kPointsRangeText},
         {openWithin(r), kOpenRangeText},
         {bytesAt(r, "data.remarks") <= 400, "请输入长度小于400的用户备注."},
     });
@@ -102,8 +109,8 @@ CheckFailure userAddProblem(const JsonDocument& r) {
 CheckFailure singleCodeAddProblem(const JsonDocument& r) {
     // Whole points only, whose decimal text (a minus sign included) has one to eight characters.
     const double tally = r.getNumber("data.tally");
-    const bool tallyPasses = std::isfinite(tally) && tally == std::trunc(tally) &&
-                             tally >= -9999999 && tally <= 99999999;
+    const bool tallyPasses = numberRead(r, "data.tally") && std::isfinite(tally) &&
+                             tally == std::trunc(tally) && tally >= -9999999 && tally <= 99999999;
     return firstFailing({
         {r.getInt64("data.appid") != 0, "请选择软件."},
         {r.getInt64("data.cardsid") != 0, "请选择卡类."},

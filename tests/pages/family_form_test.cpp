@@ -391,9 +391,10 @@ TEST_F(FamilyFormTest, AFetchedFormOpensOnlyForAnOwnerStillOpen) {
     JsonDocument request = sessionRequest();
     request.setInt("id", 42);
     hold("getPatternInfo");
-    patternForm().openAfterFetch(owner, "edit", "getPatternInfo", request, [](ViewReply& reply) {
-        return R"({"id":42,"appId":7,"name":")" + reply.doc.getText("data.name") + R"("})";
-    });
+    patternForm().openAfterFetch(
+        owner, "edit", "getPatternInfo", request, {"name"}, [](ViewReply& reply) {
+            return R"({"id":42,"appId":7,"name":")" + reply.doc.getText("data.name") + R"("})";
+        });
     ASSERT_TRUE(waitHeld("getPatternInfo"));
     owner.close();
     release("getPatternInfo");
@@ -402,9 +403,10 @@ TEST_F(FamilyFormTest, AFetchedFormOpensOnlyForAnOwnerStillOpen) {
     EXPECT_FALSE(patternForm().isOpen());
 
     ASSERT_TRUE(owner.open("@main:body"));
-    patternForm().openAfterFetch(owner, "edit", "getPatternInfo", request, [](ViewReply& reply) {
-        return R"({"id":42,"appId":7,"name":")" + reply.doc.getText("data.name") + R"("})";
-    });
+    patternForm().openAfterFetch(
+        owner, "edit", "getPatternInfo", request, {"name"}, [](ViewReply& reply) {
+            return R"({"id":42,"appId":7,"name":")" + reply.doc.getText("data.name") + R"("})";
+        });
     ASSERT_TRUE(waitFor([] { return patternForm().isOpen(); }));
     owner.close();
 }

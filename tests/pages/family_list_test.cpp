@@ -238,42 +238,35 @@ TEST_F(FamilyListTest, RowActionsAskTheirQuestionsAndReloadFromPageOne) {
               json::parse(R"([{"id":5,"name":"甲"},{"id":7,"name":"丙"}])"));
 }
 
-// A row whose id is a service null or no plain integer is no row to act on: read leniently,
-// "12abc" would act on record 12 and 1e308 or 1.5 on record 1. Row buttons and ticked rows
-// refuse it before any question and send nothing; a "more" menu whose row's id is a number with
-// more after it does not open (a cell without any number gives the page's own id 0).
+// A row whose id is empty, a service null or no plain integer is no row to act on: read
+// leniently, "abc" or null would act on record 0, "12abc" on record 12 and 1e308 or 1.5 on
+// record 1. Row buttons, ticked rows and "more" menus refuse it before any question and send
+// nothing.
 TEST_F(FamilyListTest, ARowWithoutAReadableIdIsRefusedBeforeAnyQuestion) {
-    struct Case {
-        json id;
-        bool numberLike;
-    };
-    const Case cases[] = {{json(nullptr), false}, {json("abc"), false},
-                          {json("12abc"), true},  {json(1e308), true},
-                          {json(1.5), true},      {json("1.5"), true},
-                          {json(" 12"), true},    {json("99999999999999999999"), true}};
-    for (const Case& c : cases) {
+    const json ids[] = {json(nullptr), json(""),    json("abc"),
+                        json("12abc"), json(1e308), json(1.5),
+                        json("1.5"),   json(" 12"), json("99999999999999999999")};
+    for (const json& id : ids) {
         service().reply(
             "getPatternList",
             jsonReply({{"status", 200},
                        {"count", 2},
                        {"data", json::array({{{"id", 5}, {"name", "甲"}, {"dele", "删除"}},
-                                             {{"id", c.id}, {"name", "乙"}, {"dele", "删除"}}})}}));
+                                             {{"id", id}, {"name", "乙"}, {"dele", "删除"}}})}}));
         page.show();
         page.clickRow(1, "删除");
-        EXPECT_EQ(currentToast(), kUnreadableRowText) << c.id;
+        EXPECT_EQ(currentToast(), kUnreadableRowText) << id;
         dismissToast();
         page.tick(0);
         page.tick(1);
         page.clickToolbar("delSet");
-        EXPECT_EQ(currentToast(), kUnreadableRowText) << c.id;
+        EXPECT_EQ(currentToast(), kUnreadableRowText) << id;
         dismissToast();
-        if (c.numberLike) {
-            page.clickRow(1, "更多");
-            EXPECT_EQ(moreMenuLayer(), 0) << c.id;
-            EXPECT_EQ(currentToast(), kUnreadableRowText) << c.id;
-        }
-        EXPECT_TRUE(requestsOf("delPattern").empty()) << c.id;
-        EXPECT_TRUE(seen().menuRows.empty()) << c.id;
+        page.clickRow(1, "更多");
+        EXPECT_EQ(moreMenuLayer(), 0) << id;
+        EXPECT_EQ(currentToast(), kUnreadableRowText) << id;
+        EXPECT_TRUE(requestsOf("delPattern").empty()) << id;
+        EXPECT_TRUE(seen().menuRows.empty()) << id;
     }
 }
 

@@ -164,12 +164,13 @@ TEST_F(AgentPagesTest, PowerSendsTheTenKeysInOrder) {
     EXPECT_EQ(waitForRequest("getAppAgentList", loads + 1)["curr"], 1);
 }
 
-// An agent without permissions (an empty column) opens with every box unchecked and saves all
-// ten as 0; a set that could not be read never opens the window, so it is never saved as all off.
-TEST_F(AgentPagesTest, PowerOfAnEmptyColumnIsAllOffAndAnUnreadableOneOpensNothing) {
-    for (const char* empty : {"", " "}) {
-        SCOPED_TRACE('"' + std::string(empty) + '"');
-        service().reply("getAppAgentList", jsonReply(agentsWithFirstRow({{"power", empty}})));
+// An agent without permissions (an empty column), and one whose column does not read as a set
+// (refreshing the list would bring the same text back), open with every box unchecked and save
+// all ten as 0.
+TEST_F(AgentPagesTest, PowerThatIsEmptyOrUnreadableOpensAllOff) {
+    for (const char* power : {"", " ", "not json", "[1,1]"}) {
+        SCOPED_TRACE('"' + std::string(power) + '"');
+        service().reply("getAppAgentList", jsonReply(agentsWithFirstRow({{"power", power}})));
         agents().show("agentList");
         agents().chooseMenuItem(0, "更多", "权限配置");
         ASSERT_TRUE(isOpen("@agentSlistPower:agent"));
@@ -183,17 +184,6 @@ TEST_F(AgentPagesTest, PowerOfAnEmptyColumnIsAllOffAndAnUnreadableOneOpensNothin
                   R"("renew":0,"userDel":0,"outCard":0})");
         EXPECT_TRUE(waitIdle());
     }
-
-    const std::size_t saves = countOf("setAppAgentPower");
-    for (const char* power : {"not json", "[1,1]"}) {
-        SCOPED_TRACE(power);
-        service().reply("getAppAgentList", jsonReply(agentsWithFirstRow({{"power", power}})));
-        agents().show("agentList");
-        agents().chooseMenuItem(0, "更多", "权限配置");
-        EXPECT_EQ(currentToast(), "未能读取该代理的权限,请刷新列表后再试.");
-        EXPECT_FALSE(isOpen("@agentSlistPower:agent"));
-    }
-    EXPECT_EQ(countOf("setAppAgentPower"), saves);
 }
 
 TEST_F(AgentPagesTest, PasswordIsCheckedAndLeavesTheListAsItIs) {

@@ -128,10 +128,27 @@ TEST_F(AgentPagesTest, DeleteAsksTwiceThenSendsTheAgentAndReloadsPageOne) {
     EXPECT_EQ(currentToast(), "删除成功");
 }
 
-// A row whose id is empty or not a number: no window opens and nothing is asked or sent.
-TEST_F(AgentPagesTest, AgentWhoseIdReadsAsZeroIsRefused) {
-    service().reply("getAppAgentList", jsonReply(agentsWithFirstRow({{"id", "abc"}})));
-    agents();
+// A row whose id holds no digits is no agent: its more menu does not open and "编辑" opens
+// nothing. An id of 0 opens the menu, and every window refuses it. Nothing is asked or sent.
+TEST_F(AgentPagesTest, AgentWhoseIdIsNoneOrZeroIsRefused) {
+    for (const json& id : {json("abc"), json(""), json(nullptr)}) {
+        SCOPED_TRACE(id.dump());
+        service().reply("getAppAgentList", jsonReply(agentsWithFirstRow({{"id", id}})));
+        agents().show("agentList");
+        const std::size_t before = service().requests().size();
+        agents().clickRow(0, "更多");
+        EXPECT_EQ(moreMenuLayer(), 0);
+        EXPECT_EQ(currentToast(), kUnreadableRowText);
+        dismissToast();
+        agents().clickRow(0, "编辑");
+        EXPECT_EQ(currentToast(), kUnreadableRowText);
+        EXPECT_FALSE(isOpen("@agentSlistForm:main"));
+        EXPECT_EQ(service().requests().size(), before);
+        dismissToast();
+    }
+
+    service().reply("getAppAgentList", jsonReply(agentsWithFirstRow({{"id", "0"}})));
+    agents().show("agentList");
     for (const std::string item : {"充值余额", "软件配置", "权限配置", "密码修改", "数据统计",
                                    "购卡记录", "交易记录", "删除代理"}) {
         SCOPED_TRACE(item);

@@ -190,29 +190,21 @@ TEST(AgentRules, AgentIdThatReadsAsZeroIsRefused) {
     EXPECT_FALSE(agentIdOfContext("not json"));
 }
 
-TEST(AgentRules, PowerSetIsReadOrRefusedWhole) {
-    const auto all =
+TEST(AgentRules, PowerSetIsReadSwitchBySwitch) {
+    const AgentPowerSet all =
         readAgentPower(R"({"agent":1,"msg":0,"userData":"1","mac":true,"pwd":false,"pwds":"0",)"
                        R"("online":2,"renew":0.0,"userDel":1,"outCard":null})");
-    ASSERT_TRUE(all.has_value());
     const AgentPowerSet want = {true, false, true, true, false, false, true, false, true, false};
-    EXPECT_EQ(*all, want);
+    EXPECT_EQ(all, want);
 
-    // A missing switch is off; an empty object is a set with every switch off.
-    const auto some = readAgentPower(R"({"agent":1})");
-    ASSERT_TRUE(some.has_value());
-    EXPECT_TRUE((*some)[0]);
-    EXPECT_FALSE((*some)[9]);
-    EXPECT_TRUE(readAgentPower("{}").has_value());
-    // An agent without permissions has an empty column.
-    for (const char* empty : {"", "   "}) {
-        EXPECT_EQ(readAgentPower(empty), AgentPowerSet{}) << '"' << empty << '"';
-    }
-
-    // What cannot be read is no set at all, never "everything off".
-    for (const char* unreadable : {"{", "null", "[1,0]", "1", "\"{}\""}) {
-        SCOPED_TRACE(unreadable);
-        EXPECT_FALSE(readAgentPower(unreadable).has_value());
+    // A missing switch is off.
+    const AgentPowerSet some = readAgentPower(R"({"agent":1})");
+    EXPECT_TRUE(some[0]);
+    EXPECT_FALSE(some[9]);
+    // An empty column, and a text that is no JSON object, have every switch off: the window
+    // opens on them all unticked.
+    for (const char* none : {"", "   ", "{}", "{", "not json", "null", "[1,0]", "1", "\"{}\""}) {
+        EXPECT_EQ(readAgentPower(none), AgentPowerSet{}) << '"' << none << '"';
     }
 }
 

@@ -59,6 +59,14 @@ TEST(CardKeyAddChecks, FirstFailingFieldInOrder) {
         {"count 1", with([](auto& f) { f.count = 1; }), ""},
         {"count 100", with([](auto& f) { f.count = 100; }), ""},
         {"count 101", with([](auto& f) { f.count = 101; }), "生成数量范围在1-100之间."},
+        // A count typed as no number fails where the count's check stands.
+        {"count no number", with([](auto& f) { f.count = std::nullopt; }),
+         "生成数量范围在1-100之间."},
+        {"no card type and count no number", with([](auto& f) {
+             f.cardTypeId = 0;
+             f.count = std::nullopt;
+         }),
+         "请选择卡类.如果没有请前往卡类列表创建卡类."},
         {"remarks of 400 bytes", with([](auto& f) { f.remarks = repeat("备", 200); }), ""},
         {"remarks of 401 bytes", with([](auto& f) { f.remarks = repeat("备", 200) + "x"; }),
          "请输入长度小于400的卡密备注."},
@@ -107,6 +115,26 @@ TEST(CardTypeChecks, FirstFailingFieldInOrder) {
         {"open 50", with([](auto& f) { f.open = 50; }), ""},
         {"open -1", with([](auto& f) { f.open = -1; }), "多开数值范围在0-50之间."},
         {"open 51", with([](auto& f) { f.open = 51; }), "多开数值范围在0-50之间."},
+        // A number typed as no number fails where its own check stands.
+        {"time no number", with([](auto& f) { f.time = std::nullopt; }), "卡类充值时间超过最大值."},
+        {"empty name and time no number", with([](auto& f) {
+             f.name.clear();
+             f.time = std::nullopt;
+         }),
+         "请输入小于20位的卡类名称."},
+        {"tally no number", with([](auto& f) { f.tally = std::nullopt; }),
+         "请输入小于8位的用户点数."},
+        {"tally no number and open above", with([](auto& f) {
+             f.tally = std::nullopt;
+             f.open = 51;
+         }),
+         "请输入小于8位的用户点数."},
+        {"time above and tally no number", with([](auto& f) {
+             f.time = 5256001;
+             f.tally = std::nullopt;
+         }),
+         "卡类充值时间超过最大值."},
+        {"open no number", with([](auto& f) { f.open = std::nullopt; }), "多开数值范围在0-50之间."},
         {"remarks of 400 bytes", with([](auto& f) { f.remarks = repeat("x", 400); }), ""},
         {"remarks of 401 bytes", with([](auto& f) { f.remarks = repeat("x", 401); }),
          "请输入长度小于400的用户备注."},

@@ -88,16 +88,17 @@ TEST_F(CardTypesTest, TheEditFormSavesTheRowWithItsGroupKeptAsItWas) {
     EXPECT_EQ(currentToast(), "修改成功");
     EXPECT_FALSE(cardTypeForm().isOpen());
 
-    // A group the list lacks, then a list that fails: the row's group stays, never "普通".
+    // A group the list lacks is gone: "普通" is shown and saved as 0. While the list cannot be
+    // had, the row's group stays, never "普通" in its place.
     for (const bool fails : {false, true}) {
         if (fails) {
             service().reply("getAppUserGroupInfo", jsonReply({{"status", 500}, {"msg", "错"}}));
         }
         types.clickRow(1, "编辑");
         ASSERT_TRUE(waitReady());
-        EXPECT_EQ(comboSelectedId(field("group")), 99) << fails;
-        EXPECT_EQ(kit::text(field("group")), "旧的组") << fails;
-        EXPECT_EQ(saved("setAppCardsList")["data"]["groupid"], 99) << fails;
+        EXPECT_EQ(comboSelectedId(field("group")), fails ? 99 : 0) << fails;
+        EXPECT_EQ(kit::text(field("group")), fails ? "旧的组" : "普通") << fails;
+        EXPECT_EQ(saved("setAppCardsList")["data"]["groupid"], fails ? 99 : 0) << fails;
     }
 }
 

@@ -26,6 +26,11 @@ void settleAll() {
     kit::processEvents();
 }
 
+nlohmann::json sampleReply(const std::string& api) {
+    return nlohmann::json::parse(
+        fileText(sourceDir() + "/tests/standin/fixtures/" + api + ".json"));
+}
+
 void ConformanceFixture::SetUp() {
     platform::setShellOpenHook([](const std::string&) { return true; });
     ConsoleTest::SetUp();

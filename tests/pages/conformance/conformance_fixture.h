@@ -42,6 +42,9 @@ void expectAllConform(const standin::StandinService& service);
 // Until no loading layer is shown and no request is on its way.
 void settleAll();
 
+// The stand-in's sample reply of that API (its fixture file).
+nlohmann::json sampleReply(const std::string& api);
+
 class ConformanceFixture : public ConsoleTest {
 protected:
     // Payment addresses and files a page hands to the desktop open nothing here, and

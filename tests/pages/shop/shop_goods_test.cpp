@@ -135,7 +135,9 @@ TEST_F(ShopGoodsTest, FormChecksAtTheirBounds) {
         {"price 0.00000001",
          {{"price", "0.00000001"}},
          "请输入范围值在0.01-9999.99之间的销售价格."},
-        {"price 0.009", {{"price", "0.009"}}, "请输入范围值在0.01-9999.99之间的销售价格."},
+        // Above 1e-7 passes, though the message names 0.01.
+        {"price 0.009", {{"price", "0.009"}}, ""},
+        {"price 0.000001", {{"price", "0.000001"}}, ""},
         {"price 0.01", {{"price", "0.01"}}, ""},
         {"price 9999.99", {{"price", "9999.99"}}, ""},
         // The message's bound, not ten times it.
@@ -143,7 +145,9 @@ TEST_F(ShopGoodsTest, FormChecksAtTheirBounds) {
         {"price not a number", {{"price", "免费"}}, "请输入范围值在0.01-9999.99之间的销售价格."},
         {"count 9999", {{"count", "9999"}}, ""},
         {"count 10000", {{"count", "10000"}}, "请输入范围值在0-9999之间的销售数量."},
-        {"count -1", {{"count", "-1"}}, "请输入范围值在0-9999之间的销售数量."},
+        // Refused only above 9999: the message's 0 is not checked.
+        {"count -1", {{"count", "-1"}}, ""},
+        {"count no number", {{"count", "10件"}}, "请输入范围值在0-9999之间的销售数量."},
         {"sort 100", {{"sort", "100"}}, ""},
         {"sort 101", {{"sort", "101"}}, "请输入范围值小于100的排序."},
         {"401-byte remarks", {{"remarks", std::string(401, 'r')}}, "请输入长度小于400的备注."},

@@ -154,7 +154,8 @@ TEST_F(AppSettingsTest, ChecksRefuseOnlyBeyondTheirBounds) {
     service().reply("setAppReg", jsonReply({{"status", 500}, {"msg", "未保存"}}));
     service().reply("setAppUnit", jsonReply({{"status", 500}, {"msg", "未保存"}}));
     for (const Case& c : cases) {
-        open(*c.window, c.opener, {{"open", 1}});
+        // One value of each window: a record that carries none of a window's is no record.
+        open(*c.window, c.opener, {{"open", 1}, {"regType", 1}, {"unitType", 1}});
         set(*c.window, c.element, c.typed);
         const std::size_t before = service().requests().size();
         kit::click(c.window->view().element("oper"));
@@ -194,8 +195,7 @@ TEST_F(AppSettingsTest, AFailedLoadNeverSavesTheLayoutsValues) {
             ASSERT_TRUE(settled());
             EXPECT_EQ(currentToast(), c.toast) << w.saveApi << c.reply;
             EXPECT_TRUE(w.window().isOpen()) << w.saveApi << c.reply;
-            EXPECT_FALSE(kit::isEnabled(w.window().view().element("oper")))
-                << w.saveApi << c.reply;
+            EXPECT_FALSE(kit::isEnabled(w.window().view().element("oper"))) << w.saveApi << c.reply;
             kit::click(w.window().view().element("oper"));
             ASSERT_TRUE(settled());
             EXPECT_EQ(countOf(w.saveApi), 0u) << c.reply;

@@ -1,6 +1,6 @@
 // The edit and add windows of accounts and single codes: the record then its groups before the
 // save may go, the members of each save in order, an account's points with two decimals and a
-// code's as the service wrote them, the record's group kept when its list lacks it, the
+// code's as the service wrote them, the record's group "普通" when its list lacks it, the
 // software -> groups and card types cascade with a late reply, and the default code of a new
 // single code.
 
@@ -416,17 +416,22 @@ TEST_F(AccountWindowsTest, NoSaveUntilTheRecordAndItsGroupsHaveCome) {
     EXPECT_TRUE(requestsOf("setAppUserInfos").empty());
 }
 
-TEST_F(AccountWindowsTest, TheRecordsGroupStaysWhenItsListLacksItOrFails) {
+// A group the software's list lacks has been deleted: "普通" is shown and saved as 0. While the
+// list cannot be had the record's own group stays, never "普通" in its place.
+TEST_F(AccountWindowsTest, TheRecordsGroupIsPlainWhenItsListLacksItAndStaysWhenTheListFails) {
     struct Case {
         const char* name;
         standin::Reply groups;
+        std::int64_t shown;
+        const char* caption;
     };
     const Case cases[] = {
         {"list without the group",
          jsonReply({{"status", 200},
                     {"appid", 7},
-                    {"data", json::array({{{"id", 71}, {"name", "组7"}}})}})},
-        {"list refused", jsonReply({{"status", 500}, {"msg", "查询失败"}})},
+                    {"data", json::array({{{"id", 71}, {"name", "组7"}}})}}),
+         0, "普通"},
+        {"list refused", jsonReply({{"status", 500}, {"msg", "查询失败"}}), 5, "VIP"},
     };
     users.show("user/userSlist");
     for (const Case& c : cases) {
@@ -435,9 +440,9 @@ TEST_F(AccountWindowsTest, TheRecordsGroupStaysWhenItsListLacksItOrFails) {
         users.clickRow(1, "编辑");
         ASSERT_TRUE(ready(userEditWindow())) << c.name;
         const kit::Handle group = el("@userSlistForm:group");
-        EXPECT_EQ(comboSelectedId(group), 5) << c.name;
-        EXPECT_EQ(kit::comboItemText(group, kit::comboSelected(group)), "VIP") << c.name;
-        EXPECT_EQ(userEditWindow().request().getInt64("data.groupid"), 5) << c.name;
+        EXPECT_EQ(comboSelectedId(group), c.shown) << c.name;
+        EXPECT_EQ(kit::comboItemText(group, kit::comboSelected(group)), c.caption) << c.name;
+        EXPECT_EQ(userEditWindow().request().getInt64("data.groupid"), c.shown) << c.name;
         EXPECT_EQ(currentToast(), "") << c.name;
     }
 }
@@ -572,6 +577,43 @@ TEST_F(AccountWindowsTest, ANewCodesListsFollowTheLatestSoftwareChoice) {
     EXPECT_EQ(comboIdAt(cards, 1), 22);
     EXPECT_EQ(comboIdAt(el("@cdkeySlistAdd:group"), 1), 21);
     EXPECT_EQ(comboSelectedId(cards), 0);  // a card type is chosen after every change
+}
+
+// The checks of a new code run in their order, and a number's reading is its own check in its
+// place: a count that is no number never speaks before the software, card type, code or expiry.
+TEST_F(AccountWindowsTest, ANewCodesChecksRunInOrderWithEachNumberInItsPlace) {
+    codes.show("user/cdkeySlist");
+    codes.clickToolbar("add");
+    ASSERT_TRUE(ready(singleCodeAddWindow()));
+    type("@cdkeySlistAdd:tally", "abc");
+    type("@cdkeySlistAdd:open", "5abc");
+    type("@cdkeySlistAdd:cdkey", std::string(31, 'A'));
+    struct Step {
+        std::function<void()> change;  // what the user does before the save
+        const char* message;
+    };
+    const Step steps[] = {
+        {[] {}, "请选择软件."},
+        {[] {
+             kit::sendInput(el("@cdkeySlistAdd:software"), kit::Event::ComboSelected, 2);
+             ASSERT_TRUE(waitFor([] { return comboItemCount(el("@cdkeySlistAdd:cards")) == 2; }));
+         },
+         "请选择卡类."},
+        {[] { comboSelectById(el("@cdkeySlistAdd:cards"), 22); },
+         "请输入长度在32-36之间的单码卡号."},
+        {[] { type("@cdkeySlistAdd:cdkey", std::string(32, 'A')); }, "请输入用户过期时间."},
+        {[] { type("@cdkeySlistAdd:expireTime", "2027-01-01 00:00:00"); },
+         "请输入1-8位的用户点数."},
+        {[] { type("@cdkeySlistAdd:tally", "8"); }, "请输入1-4位的多开数量."},
+        {[] { type("@cdkeySlistAdd:remarks", std::string(401, 'r')); }, "请输入1-4位的多开数量."},
+        {[] { type("@cdkeySlistAdd:open", "5"); }, "请输入长度小于400的用户备注."},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        click("@cdkeySlistAdd:oper");
+        EXPECT_EQ(currentToast(), step.message);
+    }
+    EXPECT_TRUE(requestsOf("addAppCdkeyList").empty());
 }
 
 TEST_F(AccountWindowsTest, ANewCodeStartsFreshIsNormalAndTakesWholePointsOnly) {

@@ -113,6 +113,15 @@ TEST_F(BatchTimeWindowTest, ChecksAtSubmitInOrder) {
         {7, 3, 2, "", "99999999.99", "",
          "确定对软件\"软件甲\"的全部用户执行\"全部点数\": 增加 99999999.99 点?"},
         {7, 3, 2, "", "100000000", points.c_str()},
+        // An amount's reading is its own check, in its place: the software comes first.
+        {0, 0, 2, "abc", "abc", "请选择操作的软件"},
+        {7, 0, 2, "abc", "", "请输入操作的时间数值且必须大于0."},
+        {7, 1, 2, "", "2.5abc", points.c_str()},
+        // Only the amount the scope works on is read: the hidden one may hold anything.
+        {7, 0, 2, "30", "abc", "", "确定对软件\"软件甲\"的全部用户执行\"时间未过期\": 增加 30 天?"},
+        {7, 1, 2, "5abc", "2.5", "",
+         "确定对软件\"软件甲\"的全部用户执行\"点数未过期\": 增加 2.50 点?"},
+        {7, 4, 2, "abc", "abc", "", "确定对软件\"软件甲\"的全部用户执行\"全部解绑\"?"},
     };
     for (const Case& c : cases) {
         pick("@userSlistOvertime:software", c.software);
@@ -131,6 +140,24 @@ TEST_F(BatchTimeWindowTest, ChecksAtSubmitInOrder) {
         EXPECT_EQ(asked().size(), passes ? 1u : 0u) << c.time << " " << c.tally;
     }
     EXPECT_EQ(countOf("setAppUserTime"), 0u);
+}
+
+// "全部解绑" sends whatever the hidden fields hold, after the software check only: an amount
+// that is no number goes as 0.
+TEST_F(BatchTimeWindowTest, UnbindingAllSendsTheHiddenAmountsAsTheyRead) {
+    users.show("user/userSlist");
+    openUserTimeWindow();
+    ASSERT_TRUE(waitFor([] { return userTimeWindow().isReady(); }));
+    pick("@userSlistOvertime:software", 8);
+    type("@userSlistOvertime:time", "abc");
+    type("@userSlistOvertime:tally", "12abc");
+    pick("@userSlistOvertime:scope", 4);
+    setNextConfirmAnswers(
+        {yes("确定对软件\"软件乙\"的全部用户执行\"全部解绑\"?"),
+         yes("将批量修改软件\"软件乙\"的全部用户(\"全部解绑\"),操作后不可恢复,请再次确认!!!")});
+    const ojson sent = nextRequest("setAppUserTime", [] { click("@userSlistOvertime:oper"); });
+    EXPECT_EQ(sent["data"].dump(),
+              R"({"appid":8,"scope":4,"type":0,"timeType":0,"time":0,"tally":0})");
 }
 
 TEST_F(BatchTimeWindowTest, EveryScopeIsAskedTwiceNamingSoftwareScopeAndAmount) {
