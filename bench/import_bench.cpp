@@ -139,7 +139,7 @@ struct Console {
     }
     Console() {
         kd::AppSettings& settings = kd::appSettings();
-        settings.requestDeadline = std::chrono::minutes(10);  // the stand-in takes its time
+        settings.replyDeadline = std::chrono::minutes(10);  // the stand-in takes its time
         kd::bench::scriptReferenceLists(*service);
         service->reply(
             "addAppCardLmport",

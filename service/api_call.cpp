@@ -168,7 +168,7 @@ ApiReply parsedReply(std::string text) {
 
 ApiReply replyOf(std::string_view where, std::string body) {
     cutAtNul(body);
-    if (body == kRequestErrorText || body == kReplyTooLongText) {
+    if (body == kRequestErrorText) {
         return ApiReply{std::move(body)};  // the transport has logged why
     }
     ApiReply reply = parsedReply(std::move(body));
@@ -177,6 +177,15 @@ ApiReply replyOf(std::string_view where, std::string body) {
                            std::to_string(reply.text.size()) + " bytes)");
         reply.text = std::string(kRequestErrorText);
     }
+    return reply;
+}
+
+ApiReply replyOf(std::string_view where, HttpReply exchange) {
+    // A failed exchange (past the reply bound too) has no body.
+    ApiReply reply = replyOf(
+        where, exchange.body.empty() ? std::string(kRequestErrorText) : std::move(exchange.body));
+    reply.requestSent = exchange.requestSent;
+    reply.httpStatus = exchange.status;
     return reply;
 }
 
@@ -192,18 +201,18 @@ void callApi(std::string apiName, std::function<std::string()> writeRequest, Rep
     std::string baseUrl = appSettings().apiBaseUrl;
     std::string secret = signingSecret();
     const std::size_t maxReplyBytes = appSettings().maxReplyBytes;
-    const std::chrono::milliseconds deadline = appSettings().requestDeadline;
+    const std::chrono::milliseconds replyDeadline = appSettings().replyDeadline;
     auto shared = std::make_shared<ReplyRoutine>(std::move(routine));
     const bool started =
         startServiceWorker([apiName = std::move(apiName), writeRequest = std::move(writeRequest),
                             baseUrl = std::move(baseUrl), secret = std::move(secret), maxReplyBytes,
-                            deadline, shared]() mutable {
-            std::string reply;
+                            replyDeadline, shared]() mutable {
+            HttpReply reply;
             try {
-                reply = buildSignedRequest(apiName, writeRequest(), baseUrl, secret, maxReplyBytes,
-                                           deadline);
+                reply = sendSignedRequest(apiName, writeRequest(), baseUrl, secret, maxReplyBytes,
+                                          replyDeadline);
             } catch (const std::exception&) {
-                reply.clear();  // out of memory for a large request: a failed exchange
+                reply = HttpReply{};  // out of memory for a large request: a failed exchange
             }
             writeRequest = nullptr;  // what it holds goes here, not on the UI thread
             handBackReply(*shared, replyOf(apiName, std::move(reply)));

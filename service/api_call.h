@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "service/http_request.h"
 #include "service/json/json_document.h"
 
 namespace kd {
@@ -19,6 +20,10 @@ struct ApiReply {
     std::string text;   // "请求错误" when the exchange failed or the body was no JSON object
     JsonDocument doc;   // the reply when `json`
     bool json = false;  // the text is one JSON object
+    // The whole request went out before the exchange ended: a reply that cannot be read (cut,
+    // late, too long, no JSON) may hide a change the service carried out.
+    bool requestSent = false;
+    int httpStatus = 0;  // the reply's HTTP status; 0 when none came
 };
 
 // Reads a text that is a reply (a cached one, a test's): `json` and `doc` as the road fills them.
@@ -40,6 +45,9 @@ void handBackReply(const ReplyRoutine& routine, ApiReply reply);
 // object (a UTF-8 byte-order mark in front dropped) with its document, "请求错误" for anything
 // else, which takes the network road. `where` names the request in the log.
 ApiReply replyOf(std::string_view where, std::string body);
+// The same for a whole exchange: a failed one (past the reply bound too) reads as "请求错误",
+// and the reply keeps its HTTP status and whether the whole request went out.
+ApiReply replyOf(std::string_view where, HttpReply exchange);
 
 // Sends requestJson (compact JSON text) to the API apiName on a new worker thread and returns
 // at once. The routine is always called once: with the reply, or with "请求错误" when the

@@ -27,8 +27,8 @@ struct AppSettings {
     std::string messageKey = "msg";
     std::string dataKey = "data";
     std::size_t maxReplyBytes = kDefaultMaxReplyBytes;  // a longer reply takes the network road
-    // A reply not finished by then takes the network road.
-    std::chrono::milliseconds requestDeadline = kDefaultRequestDeadline;
+    // A reply not finished this long after its whole request went out takes the network road.
+    std::chrono::milliseconds replyDeadline = kDefaultReplyDeadline;
 
     // Optional [service] keys of config.ini ("" when not set).
     std::string consoleDownloadUrl;     // the console's installer

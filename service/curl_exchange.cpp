@@ -3,8 +3,18 @@
 #include "service/http_text.h"
 #include "service/log.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/sockios.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -28,6 +38,16 @@ struct ReceiveState {
     bool tooLong = false;
     bool sent = false;      // the request has gone out on some connection
     bool answered = false;  // a status line came after it went out
+    // The body's size; whether every byte of the request was handed over once; and the reply's
+    // clock, which starts once the peer has acknowledged all of it.
+    CURL* handle = nullptr;
+    curl_socket_t socket = CURL_SOCKET_BAD;  // the connection the request went out on
+    curl_off_t requestBodySize = 0;
+    bool wholeSent = false;
+    bool replyClockRuns = false;
+    std::chrono::steady_clock::time_point replyClockStart;
+    std::chrono::milliseconds replyDeadline{0};
+    bool late = false;
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -40,16 +60,120 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     return size * count;
 }
 
+// The sockets the transports have open: curl names no connection's socket while a transfer
+// runs, so an exchange finds its own among them by the connection's ports.
+class OpenSockets final {
+public:
+    static OpenSockets& all() {
+        static auto* sockets = new OpenSockets();  // workers may outlive main's statics
+        return *sockets;
+    }
+    void add(curl_socket_t socket) {
+        std::lock_guard lock(m_mutex);
+        m_sockets.push_back(socket);
+    }
+    void remove(curl_socket_t socket) {
+        std::lock_guard lock(m_mutex);
+        std::erase(m_sockets, socket);
+    }
+    // The socket connected from that local port to that remote port (a local port may serve
+    // connections to several peers).
+    curl_socket_t connectedBy(int localPort, int remotePort) {
+        std::lock_guard lock(m_mutex);
+        for (const curl_socket_t socket : m_sockets) {
+            if (portOf(socket, ::getsockname) == localPort &&
+                portOf(socket, ::getpeername) == remotePort) {
+                return socket;
+            }
+        }
+        return CURL_SOCKET_BAD;
+    }
+
+private:
+    static int portOf(curl_socket_t socket, int (*name)(int, sockaddr*, socklen_t*)) {
+        sockaddr_storage address{};
+        socklen_t size = sizeof address;
+        if (name(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            return -1;
+        }
+        return address.ss_family == AF_INET6
+                   ? ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port)
+                   : ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+    }
+
+    std::mutex m_mutex;
+    std::vector<curl_socket_t> m_sockets;
+};
+
+curl_socket_t openSocket(void*, curlsocktype, curl_sockaddr* address) {
+    const curl_socket_t socket =
+        ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket != CURL_SOCKET_BAD) {
+        OpenSockets::all().add(socket);
+    }
+    return socket;
+}
+
+int closeSocket(void*, curl_socket_t socket) {
+    OpenSockets::all().remove(socket);
+    return ::close(socket);
+}
+
 // Runs each time curl is about to send the request on a connection. A second send with no
 // answer in between is curl re-sending on a new connection after the old one died: refused.
-int beforeSend(void* user, char*, char*, int, int) {
+int beforeSend(void* user, char*, char*, int remotePort, int localPort) {
     auto* state = static_cast<ReceiveState*>(user);
     if (state->sent && !state->answered) {
         return CURL_PREREQFUNC_ABORT;
     }
     state->sent = true;
     state->answered = false;
+    state->socket = OpenSockets::all().connectedBy(localPort, remotePort);
     return CURL_PREREQFUNC_OK;
+}
+
+// The request went out on a connection and every byte of its body after its head (curl counts
+// the body bytes it has handed over, those sent with the head included).
+bool wholeRequestOut(const ReceiveState& state, curl_off_t uploaded) {
+    long headBytes = 0;
+    return state.sent && uploaded >= state.requestBodySize &&
+           curl_easy_getinfo(state.handle, CURLINFO_REQUEST_SIZE, &headBytes) == CURLE_OK &&
+           headBytes > 0;
+}
+
+// Bytes still in the connection's send queue: not yet sent, or sent and not yet acknowledged
+// by the peer. Handing the request over is not its arrival: on a slow link the system's send
+// buffer holds megabytes. 0 where it cannot be known.
+long unacknowledgedBytes(curl_socket_t socket) {
+#ifdef __linux__
+    int queued = 0;
+    if (socket != CURL_SOCKET_BAD && ::ioctl(socket, SIOCOUTQ, &queued) == 0) {
+        return queued;
+    }
+#else
+    static_cast<void>(socket);
+#endif
+    return 0;
+}
+
+// Called as data moves, and about once a second while nothing does: starts the reply's clock
+// once the service has the whole request, and ends an exchange whose reply is late.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+    auto* state = static_cast<ReceiveState*>(user);
+    if (!state->wholeSent && wholeRequestOut(*state, uploaded)) {
+        state->wholeSent = true;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (state->wholeSent && !state->replyClockRuns && unacknowledgedBytes(state->socket) == 0) {
+        state->replyClockRuns = true;
+        state->replyClockStart = now;
+    }
+    if (state->replyClockRuns && state->replyDeadline.count() > 0 &&
+        now - state->replyClockStart > state->replyDeadline) {
+        state->late = true;
+        return 1;  // ends the exchange
+    }
+    return 0;
 }
 
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -180,7 +304,8 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, exchange.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, exchange.stallSeconds > 0 ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, exchange.stallSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, exchange.deadlineMilliseconds);
+    // No overall time-out: the reply deadline runs from the end of the request (onProgress).
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 0L);
     if (fresh && exchange.share != nullptr) {
         curl_easy_setopt(curl, CURLOPT_SHARE, exchange.share);
     }
@@ -259,6 +384,14 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
     curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, beforeSend);
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
+    state.handle = curl;
+    state.requestBodySize = sendsBody ? static_cast<curl_off_t>(exchange.body->size()) : 0;
+    state.replyDeadline = std::chrono::milliseconds(exchange.replyDeadlineMilliseconds);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
     std::array<char, CURL_ERROR_SIZE> errorText{};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText.data());
 
@@ -269,7 +402,18 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, static_cast<void*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, static_cast<void*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+    // The counter holds what the last send handed over, also when the exchange failed right
+    // after it, before a progress call saw it.
+    curl_off_t uploaded = 0;
+    if (!state.wholeSent &&
+        curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &uploaded) == CURLE_OK &&
+        wholeRequestOut(state, uploaded)) {
+        state.wholeSent = true;
+    }
+    reply.requestSent = state.wholeSent;
     const std::string where = method + " " + exchange.url;
     if (result != CURLE_OK) {
         statusLine.clear();
@@ -278,6 +422,11 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
             reply.tooLong = true;
             reply.failure =
                 "reply longer than " + std::to_string(exchange.maxReplyBytes) + " bytes";
+        } else if (state.late) {
+            reply.late = true;
+            reply.failure = "no whole reply within " +
+                            std::to_string(exchange.replyDeadlineMilliseconds) +
+                            " ms of the request";
         } else if (result == CURLE_ABORTED_BY_CALLBACK && state.sent && !state.answered) {
             reply.failure = "connection closed without an answer; not sent again";
         } else {

@@ -22,8 +22,9 @@ struct CurlExchange {
     std::string proxy;
     bool followRedirects = true;
     long connectTimeoutSeconds = 0;  // 0: curl's default
-    long stallSeconds = 0;           // no data for this long ends the exchange; 0: never
-    long deadlineMilliseconds = 0;   // the whole exchange ends by then, finished or not; 0: never
+    long stallSeconds = 0;           // no data either way for this long ends the exchange; 0: never
+    // Once the whole request has gone out, its reply must be finished within this; 0: never.
+    long replyDeadlineMilliseconds = 0;
     CURLSH* share = nullptr;
     bool cookieEngine = false;
     std::string proxyUser;
@@ -39,6 +40,7 @@ struct CurlExchange {
 // it again on a new one (a kept connection gone stale looks just like a service that took the
 // request and closed); the exchange then fails instead. Redirects and authentication rounds,
 // which follow an answer, go on as usual. Failures and statuses other than 2xx are logged.
+// The reply tells whether the whole request went out (on any connection), failed or not.
 HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
                           std::vector<std::string>& headerLines);
 

@@ -121,7 +121,7 @@ HttpReply httpRequest(const HttpRequestOptions& options) {
     exchange.maxReplyBytes = options.maxReplyBytes;
     exchange.connectTimeoutSeconds = 30;
     exchange.stallSeconds = 60;
-    exchange.deadlineMilliseconds = static_cast<long>(options.deadline.count());
+    exchange.replyDeadlineMilliseconds = static_cast<long>(options.replyDeadline.count());
     if (options.cookies) {
         exchange.share = SharedState::withoutCookies();
     } else {

@@ -14,9 +14,10 @@ namespace kd {
 // the service, and the parser's memory grows with it.
 inline constexpr std::size_t kDefaultMaxReplyBytes = std::size_t{64} << 20;
 
-// A reply not finished this long after its request began fails like a lost connection: a
-// service that trickles its reply a byte at a time stays under every stall limit.
-inline constexpr std::chrono::milliseconds kDefaultRequestDeadline = std::chrono::seconds(120);
+// A reply not finished this long after the whole request went out fails like a lost connection:
+// a service that trickles its reply a byte at a time stays under every stall limit. The clock
+// starts only once the request is sent, so a large upload that keeps moving is never cut.
+inline constexpr std::chrono::milliseconds kDefaultReplyDeadline = std::chrono::seconds(120);
 
 struct HttpRequestOptions {
     std::string url;
@@ -33,7 +34,7 @@ struct HttpRequestOptions {
     bool defaultHeaders = true;
     bool normalizeHeaderNames = true;
     std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
-    std::chrono::milliseconds deadline = kDefaultRequestDeadline;
+    std::chrono::milliseconds replyDeadline = kDefaultReplyDeadline;
 };
 
 struct HttpReply {
@@ -43,10 +44,16 @@ struct HttpReply {
     int status = 0;            // 0 when no reply came
     std::string failure;       // why no reply came, as the transport says it; "" with a reply
     bool tooLong = false;      // the reply came but passed maxReplyBytes (and was dropped)
+    bool late = false;         // the reply was not finished within the reply deadline
+    // The whole request went out: its headers and every byte of its body were handed to the
+    // connection. A failure after that may hide a request the service has carried out; one
+    // before it cannot (the service acts on a whole request only).
+    bool requestSent = false;
 };
 
-// Time-outs: 30 s to connect, the exchange ends when no data moves for 60 s, and at the
-// options' deadline whatever moves.
+// Time-outs: 30 s to connect; the exchange ends when no data moves either way for 60 s, and
+// when its reply has not finished within the options' reply deadline of the moment the whole
+// request went out. An upload that keeps moving has no limit of its own.
 HttpReply httpRequest(const HttpRequestOptions& options);
 
 // The method's name; numbers out of range count as GET.

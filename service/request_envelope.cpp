@@ -73,12 +73,23 @@ std::string apiUrl(std::string_view apiName) {
 std::string buildSignedRequest(std::string_view apiName, std::string requestJson) {
     return buildSignedRequest(apiName, std::move(requestJson), appSettings().apiBaseUrl,
                               signingSecret(), appSettings().maxReplyBytes,
-                              appSettings().requestDeadline);
+                              appSettings().replyDeadline);
 }
 
 std::string buildSignedRequest(std::string_view apiName, std::string requestJson,
                                std::string_view apiBaseUrl, std::string_view secret,
-                               std::size_t maxReplyBytes, std::chrono::milliseconds deadline) {
+                               std::size_t maxReplyBytes, std::chrono::milliseconds replyDeadline) {
+    HttpReply reply = sendSignedRequest(apiName, std::move(requestJson), apiBaseUrl, secret,
+                                        maxReplyBytes, replyDeadline);
+    if (reply.body.empty()) {
+        return std::string(kRequestErrorText);
+    }
+    return std::move(reply.body);
+}
+
+HttpReply sendSignedRequest(std::string_view apiName, std::string requestJson,
+                            std::string_view apiBaseUrl, std::string_view secret,
+                            std::size_t maxReplyBytes, std::chrono::milliseconds replyDeadline) {
     const auto timestamp = std::stoll(timestampText());
     HttpRequestOptions options;
     options.url = std::string(apiBaseUrl) + "user/" + std::string(apiName);
@@ -86,15 +97,8 @@ std::string buildSignedRequest(std::string_view apiName, std::string requestJson
     options.bodyText = requestEnvelopeText(requestJson, newGuidText(), timestamp, secret);
     std::string().swap(requestJson);
     options.maxReplyBytes = maxReplyBytes;
-    options.deadline = deadline;
-    HttpReply reply = httpRequest(options);
-    if (reply.tooLong) {
-        return std::string(kReplyTooLongText);
-    }
-    if (reply.body.empty()) {
-        return std::string(kRequestErrorText);
-    }
-    return std::move(reply.body);
+    options.replyDeadline = replyDeadline;
+    return httpRequest(options);
 }
 
 }  // namespace kd

@@ -14,10 +14,6 @@ namespace kd {
 // The text a failed or empty exchange turns into; not JSON, so reply routines show their
 // network message.
 inline constexpr std::string_view kRequestErrorText = "请求错误";
-// The text a reply past the reply bound turns into: the service answered, so it may have done
-// what was asked. Not JSON either: a routine that does not tell it apart shows its network
-// message.
-inline constexpr std::string_view kReplyTooLongText = "回复过长";
 
 // Unix time in whole seconds, as decimal text.
 std::string timestampText();
@@ -38,11 +34,18 @@ std::string apiUrl(std::string_view apiName);
 // text is let go once it is in the envelope: a large one is not held twice while it goes out.
 std::string buildSignedRequest(std::string_view apiName, std::string requestJson);
 
-// The same with the base URL, secret, reply limit and deadline given (the API call copies them
-// on the UI thread).
+// The same with the base URL, secret, reply limit and reply deadline given.
 std::string buildSignedRequest(std::string_view apiName, std::string requestJson,
                                std::string_view apiBaseUrl, std::string_view secret,
                                std::size_t maxReplyBytes = kDefaultMaxReplyBytes,
-                               std::chrono::milliseconds deadline = kDefaultRequestDeadline);
+                               std::chrono::milliseconds replyDeadline = kDefaultReplyDeadline);
+
+// Signs and posts the request as buildSignedRequest does, and gives the whole exchange: the
+// body as it came (empty on failure), its HTTP status, and whether the whole request went out
+// (the API call copies the settings on the UI thread).
+HttpReply sendSignedRequest(std::string_view apiName, std::string requestJson,
+                            std::string_view apiBaseUrl, std::string_view secret,
+                            std::size_t maxReplyBytes = kDefaultMaxReplyBytes,
+                            std::chrono::milliseconds replyDeadline = kDefaultReplyDeadline);
 
 }  // namespace kd

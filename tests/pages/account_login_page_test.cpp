@@ -2,6 +2,7 @@
 // refused and failed replies, the remember box and the captcha picture.
 #include <string>
 
+#include "app/main_menu.h"
 #include "app/session_end.h"
 #include "pages/account/captcha.h"
 #include "pages/account/login_page.h"
@@ -221,7 +222,7 @@ TEST_F(AccountLoginPageTest, AnEndedSessionReplyShowsTheLoginPageAgain) {
 // A reply that trickles a byte at a time never stalls long enough for the transport to give up:
 // the deadline ends it as a failed request, and the page takes the next attempt.
 TEST_F(AccountLoginPageTest, AReplyStillTricklingAtTheDeadlineIsAFailedRequest) {
-    appSettings().requestDeadline = std::chrono::milliseconds(300);
+    appSettings().replyDeadline = std::chrono::milliseconds(300);
     service().reply("login",
                     jsonReply({{"status", -1}, {"msg", std::string(100000, 'x')}}).trickling());
     showLogin();
@@ -266,6 +267,52 @@ TEST_F(AccountLoginPageTest, LoggingOutWhileARequestRunsLeavesAUsableLoginPage) 
     kit::processEvents();
     EXPECT_NE(shownToast().text, "来自上一个会话");
     EXPECT_TRUE(kit::isLive(loginPageRoot()));
+
+    service().reply("login", jsonReply({{"status", -1}, {"msg", "密码错误"}}));
+    fillLogin("kestrel", "s3cret-1", "ab12");
+    click("@login:login");
+    waitForRecord("login", 2);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(shownToast().text, "密码错误");
+}
+
+// A page's reply that trickles past the reply deadline ends as a failed request, and the
+// console stays usable: the main menu logs out, and the login page takes the next login.
+TEST_F(AccountLoginPageTest, ATricklingPageReplyEndsAndTheMainMenuLogsOut) {
+    service().reply("login", jsonReply({{"status", 200},
+                                        {"msg", "登录成功"},
+                                        {"data", {{"user", "kestrel"}, {"token", "tok-9"}}}}));
+    showLogin();
+    fillLogin("kestrel", "s3cret-1", "ab12");
+    click("@login:login");
+    ASSERT_TRUE(waitFor([] { return kit::isLive(backFrameRoot()); }));
+    ASSERT_TRUE(waitIdle());
+
+    appSettings().replyDeadline = std::chrono::milliseconds(300);
+    service().reply("getAppList",
+                    jsonReply({{"status", 200}, {"msg", std::string(100000, 'x')}}).trickling());
+    ViewSlot page("softAppSlist");
+    ASSERT_TRUE(page.open("@back:body"));
+    bool answered = false;
+    ASSERT_TRUE(
+        page.send("getAppList", sessionRequest(), [&answered](ViewReply&) { answered = true; }));
+    waitForRecord("getAppList");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(shownToast().text, "当前网络异常,请稍后再试.");
+    EXPECT_FALSE(answered);
+
+    kit::onEvent(el("@main:mainSet"), kit::Event::ButtonClick, onMainMenu);
+    click("@main:mainSet");
+    const kit::Handle panel = kit::byName("@layerMore:div");
+    for (int i = 0; i < kit::childCount(panel); ++i) {
+        if (kit::text(kit::childAt(panel, i)) == "退出登录") {
+            kit::click(kit::childAt(panel, i));
+            break;
+        }
+    }
+    ASSERT_TRUE(waitFor([] { return kit::isLive(loginPageRoot()); }));
+    EXPECT_EQ(session().token, "");
+    EXPECT_FALSE(kit::isLive(backFrameRoot()));
 
     service().reply("login", jsonReply({{"status", -1}, {"msg", "密码错误"}}));
     fillLogin("kestrel", "s3cret-1", "ab12");

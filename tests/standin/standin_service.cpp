@@ -137,7 +137,11 @@ bool splitForm(const std::string& contentType, const std::string& body,
 // content type in place of the form type the console sends.
 class RecordingStream final : public httplib::Stream {
 public:
-    explicit RecordingStream(int sock) : m_sock(sock) {}
+    // How much more of a body may be read now: (api, body bytes read, bytes wanted) -> bytes
+    // allowed; it may wait, and 0 cuts the connection.
+    using ReadingGate = std::function<std::size_t(const std::string&, std::size_t, std::size_t)>;
+
+    RecordingStream(int sock, ReadingGate gate) : m_sock(sock), m_gate(std::move(gate)) {}
 
     bool is_readable() const override { return !m_pending.empty() || waitFor(POLLIN, 5000); }
     bool is_writable() const override { return !m_dead && waitFor(POLLOUT, 5000); }
@@ -145,16 +149,28 @@ public:
         if (m_dead) {
             return -1;
         }
+        if (m_gate && m_consumed >= m_headBytes) {
+            size = m_gate(m_api, m_consumed - m_headBytes, size);
+            if (size == 0) {
+                kill();
+                return -1;
+            }
+        }
         if (!m_pending.empty()) {
             const std::size_t n = std::min(size, m_pending.size());
             std::copy_n(m_pending.data(), n, ptr);
             m_pending.erase(0, n);
+            m_consumed += n;
             return static_cast<ssize_t>(n);
         }
         if (!waitFor(POLLIN, 5000)) {
             return -1;
         }
-        return ::recv(m_sock, ptr, size, 0);
+        const ssize_t n = ::recv(m_sock, ptr, size, 0);
+        if (n > 0) {
+            m_consumed += static_cast<std::size_t>(n);
+        }
+        return n;
     }
     ssize_t write(const char* ptr, std::size_t size) override {
         if (m_dead) {
@@ -202,6 +218,9 @@ public:
             }
         }
         m_pending = head + data.substr(end);
+        m_headBytes = head.size() + 4;
+        m_consumed = 0;
+        m_api = apiOfHead(m_head);
         return true;
     }
     const std::string& headerBlock() const { return m_head; }
@@ -215,9 +234,32 @@ private:
         pollfd fd{m_sock, events, 0};
         return ::poll(&fd, 1, ms) > 0;
     }
+    // The name a request is recorded under, from its request line: "/user/<api>" gives <api>,
+    // "/echo/<name>" and "/upload/<name>" keep their first segment.
+    static std::string apiOfHead(const std::string& head) {
+        const auto start = head.find(' ');
+        if (start == std::string::npos) {
+            return {};
+        }
+        std::string path =
+            head.substr(start + 1, head.find_first_of(" ?\r\n", start + 1) - start - 1);
+        if (const auto scheme = path.find("://"); scheme != std::string::npos) {
+            const auto slash = path.find('/', scheme + 3);
+            path = slash == std::string::npos ? std::string() : path.substr(slash);
+        }
+        if (path.rfind("/user/", 0) == 0) {
+            return path.substr(6);
+        }
+        return path.empty() ? path : path.substr(1);
+    }
+
     int m_sock;
+    ReadingGate m_gate;
     std::string m_head;
     std::string m_pending;
+    std::string m_api;
+    std::size_t m_headBytes = 0;
+    std::size_t m_consumed = 0;  // bytes handed to httplib since the head was read
     bool m_dead = false;
 };
 
@@ -233,12 +275,15 @@ void waitUntilListening(const httplib::Server& server) {
 }
 
 class RecordingServer final : public httplib::Server {
+public:
+    RecordingStream::ReadingGate readingGate;
+
 private:
     bool process_and_close_socket(socket_t sock) override {
         // Replies go out in several writes: without this, Nagle and delayed ACKs stall each one.
         const int on = 1;
         ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        RecordingStream stream(sock);
+        RecordingStream stream(sock, readingGate);
         t_stream = &stream;
         for (int count = 5; count > 0; --count) {
             // Keep-alive: wait for the next request while the server runs.
@@ -398,6 +443,9 @@ public:
         : m_secret(std::move(secret)), m_fixturesDir(std::move(fixturesDir)) {}
 
     int start(int port) {
+        m_server.readingGate = [this](const std::string& api, std::size_t read, std::size_t want) {
+            return readingAllowance(api, read, want);
+        };
         m_server.set_keep_alive_max_count(100);
         // Room for a request the console sends under a raised request bound (a large import).
         m_server.set_payload_max_length(std::size_t{512} << 20);
@@ -474,8 +522,37 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_held.erase(api);
+            m_readingRules.erase(api);
         }
         m_wake.notify_all();
+    }
+    void holdReading(const std::string& api, std::size_t afterBytes, bool cut) {
+        std::lock_guard lock(m_mutex);
+        m_readingRules[api] = ReadingRule{afterBytes, cut};
+    }
+    std::size_t heldReadings(const std::string& api) const {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_readingWaits.find(api);
+        return it == m_readingWaits.end() ? 0 : it->second;
+    }
+
+    // The reading rule of the API: up to its byte count, then a wait for release (or the cut).
+    std::size_t readingAllowance(const std::string& api, std::size_t read, std::size_t want) {
+        std::unique_lock lock(m_mutex);
+        const auto rule = m_readingRules.find(api);
+        if (rule == m_readingRules.end()) {
+            return want;
+        }
+        if (read < rule->second.afterBytes) {
+            return std::min(want, rule->second.afterBytes - read);
+        }
+        if (rule->second.cut) {
+            return 0;
+        }
+        ++m_readingWaits[api];
+        m_wake.wait(lock, [&] { return m_stopping || m_readingRules.count(api) == 0; });
+        --m_readingWaits[api];
+        return m_stopping ? 0 : want;
     }
     std::size_t heldReplies(const std::string& api) const {
         std::lock_guard lock(m_mutex);
@@ -808,6 +885,12 @@ private:
     bool m_stopping = false;
     std::map<std::string, Script> m_scripts;
     std::set<std::string> m_held;
+    struct ReadingRule {
+        std::size_t afterBytes = 0;
+        bool cut = false;
+    };
+    std::map<std::string, ReadingRule> m_readingRules;
+    std::map<std::string, std::size_t> m_readingWaits;
     std::map<std::string, std::size_t> m_waiting;
     std::vector<RecordedRequest> m_requests;
     std::string m_captchaCookie;
@@ -839,6 +922,18 @@ void StandinService::replyWith(const std::string& apiName, Script script) {
 }
 void StandinService::hold(const std::string& apiName) {
     m_impl->hold(apiName);
+}
+
+void StandinService::holdReading(const std::string& apiName, std::size_t afterBytes) {
+    m_impl->holdReading(apiName, afterBytes, false);
+}
+
+void StandinService::cutReading(const std::string& apiName, std::size_t afterBytes) {
+    m_impl->holdReading(apiName, afterBytes, true);
+}
+
+std::size_t StandinService::heldReadings(const std::string& apiName) const {
+    return m_impl->heldReadings(apiName);
 }
 void StandinService::release(const std::string& apiName) {
     m_impl->release(apiName);

@@ -123,8 +123,15 @@ public:
     // Replies of the API wait, from now on, until release(apiName) (or stop): a test makes a
     // reply late exactly when it wants instead of guessing a delay.
     void hold(const std::string& apiName);
-    // Lets every waiting reply of the API go, and the later ones at once.
+    // Lets every waiting reply (and held reading) of the API go, and the later ones at once.
     void release(const std::string& apiName);
+    // The API's requests are read only up to `afterBytes` of their body until release(apiName):
+    // a service that takes an upload slowly (the client's send queue fills and stays full).
+    void holdReading(const std::string& apiName, std::size_t afterBytes);
+    // The same, but there the connection is closed: the request never reaches the service.
+    void cutReading(const std::string& apiName, std::size_t afterBytes);
+    // Requests of the API whose reading waits now.
+    std::size_t heldReadings(const std::string& apiName) const;
     // Replies of the API waiting now.
     std::size_t heldReplies(const std::string& apiName) const;
 

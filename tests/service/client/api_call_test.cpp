@@ -38,6 +38,7 @@ protected:
         signingSecret() = kSecret;
     }
     void TearDown() override {
+        appSettings().replyDeadline = kDefaultReplyDeadline;
         appSettings().apiBaseUrl.clear();
         signingSecret().clear();
     }
@@ -255,6 +256,71 @@ TEST_F(ApiCall, ARefusedConnectionReachesTheRoutineAsRequestError) {
     const auto replies = m_log.waitFor(1);
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].text, "请求错误");
+}
+
+// The routine learns whether the whole request went out and the reply's HTTP status, also
+// when the reply cannot be read: a change the service may have made is told apart from one
+// that never reached it.
+TEST_F(ApiCall, TheRoutineLearnsWhetherTheRequestWentOut) {
+    appSettings().replyDeadline = std::chrono::milliseconds(300);
+    m_service.reply("dropped", Reply::dropped());
+    m_service.reply("gateway", Reply::text("<html>502</html>").status(502));
+    m_service.reply("late", Reply::text("{}").after(std::chrono::seconds(60)));
+    m_service.reply("answered", Reply::text(R"({"status":200,"msg":"ok"})"));
+    struct Case {
+        const char* api;
+        bool sent;
+        int httpStatus;
+        bool json;
+    };
+    const Case cases[] = {{"dropped", true, 0, false},
+                          {"gateway", true, 502, false},
+                          {"late", true, 0, false},
+                          {"answered", true, 200, true}};
+    m_ui.post([&] {
+        for (const Case& c : cases) {
+            callApi(c.api, "{}", m_log.routine(c.api));
+        }
+    });
+    std::map<std::string, testing::ReplyLog::Entry> byTag;
+    for (auto& reply : m_log.waitFor(std::size(cases))) {
+        byTag[reply.tag] = reply;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.api);
+        EXPECT_EQ(byTag[c.api].requestSent, c.sent);
+        EXPECT_EQ(byTag[c.api].httpStatus, c.httpStatus);
+        EXPECT_EQ(byTag[c.api].json, c.json);
+    }
+
+    appSettings().apiBaseUrl = "http://127.0.0.1:" + std::to_string(testing::refusedPort()) + "/";
+    m_ui.post([&] { callApi("getAppList", "{}", m_log.routine("refused")); });
+    const auto replies = m_log.waitFor(std::size(cases) + 1);
+    ASSERT_EQ(replies.size(), std::size(cases) + 1);
+    EXPECT_EQ(replies.back().text, "请求错误");
+    EXPECT_FALSE(replies.back().requestSent);
+}
+
+// An import the service reads slowly stays on its way long past the reply deadline of the
+// settings; its reply still arrives.
+TEST_F(ApiCall, AnUploadTheServiceReadsSlowlyGetsItsReply) {
+    appSettings().replyDeadline = std::chrono::milliseconds(300);
+    m_service.holdReading("addAppCardLmport", 64 * 1024);
+    m_service.reply("addAppCardLmport", Reply::text(R"({"status":200,"msg":"导入成功"})"));
+    const std::string request = R"({"info":")" + std::string(1024 * 1024, 'k') + R"("})";
+    m_ui.post([&] { callApi("addAppCardLmport", request, m_log.routine("import")); });
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (m_service.heldReadings("addAppCardLmport") == 0 &&
+           std::chrono::steady_clock::now() < ceiling) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(m_service.heldReadings("addAppCardLmport"), 1u);
+    // Past the deadline and the transport's next look at it (about once a second).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    m_service.release("addAppCardLmport");
+    const auto replies = m_log.waitFor(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].doc.getText("msg"), "导入成功");
 }
 
 TEST_F(ApiCall, CaptchaCookieGoesWithTheLogin) {

@@ -109,7 +109,7 @@ public:
         return [this, tag](ApiReply reply) {
             std::lock_guard lock(m_mutex);
             m_entries.push_back({tag, std::move(reply.text), reply.json, std::move(reply.doc),
-                                 std::this_thread::get_id()});
+                                 std::this_thread::get_id(), reply.requestSent, reply.httpStatus});
             m_changed.notify_all();
         };
     }
@@ -119,6 +119,8 @@ public:
         bool json = false;
         JsonDocument doc;  // as read on the worker
         std::thread::id thread;
+        bool requestSent = false;
+        int httpStatus = 0;
     };
     std::vector<Entry> waitFor(std::size_t count,
                                std::chrono::milliseconds limit = std::chrono::seconds(20)) {

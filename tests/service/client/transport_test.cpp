@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 namespace kd {
 namespace {
@@ -231,6 +232,81 @@ TEST_F(Transport, RepliesAreBounded) {
         second.maxReplyBytes = kLimit;
         EXPECT_EQ(winHttpRequest(second).body, "") << path;
     }
+}
+
+// A failed exchange tells whether the whole request went out: before that the service cannot
+// have acted on it, after it it may have. A reply late or trickling past the reply deadline is
+// cut; the deadline runs from the end of the request.
+TEST_F(Transport, AFailureTellsWhetherTheWholeRequestWentOut) {
+    constexpr auto kDeadline = std::chrono::milliseconds(300);
+    const std::string large(8 * 1024 * 1024, 'u');  // more than the connection can take unread
+    m_service.cutReading("echo/cut", 1024);
+    m_service.reply("echo/dropped", Reply::dropped());
+    m_service.reply("echo/late", Reply::text("late").after(std::chrono::seconds(60)));
+    m_service.reply("echo/trickling", Reply::text(std::string(100000, 't')).trickling());
+    m_service.reply("echo/long", Reply::text(std::string(5000, 'l')));
+    m_service.reply("echo/answered", Reply::text("done"));
+    struct Case {
+        const char* name;
+        std::string url;
+        const std::string* body;
+        bool sent;
+        bool late;
+        std::string reply;
+    };
+    const std::string small = "request";
+    const Case cases[] = {
+        {"refused", "http://127.0.0.1:" + std::to_string(testing::refusedPort()) + "/x", &small,
+         false, false, ""},
+        {"cut while the request is read", url("echo/cut"), &large, false, false, ""},
+        {"closed without a reply", url("echo/dropped"), &small, true, false, ""},
+        {"late", url("echo/late"), &small, true, true, ""},
+        {"trickling", url("echo/trickling"), &small, true, true, ""},
+        {"too long", url("echo/long"), &small, true, false, ""},
+        {"answered", url("echo/answered"), &large, true, false, "done"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequestOptions options;
+        options.url = c.url;
+        options.method = 1;
+        options.bodyText = *c.body;
+        options.replyDeadline = kDeadline;
+        options.maxReplyBytes = 4096;
+        const HttpReply reply = httpRequest(options);
+        EXPECT_EQ(reply.requestSent, c.sent);
+        EXPECT_EQ(reply.late, c.late) << reply.failure;
+        EXPECT_EQ(reply.body, c.reply);
+    }
+}
+
+// A service that takes a large request slowly: the upload stays on its way well past the reply
+// deadline, and its reply is read.
+TEST_F(Transport, AnUploadStillMovingIsNotCut) {
+    constexpr auto kDeadline = std::chrono::milliseconds(300);
+    m_service.holdReading("echo/slow", 64 * 1024);
+    m_service.reply("echo/slow", Reply::text("taken"));
+    HttpReply reply;
+    std::thread upload([&] {
+        HttpRequestOptions options;
+        options.url = url("echo/slow");
+        options.method = 1;
+        options.bodyText = std::string(2 * 1024 * 1024, 'u');
+        options.replyDeadline = kDeadline;
+        reply = httpRequest(options);
+    });
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (m_service.heldReadings("echo/slow") == 0 && std::chrono::steady_clock::now() < ceiling) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(m_service.heldReadings("echo/slow"), 1u);
+    // Past the deadline and the transport's next look at it (about once a second).
+    std::this_thread::sleep_for(kDeadline * 5);
+    m_service.release("echo/slow");
+    upload.join();
+    EXPECT_EQ(reply.body, "taken") << reply.failure;
+    EXPECT_TRUE(reply.requestSent);
+    EXPECT_FALSE(reply.late);
 }
 
 TEST_F(Transport, RedirectsAreFollowedUnlessSwitchedOff) {
