@@ -182,7 +182,13 @@ void submitPlanPurchase() {
     JsonDocument request = sessionRequest();
     request.setInt64("data.id", choice.plan);
     request.setInt("data.time", choice.term);
-    planView().send("addHomepack", request, onPlanPurchaseReply);
+    planView().send(
+        "addHomepack", request, onPlanPurchaseReply,
+        {.unsure = UnsureChange{
+             .notice = "套餐可能已经购买,请在主页或\"消费记录\"中查看,勿重复购买.", .settle = [] {
+                 loadHomeInfo();
+                 closePlanWindow();
+             }}});
 }
 
 void onPlanWindowClick(kit::Handle element) {

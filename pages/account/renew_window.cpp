@@ -44,7 +44,11 @@ void submitRenew() {
     JsonDocument request = sessionRequest();
     request.setInt("data.type", type);
     request.setNumber("data.money", amount);
-    view.send("addHomeRenew", request, onRenewReply);
+    // Every try makes a recharge order of its own.
+    view.send(
+        "addHomeRenew", request, onRenewReply,
+        {.unsure = UnsureChange{.notice = "充值订单可能已经创建,请到\"充值记录\"中查看,勿重复创建.",
+                                .settle = closeRenewWindow}});
 }
 
 void onRenewWindowClick(kit::Handle element) {

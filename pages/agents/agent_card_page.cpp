@@ -72,10 +72,15 @@ FormWindow& cardAddForm() {
              .kind = FieldKind::int64,
              .notNumber = std::string(kAgentCardCountText)},
             {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine}};
-        spec.modes = {{.name = "add", .api = "addAgnetCardList"}};
+        spec.modes = {
+            {.name = "add",
+             .api = "addAgnetCardList",
+             .unsureNotice = "充值卡可能已经生成,请到\"代理商充值卡\"中查看,勿重复生成."}};
         spec.onSaved = [](FormWindow&, ViewReply& reply) {
             agentCardListPage().reloadWhenIdle();
-            showCardKeysText(reply.doc.getText("data"));
+            if (reply.ok) {  // not after a creation whose reply was lost
+                showCardKeysText(reply.doc.getText("data"));
+            }
         };
         return spec;
     }());

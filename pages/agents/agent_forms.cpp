@@ -66,7 +66,9 @@ FormWindow& addForm() {
         spec.layout = "agentSlistForm";
         spec.file = "agentSlistAdd";
         spec.fields = agentFormFields(AgentForm::add);
-        spec.modes = {{.name = "add", .api = "addAppAgentList"}};
+        spec.modes = {{.name = "add",
+                       .api = "addAppAgentList",
+                       .unsureNotice = "代理商可能已经添加,请到\"代理商列表\"中查看,勿重复添加."}};
         spec.prepare = [](FormWindow&, JsonDocument& request) {
             return asMessage(checkAgentForm(request, AgentForm::add));
         };
@@ -93,7 +95,11 @@ FormWindow& balanceForm() {
              .kind = FieldKind::twoDecimals,
              .notNumber = std::string(kAgentBalanceRangeText)},
             {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine}};
-        spec.modes = {{.name = "balance", .api = "setAppAgentPrice"}};
+        spec.modes = {
+            {.name = "balance",
+             .api = "setAppAgentPrice",
+             .unsureNotice = "代理余额可能已经变动,请到\"代理商列表\"或该代理的\"交易记录\"中查看,"
+                             "勿重复充值."}};
         spec.onOpened = [](FormWindow& opened) {
             opened.view().setText("name", opened.opening().getText("name"));
             opened.view().setText("balance", opened.opening().getText("balance"));

@@ -157,10 +157,7 @@ FormSpec cardKeyAddSpec() {
         {.element = "pay", .path = "data.pay", .kind = FieldKind::check},
         {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine},
     };
-    spec.modes = {{.name = "add", .api = "addAppCardList"}};
-    // A batch of keys can pass the reply bound although the service created it: another try
-    // would create a second batch.
-    spec.overBoundText = kCardKeysMayExistText;
+    spec.modes = {{.name = "add", .api = "addAppCardList", .unsureNotice = kCardKeysMayExistText}};
     spec.onOpened = [](FormWindow& form) {
         addSoftware().bind(form.view());
         form.fillCombo(addSoftware());
@@ -179,7 +176,9 @@ FormSpec cardKeyAddSpec() {
         return std::nullopt;
     };
     spec.onSaved = [](FormWindow&, ViewReply& reply) {
-        showCardKeysText(reply.doc.getText("data"));
+        if (reply.ok) {
+            showCardKeysText(reply.doc.getText("data"));
+        }
         cardKeyPage().reloadWhenIdle();
     };
     spec.onRefused = [](FormWindow&, ViewReply& reply) {
@@ -212,6 +211,7 @@ ImportSpec cardKeyImportSpec() {
     spec.storeSoftware = true;
     spec.cardTypes = true;
     spec.list = cardKeyPage;
+    spec.unsureNotice = "卡密可能已经导入,请到\"卡密列表\"中查看,勿重复导入.";
     return spec;
 }
 

@@ -121,7 +121,9 @@ FormSpec cardTypeFormSpec() {
          .from = "remarks"},
     };
     spec.modes = {
-        {.name = "add", .api = "addAppCardsList"},
+        {.name = "add",
+         .api = "addAppCardsList",
+         .unsureNotice = "卡类可能已经创建,请到\"卡类列表\"中查看,勿重复创建."},
         {.name = "edit", .title = "编辑卡类", .operCaption = "保存", .api = "setAppCardsList"}};
     spec.onOpened = [](FormWindow& form) {
         const ViewSlot& view = form.view();

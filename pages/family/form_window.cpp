@@ -445,7 +445,16 @@ bool FormWindow::save() {
     if (m_spec.confirm && !m_spec.confirm(*this, doc)) {
         return false;
     }
-    SendOptions options{.overBoundText = m_spec.overBoundText};
+    SendOptions options;
+    if (!spec->unsureNotice.empty()) {
+        options.unsure = UnsureChange{.notice = spec->unsureNotice, .settle = [this] {
+                                          ViewReply unread;
+                                          if (m_spec.onSaved) {
+                                              m_spec.onSaved(*this, unread);
+                                          }
+                                          close();
+                                      }};
+    }
     if (m_spec.onRefused) {
         options.failure = FailureToast::handler;
     }

@@ -95,6 +95,10 @@ struct FormMode {
     std::string operCaption;  // "oper" caption; "" keeps the layout's
     std::string api;          // the save; "" for a window that only shows (it has no "oper")
     std::vector<FormLoad> loads;
+    // A save whose repeat would create records or move money twice: the notice for a reply
+    // lost after the request went out (what may have been done, where to look; UnsureChange).
+    // The form then closes and onSaved runs with nothing read. Empty: the usual failure.
+    std::string_view unsureNotice;
 };
 
 struct FormSpec {
@@ -116,14 +120,13 @@ struct FormSpec {
     // asks. False (declined, or the form went away meanwhile) sends nothing.
     std::function<bool(FormWindow& form, const JsonDocument& request)> confirm;
     // Success of a save, before the form closes (as a rule: the owner list's reloadWhenIdle).
+    // Also after a save that may have been carried out (see FormMode::unsureNotice): then
+    // reply.ok is false and nothing of the reply was read.
     std::function<void(FormWindow& form, ViewReply& reply)> onSaved;
     // A save refused by the service, while the form is open: true when it has shown what the
     // status calls for (a message in the confirmation layer, another window); false leaves
     // the reply's message as a toast. Without it the message is the toast.
     std::function<bool(FormWindow& form, ViewReply& reply)> onRefused;
-    // A save whose reply passed the reply bound may have been carried out: this is shown
-    // instead of the network message (see SendOptions).
-    std::string_view overBoundText;
     // False: a successful save leaves the form open (the message is still shown).
     bool closeOnSave = true;
     // Runs when an open form closes, however it closes (its buttons, a save, a new opening):

@@ -218,7 +218,11 @@ bool ImportWindow::upload() {
         [head = request.toJson(), text = m_text, line = m_spec.line] {
             return importRequestText(head, *text, line);
         },
-        [this](ViewReply& reply) { onImported(reply); });
+        [this](ViewReply& reply) { onImported(reply); },
+        {.unsure = UnsureChange{.notice = m_spec.unsureNotice, .settle = [this] {
+                                    m_spec.list().reloadWhenIdle();
+                                    close();
+                                }}});
 }
 
 void ImportWindow::onImported(ViewReply& reply) {

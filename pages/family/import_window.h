@@ -53,6 +53,9 @@ struct ImportSpec {
     bool storeSoftware = false;
     bool cardTypes = false;
     std::function<ListView&()> list;  // reloaded after an import
+    // A second upload of the same file would import it twice: the notice for a reply lost
+    // after the request went out (UnsureChange); the window then closes and the list reloads.
+    std::string_view unsureNotice;
 };
 
 class ImportWindow final {

@@ -8,7 +8,6 @@
 #include "app/session_end.h"
 #include "service/api_call.h"
 #include "service/app_settings.h"
-#include "service/request_envelope.h"
 #include "ui/element_basics.h"
 #include "ui/layers.h"
 #include "ui/row_data.h"
@@ -77,6 +76,14 @@ ViewSlot::ViewSlot(std::string layout, std::string file)
       m_opening(std::make_shared<Opening>()) {}
 
 namespace {
+
+// The reply of a request that went out whole could not be read (an HTTP error status counts,
+// whatever its body): the service may have carried it out.
+bool replyLostAfterSending(const ApiReply& reply) {
+    const bool httpError =
+        reply.httpStatus != 0 && (reply.httpStatus < 200 || reply.httpStatus > 299);
+    return reply.requestSent && (!reply.json || httpError);
+}
 
 // The views opened over "@main:body": the windows of the session (and the pages of "main",
 // which the navigation to the login page shows anew or leaves anyway).
@@ -267,8 +274,11 @@ bool ViewSlot::send(std::string_view api, std::function<std::string()> writeRequ
                 if (!alive()) {
                     return;
                 }
-                if (!options.overBoundText.empty() && replyRead.text == kReplyTooLongText) {
-                    showTips(options.overBoundText);
+                if (options.unsure && replyLostAfterSending(replyRead)) {
+                    if (options.unsure->settle) {
+                        options.unsure->settle();
+                    }
+                    confirmLayer(options.unsure->notice, true);
                     return;
                 }
                 ViewReply reply;

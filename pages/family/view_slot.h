@@ -17,6 +17,7 @@
 #include "app/reply_status.h"
 #include "kit/kit.h"
 #include "service/amount_text.h"
+#include "service/api_call.h"
 #include "service/json/json_document.h"
 #include "ui/link_hand_over.h"
 
@@ -56,14 +57,24 @@ enum class FailureToast {
               // JSON reaches the routine as a failure too (ok false, status 0)
 };
 
+// A request whose repeat would create records or move money twice (a creation, an import, a
+// purchase, a balance change). Once the whole request has gone out, a reply that cannot be read
+// (cut, late, past the reply bound, no JSON, an HTTP error status) may hide a change the service
+// made: `settle` runs (the window closes, its list reloads) and `notice` (what may have been
+// done and where to look) waits in the confirmation layer, so that the same click cannot send
+// it again before it has been seen. A failure before the request went out is the usual one.
+struct UnsureChange {
+    std::string_view notice;
+    std::function<void()> settle;
+};
+
 struct SendOptions {
     bool loading = true;          // open (and own) the loading layer; busy: nothing is sent
     kit::Handle loadingOver = 0;  // the layer's parent; 0: "@main:body"
     FailureToast failure = FailureToast::shown;
-    // Shown instead of the network message for a reply past the reply bound (a change the
-    // service may have made although its reply was dropped); empty: the network message.
-    std::string_view overBoundText;
+    std::optional<UnsureChange> unsure;
 };
+
 
 class ViewSlot final {
 public:

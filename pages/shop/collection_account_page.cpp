@@ -103,7 +103,9 @@ FormSpec accountFormSpec() {
         remarksField(),
     };
     spec.modes = {
-        {.name = "add", .api = "addPayMentList"},
+        {.name = "add",
+         .api = "addPayMentList",
+         .unsureNotice = "收款账户可能已经添加,请到\"收款配置\"中查看,勿重复添加."},
         {.name = "edit", .title = "编辑收款码", .operCaption = "编辑", .api = "setPayMentList"}};
     spec.onOpened = [](FormWindow& f) { bindPaymentCodeButtons(f.view()); };
     spec.onSaved = [](FormWindow&, ViewReply&) { collectionAccountPage().reloadWhenIdle(); };

@@ -91,7 +91,9 @@ FormSpec fixedFormSpec() {
         remarksField(),
     };
     spec.modes = {
-        {.name = "add", .api = "addPayCodeList"},
+        {.name = "add",
+         .api = "addPayCodeList",
+         .unsureNotice = "固码可能已经添加,请到\"固码配置\"中查看,勿重复添加."},
         {.name = "edit", .title = "编辑固码", .operCaption = "编辑", .api = "setPayCodeList"}};
     spec.onOpened = [](FormWindow& f) { bindPaymentCodeButtons(f.view()); };
     spec.onSaved = [](FormWindow&, ViewReply&) { fixedCodeWindow().reloadWhenIdle(); };

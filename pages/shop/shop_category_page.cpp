@@ -78,7 +78,9 @@ FormSpec categoryFormSpec() {
         remarksField(),
     };
     spec.modes = {
-        {.name = "add", .api = "addMallClassList"},
+        {.name = "add",
+         .api = "addMallClassList",
+         .unsureNotice = "分类可能已经添加,请到\"分类列表\"中查看,勿重复添加."},
         {.name = "edit", .title = "编辑分类", .operCaption = "编辑", .api = "setMallClassList"}};
     spec.onSaved = [](FormWindow&, ViewReply&) { shopCategoryPage().reloadWhenIdle(); };
     return spec;

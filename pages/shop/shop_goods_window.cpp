@@ -145,7 +145,9 @@ FormSpec goodsFormSpec() {
         remarksField(),
     };
     spec.modes = {
-        {.name = "add", .api = "addMallGoodsList"},
+        {.name = "add",
+         .api = "addMallGoodsList",
+         .unsureNotice = "商品可能已经添加,请到\"商品配置\"中查看,勿重复添加."},
         {.name = "edit", .title = "编辑商品", .operCaption = "编辑", .api = "setMallGoodsList"}};
     spec.onSaved = [](FormWindow&, ViewReply&) { shopGoodsWindow().reloadWhenIdle(); };
     return spec;

@@ -108,7 +108,8 @@ FormSpec addWindowSpec() {
     };
     spec.modes = {{.name = "add",
                    .api = "addAppAlgoList",
-                   .loads = {{.api = "getAppAlgoGroup", .onLoaded = fillChoices}}}};
+                   .loads = {{.api = "getAppAlgoGroup", .onLoaded = fillChoices}},
+                   .unsureNotice = "算法绑定可能已经添加,请到\"接口算法\"中查看,勿重复添加."}};
     spec.onOpened = [](FormWindow& form) {
         for (const auto& [name, caption] :
              {std::pair{"software", "请选择软件"}, std::pair{"inlet", "全局有效"},

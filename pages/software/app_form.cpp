@@ -44,7 +44,11 @@ FormSpec appFormSpec() {
          .check = bytesBetween(0, 500, "请输入长度小于500的软件数据.")},
     };
     spec.modes = {
-        {.name = "add", .title = "创建软件", .operCaption = "创建", .api = "addAppList"},
+        {.name = "add",
+         .title = "创建软件",
+         .operCaption = "创建",
+         .api = "addAppList",
+         .unsureNotice = "软件可能已经创建,请到\"软件列表\"中查看,勿重复创建."},
         {.name = "edit",
          .title = "编辑软件",
          .operCaption = "编辑",

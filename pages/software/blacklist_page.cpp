@@ -66,12 +66,15 @@ FormSpec blacklistFormSpec() {
          .from = "remarks",
          .check = bytesBetween(0, 256, "请输入长度小于256的备注.")},
     };
-    spec.modes = {
-        {.name = "add", .title = "添加黑名单数据", .operCaption = "添加", .api = "addAppBlackList"},
-        {.name = "edit",
-         .title = "编辑黑名单数据",
-         .operCaption = "编辑",
-         .api = "setAppBlackList"}};
+    spec.modes = {{.name = "add",
+                   .title = "添加黑名单数据",
+                   .operCaption = "添加",
+                   .api = "addAppBlackList",
+                   .unsureNotice = "黑名单数据可能已经添加,请到\"黑名单列表\"中查看,勿重复添加."},
+                  {.name = "edit",
+                   .title = "编辑黑名单数据",
+                   .operCaption = "编辑",
+                   .api = "setAppBlackList"}};
     spec.onOpened = [](FormWindow& form) {
         const ViewSlot& view = form.view();
         const kit::Handle type = view.element("type");

@@ -178,7 +178,9 @@ FormSpec referralFormSpec() {
          .check = lastPointsThenSomethingGranted()},
     };
     spec.modes = {
-        {.name = "add", .api = "addAppReferralList"},
+        {.name = "add",
+         .api = "addAppReferralList",
+         .unsureNotice = "推荐奖励可能已经添加,请到\"推荐列表\"中查看,勿重复添加."},
         {.name = "edit", .title = "编辑推荐", .operCaption = "编辑", .api = "setAppReferralList"}};
     spec.onOpened = [](FormWindow& form) {
         const ViewSlot& view = form.view();

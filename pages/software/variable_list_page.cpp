@@ -73,7 +73,9 @@ FormSpec variableFormSpec() {
          .check = bytesBetween(0, 200, "请输入长度小于200的备注.")},
     };
     spec.modes = {
-        {.name = "add", .api = "addAppVariableList"},
+        {.name = "add",
+         .api = "addAppVariableList",
+         .unsureNotice = "变量可能已经添加,请到\"变量列表\"中查看,勿重复添加."},
         {.name = "edit", .title = "编辑变量", .operCaption = "编辑", .api = "setAppVariableList"}};
     spec.onOpened = [](FormWindow& form) {
         ReferenceCombo& software = chosenSoftwareQuiet();

@@ -167,7 +167,11 @@ FormSpec versionFormSpec() {
     spec.modes = {
         {.name = "update", .title = "更新设置", .operCaption = "修改", .api = "setAppVersionUp"},
         {.name = "edit", .title = "编辑版本", .operCaption = "修改", .api = "setAppVersionList"},
-        {.name = "add", .title = "添加版本", .operCaption = "添加", .api = "addAppVersionList"},
+        {.name = "add",
+         .title = "添加版本",
+         .operCaption = "添加",
+         .api = "addAppVersionList",
+         .unsureNotice = "版本可能已经添加,请到\"版本列表\"中查看,勿重复添加."},
     };
     spec.onOpened = [](FormWindow& form) {
         const ViewSlot& view = form.view();

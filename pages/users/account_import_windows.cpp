@@ -66,6 +66,7 @@ ImportSpec userImportSpec() {
     spec.api = "addAppUserLmport";
     spec.choices = {{.element = "software", .key = "appid", .missing = "请选择软件."}};
     spec.list = userListPage;
+    spec.unsureNotice = "用户可能已经导入,请到\"用户列表\"中查看,勿重复导入.";
     return spec;
 }
 
@@ -80,6 +81,7 @@ ImportSpec singleCodeImportSpec() {
                     {.element = "cards", .key = "cardsid", .missing = "请选择卡类."}};
     spec.cardTypes = true;
     spec.list = singleCodeListPage;
+    spec.unsureNotice = "单码可能已经导入,请到\"单码列表\"中查看,勿重复导入.";
     return spec;
 }
 

@@ -50,6 +50,8 @@ struct BatchValues {
     std::string api;
     std::string records;  // "用户" or "单码", in the questions
     ListPage& (*list)();
+    // Time or points added again on a second try.
+    std::string_view unsureNotice;
 };
 
 // The two questions: the software, the scope and the amount, each time.
@@ -189,7 +191,7 @@ FormSpec batchSpec(BatchValues values) {
          .kind = FieldKind::real,
          .notNumber = batchTallyRangeText()},
     };
-    spec.modes = {{.name = "batch", .api = values.api}};
+    spec.modes = {{.name = "batch", .api = values.api, .unsureNotice = values.unsureNotice}};
     spec.onOpened = prepareBatchWindow;
     spec.prepare = [](FormWindow&, JsonDocument& request) { return batchProblem(request); };
     spec.confirm = [values](FormWindow& form, const JsonDocument& request) {
@@ -255,12 +257,14 @@ std::string batchTallyTextOnLeave(std::string_view text) {
 }
 
 FormWindow& userTimeWindow() {
-    static FormWindow form(batchSpec({"setAppUserTime", "全部用户", userListPage}));
+    static FormWindow form(batchSpec({"setAppUserTime", "全部用户", userListPage,
+                                      "批量操作可能已经完成,请到\"用户列表\"中查看,勿重复操作."}));
     return form;
 }
 
 FormWindow& singleCodeTimeWindow() {
-    static FormWindow form(batchSpec({"setAppCdkeyTime", "全部单码", singleCodeListPage}));
+    static FormWindow form(batchSpec({"setAppCdkeyTime", "全部单码", singleCodeListPage,
+                                      "批量操作可能已经完成,请到\"单码列表\"中查看,勿重复操作."}));
     return form;
 }
 

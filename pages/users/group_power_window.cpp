@@ -75,7 +75,9 @@ FormSpec groupPowerFormSpec() {
          .from = "remarks"},
     };
     spec.modes = {
-        {.name = "add", .api = "addAppUserGroupPower"},
+        {.name = "add",
+         .api = "addAppUserGroupPower",
+         .unsureNotice = "权限可能已经添加,请到\"权限列表\"中查看,勿重复添加."},
         {.name = "edit", .title = "编辑权限", .operCaption = "编辑", .api = "setAppUserGroupPower"},
     };
     spec.prepare = [](FormWindow&, JsonDocument& request) { return groupPowerProblem(request); };

@@ -61,7 +61,9 @@ FormSpec singleCodeAddSpec() {
         {.element = "expireTime", .path = "data.expireTime"},
         {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine},
     };
-    spec.modes = {{.name = "add", .api = "addAppCdkeyList"}};
+    spec.modes = {{.name = "add",
+                   .api = "addAppCdkeyList",
+                   .unsureNotice = "单码可能已经添加,请到\"单码列表\"中查看,勿重复添加."}};
     spec.onOpened = [](FormWindow& form) {
         const ViewSlot& view = form.view();
         bindDateLayer(view.element("expireTime"));

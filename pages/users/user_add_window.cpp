@@ -41,7 +41,9 @@ FormSpec userAddSpec() {
         {.element = "expireTime", .path = "data.expireTime"},
         {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine},
     };
-    spec.modes = {{.name = "add", .api = "addAppUserList"}};
+    spec.modes = {{.name = "add",
+                   .api = "addAppUserList",
+                   .unsureNotice = "用户可能已经添加,请到\"用户列表\"中查看,勿重复添加."}};
     spec.onOpened = [](FormWindow& form) {
         const ViewSlot& view = form.view();
         bindDateLayer(view.element("expireTime"));

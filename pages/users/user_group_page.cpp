@@ -95,7 +95,9 @@ FormSpec userGroupFormSpec() {
          .kind = FieldKind::multiLine,
          .from = "remarks"},
     };
-    spec.modes = {{.name = "add", .api = "addAppUserGroupList"},
+    spec.modes = {{.name = "add",
+                   .api = "addAppUserGroupList",
+                   .unsureNotice = "用户组可能已经创建,请到\"用户组列表\"中查看,勿重复创建."},
                   {.name = "edit",
                    .title = "编辑用户组",
                    .operCaption = "编辑",

@@ -469,8 +469,10 @@ TEST_F(AccountRenewTest, ASecondClickWhileSendingSendsNothing) {
 }
 
 // The service took the order and closed without a word, on a connection the page's earlier
-// requests left open: the order is not sent a second time, and the user hears of the network.
-TEST_F(AccountRenewTest, ADroppedRenewalIsSentOnceAndShowsTheNetworkToast) {
+// requests left open: the order is not sent a second time, the notice says that it may exist
+// and where to look, and the window has closed. An order that never reached the service keeps
+// the network toast and the window.
+TEST_F(AccountRenewTest, ALostRenewalReplyIsSentOnceAndSaysTheOrderMayExist) {
     auto calls = std::make_shared<std::atomic<int>>(0);
     service().replyWith("addHomeRenew", [calls](const standin::RecordedRequest&) {
         return ++*calls == 1 ? standin::Reply::dropped()
@@ -479,11 +481,20 @@ TEST_F(AccountRenewTest, ADroppedRenewalIsSentOnceAndShowsTheNetworkToast) {
     homePage().show();
     ASSERT_TRUE(waitIdle());
     openRenewWindow();
+    setNextConfirmAnswers({notice("充值订单可能已经创建,请到\"充值记录\"中查看,勿重复创建.")});
     kit::click(el("oper"));
+    waitForRecord("addHomeRenew");
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(currentToast(), "当前网络异常,请稍后再试.");
     EXPECT_EQ(requestsOf("addHomeRenew").size(), 1u);
     EXPECT_TRUE(openedUrls().empty());
+    EXPECT_EQ(kit::findByName("@homeRenew:oper"), 0);
+
+    appSettings().apiBaseUrl = "http://127.0.0.1:1/";
+    openRenewWindow();
+    kit::click(el("oper"));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([] { return waitForServiceWorkers(std::chrono::milliseconds(0)); }));
+    EXPECT_EQ(currentToast(), "当前网络异常,请稍后再试.");
     EXPECT_NE(el("oper"), 0);  // the window stays for another try
 }
 
@@ -626,20 +637,34 @@ TEST_F(AccountPlanTest, PurchaseAnsweredNeedsRechargeOpensTheRenewalWindow) {
     EXPECT_EQ(kit::findByName("@homePack:oper"), 0);
 }
 
-TEST_F(AccountPlanTest, APurchaseRefreshesTheSummary) {
-    scriptPlans(1);
-    scriptPrices();
-    service().reply("addHomepack", jsonReply({{"status", 200}, {"msg", "购买成功"}}));
-    showHome();
-    openPlanWindow();
-    waitForRequest("getHomePrice");
-    ASSERT_TRUE(waitIdle());
-    kit::click(el("checkClause"));
-    kit::click(el("oper"));
-    waitForRequest("addHomepack");
-    waitForRequest("getHomeInfo", 2);
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(kit::findByName("@homePack:oper"), 0);
+// A purchase, and one whose reply comes too late (it may have been made: the notice says where
+// to look), both refresh the summary and close the window, so the same click buys nothing more.
+TEST_F(AccountPlanTest, APurchaseRefreshesTheSummaryAlsoWhenItsReplyIsLate) {
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "late" : "answered");
+        scriptPlans(1);
+        scriptPrices();
+        service().reply("addHomepack", jsonReply({{"status", 200}, {"msg", "购买成功"}}));
+        showHome();
+        openPlanWindow();
+        waitForRequest("getHomePrice", late ? 2 : 1);
+        ASSERT_TRUE(waitIdle());
+        kit::click(el("checkClause"));
+        if (late) {
+            appSettings().replyDeadline = std::chrono::milliseconds(300);
+            hold("addHomepack");
+            setNextConfirmAnswers(
+                {notice("套餐可能已经购买,请在主页或\"消费记录\"中查看,勿重复购买.")});
+        }
+        const std::size_t summaries = countOf("getHomeInfo");
+        kit::click(el("oper"));
+        waitForRecord("addHomepack", late ? 2 : 1);
+        waitForRequest("getHomeInfo", summaries + 1);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(kit::findByName("@homePack:oper"), 0);
+        EXPECT_EQ(countOf("addHomepack"), late ? 2u : 1u);
+    }
+    release("addHomepack");
 }
 
 // "buy" is off until the checked plan and term have their price: a failed price buys nothing.

@@ -33,6 +33,28 @@ protected:
         type("@login:pwd", pwd);
         type("@login:code", code);
     }
+
+    // Logs in as "kestrel" and waits for the back office.
+    void logIn() {
+        service().reply("login", jsonReply({{"status", 200},
+                                            {"msg", "登录成功"},
+                                            {"data", {{"user", "kestrel"}, {"token", "tok-9"}}}}));
+        showLogin();
+        fillLogin("kestrel", "s3cret-1", "ab12");
+        click("@login:login");
+        ASSERT_TRUE(waitFor([] { return kit::isLive(backFrameRoot()); }));
+        ASSERT_TRUE(waitIdle());
+    }
+
+    // The login page takes the next attempt (the nth login request) and shows its answer.
+    void expectTheNextLoginAnswered(std::size_t nth) {
+        service().reply("login", jsonReply({{"status", -1}, {"msg", "密码错误"}}));
+        fillLogin("kestrel", "s3cret-1", "ab12");
+        click("@login:login");
+        waitForRecord("login", nth);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(shownToast().text, "密码错误");
+    }
 };
 
 TEST_F(AccountLoginPageTest, TheRoadFromTheLoginPageToTheBackOffice) {
@@ -243,14 +265,7 @@ TEST_F(AccountLoginPageTest, AReplyStillTricklingAtTheDeadlineIsAFailedRequest) 
 // Logging out while a page's request is on its way leaves a login page that sends; the late
 // reply is dropped and leaves the login's own loading layer alone.
 TEST_F(AccountLoginPageTest, LoggingOutWhileARequestRunsLeavesAUsableLoginPage) {
-    service().reply("login", jsonReply({{"status", 200},
-                                        {"msg", "登录成功"},
-                                        {"data", {{"user", "kestrel"}, {"token", "tok-9"}}}}));
-    showLogin();
-    fillLogin("kestrel", "s3cret-1", "ab12");
-    click("@login:login");
-    ASSERT_TRUE(waitFor([] { return kit::isLive(backFrameRoot()); }));
-    ASSERT_TRUE(waitIdle());
+    logIn();
 
     ViewSlot page("softAppSlist");
     ASSERT_TRUE(page.open("@back:body"));
@@ -267,26 +282,13 @@ TEST_F(AccountLoginPageTest, LoggingOutWhileARequestRunsLeavesAUsableLoginPage) 
     kit::processEvents();
     EXPECT_NE(shownToast().text, "来自上一个会话");
     EXPECT_TRUE(kit::isLive(loginPageRoot()));
-
-    service().reply("login", jsonReply({{"status", -1}, {"msg", "密码错误"}}));
-    fillLogin("kestrel", "s3cret-1", "ab12");
-    click("@login:login");
-    waitForRecord("login", 2);
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(shownToast().text, "密码错误");
+    expectTheNextLoginAnswered(2);
 }
 
 // A page's reply that trickles past the reply deadline ends as a failed request, and the
 // console stays usable: the main menu logs out, and the login page takes the next login.
 TEST_F(AccountLoginPageTest, ATricklingPageReplyEndsAndTheMainMenuLogsOut) {
-    service().reply("login", jsonReply({{"status", 200},
-                                        {"msg", "登录成功"},
-                                        {"data", {{"user", "kestrel"}, {"token", "tok-9"}}}}));
-    showLogin();
-    fillLogin("kestrel", "s3cret-1", "ab12");
-    click("@login:login");
-    ASSERT_TRUE(waitFor([] { return kit::isLive(backFrameRoot()); }));
-    ASSERT_TRUE(waitIdle());
+    logIn();
 
     appSettings().replyDeadline = std::chrono::milliseconds(300);
     service().reply("getAppList",
@@ -313,13 +315,7 @@ TEST_F(AccountLoginPageTest, ATricklingPageReplyEndsAndTheMainMenuLogsOut) {
     ASSERT_TRUE(waitFor([] { return kit::isLive(loginPageRoot()); }));
     EXPECT_EQ(session().token, "");
     EXPECT_FALSE(kit::isLive(backFrameRoot()));
-
-    service().reply("login", jsonReply({{"status", -1}, {"msg", "密码错误"}}));
-    fillLogin("kestrel", "s3cret-1", "ab12");
-    click("@login:login");
-    waitForRecord("login", 2);
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(shownToast().text, "密码错误");
+    expectTheNextLoginAnswered(2);
 }
 
 TEST_F(AccountLoginPageTest, ASecondClickWhileTheRequestRunsSendsNothing) {

@@ -6,6 +6,7 @@
 
 #include "pages/cards/card_key_pages.h"
 #include "pages/cards/card_log_pages.h"
+#include "service/app_settings.h"
 #include "tests/tour/tour.h"
 #include "ui/date_layer.h"
 #include "ui/open_file_dialog.h"
@@ -130,6 +131,22 @@ const Area kCardSteps(
                      click("@cardSlistAdd:oper");
                  },
              .close = clickOut("@cardSlistData:out")},
+            {.name = "cards-keys-created-reply-lost",
+             .show =
+                 [] {
+                     // The keys' reply passes a bound made small for the picture: they may
+                     // exist, and the notice says where to look.
+                     openCardKeyAddWindow();
+                     waitReplies();
+                     pick("@cardSlistAdd:software", 1);
+                     waitReplies();
+                     pick("@cardSlistAdd:cards", 2);
+                     type("@cardSlistAdd:count", "5");
+                     appSettings().maxReplyBytes = 64;  // copied as the request goes
+                     click("@cardSlistAdd:oper");
+                     appSettings().maxReplyBytes = kDefaultMaxReplyBytes;
+                     waitReplies();  // the notice is pictured while it waits
+                 }},
             {.name = "cards-keys-import", .show = [] { click("@cardSlist:lmport"); }},
             {.name = "cards-keys-import-bad-file",
              .show = chooseImportFile,

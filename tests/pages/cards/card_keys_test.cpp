@@ -257,34 +257,46 @@ TEST_F(CardKeyCreationTest, RefusalsNeedingTheLayerOrARechargeKeepTheWindow) {
     closeRenewWindow();
 }
 
-// A batch whose reply passes the reply bound was most likely created: the message says so and
-// points to the creation records; other replies that fail stay the network failure.
-TEST_F(CardKeyCreationTest, AReplyPastTheReplyBoundSaysTheKeysMayExist) {
-    appSettings().maxReplyBytes = 4096;
-    chooseSoftware(5);
-    comboSelectById(field("cards"), 51);
-    struct Case {
-        standin::Reply reply;
-        std::string_view toast;
+// A batch whose reply is lost once the request went out (past the reply bound, its length
+// announced or not, or an error page) may have been created: the notice points to the creation
+// records and the window closes. A batch that never reached the service keeps the network
+// message and the window, for another try.
+TEST_F(CardKeyCreationTest, ALostReplySaysTheKeysMayExist) {
+    const std::string overBound =
+        jsonReply({{"status", 200}, {"msg", "生成成功"}, {"data", std::string(8000, 'K')}}).body;
+    const standin::Reply lost[] = {
+        standin::Reply::text(overBound),
+        standin::Reply::text(overBound).inChunks(),
+        standin::Reply::text("<html>bad gateway</html>").status(502),
     };
-    const Case cases[] = {
-        {jsonReply({{"status", 200}, {"msg", "生成成功"}, {"data", std::string(8000, 'K')}}),
-         kCardKeysMayExistText},
-        {jsonReply({{"status", 200}, {"msg", "生成成功"}, {"data", std::string(8000, 'K')}})
-             .inChunks(),
-         kCardKeysMayExistText},
-        {standin::Reply::text("<html>bad gateway</html>"), "当前网络异常,请稍后再试."},
-    };
-    for (const Case& c : cases) {
+    for (const standin::Reply& reply : lost) {
+        if (!cardKeyAddForm().isOpen()) {
+            openCardKeyAddWindow();
+            ASSERT_TRUE(waitFor([] { return cardKeyAddForm().isReady(); }));
+        }
+        chooseSoftware(5);
+        comboSelectById(field("cards"), 51);
+        appSettings().maxReplyBytes = 4096;
+        setNextConfirmAnswers({notice(std::string(kCardKeysMayExistText))});
         nextRequest("addAppCardList", [&] {
-            service().reply("addAppCardList", c.reply);
+            service().reply("addAppCardList", reply);
             kit::click(field("oper"));
         });
         ASSERT_TRUE(waitIdle());
-        EXPECT_EQ(currentToast(), c.toast);
+        appSettings().maxReplyBytes = kDefaultMaxReplyBytes;
+        EXPECT_FALSE(cardKeyAddForm().isOpen());
         EXPECT_FALSE(cardKeysTextShown());
-        dismissToast();
     }
+
+    openCardKeyAddWindow();
+    ASSERT_TRUE(waitFor([] { return cardKeyAddForm().isReady(); }));
+    chooseSoftware(5);
+    comboSelectById(field("cards"), 51);
+    appSettings().apiBaseUrl = "http://127.0.0.1:1/";
+    kit::click(field("oper"));
+    ASSERT_TRUE(waitFor([] { return currentToast() == "当前网络异常,请稍后再试."; }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(cardKeyAddForm().isOpen());
 }
 
 TEST_F(CardKeyCreationTest, CardTypesAreOnlyEverThoseOfTheChosenSoftware) {

@@ -4,6 +4,7 @@
 // with typed values. A member of the wrong type, a missing or an extra one fails the case.
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -705,6 +706,136 @@ std::string caseName(const ::testing::TestParamInfo<DriveCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, FormRequestsTest, ::testing::ValuesIn(kCases), caseName);
+
+// How a reply is lost once the whole request has gone out.
+enum class Lost { cut, late, garbled, tooLong, gatewayError };
+
+// Every request whose repeat would create records or move money twice, with the notice that
+// says where to look when its reply is lost, and one way of losing it (each way comes round).
+struct UnsureCase {
+    const char* drive;  // the case of kCases that drives it
+    const char* notice;
+    Lost lost;
+    bool asksBeforeSending = false;  // the case's answers are the save's questions
+};
+
+const UnsureCase kUnsureCases[] = {
+    {"SoftwareAdd", "软件可能已经创建,请到\"软件列表\"中查看,勿重复创建.", Lost::cut},
+    {"VersionAdd", "版本可能已经添加,请到\"版本列表\"中查看,勿重复添加.", Lost::late},
+    {"VariableAdd", "变量可能已经添加,请到\"变量列表\"中查看,勿重复添加.", Lost::garbled},
+    {"ReferralAdd", "推荐奖励可能已经添加,请到\"推荐列表\"中查看,勿重复添加.", Lost::tooLong},
+    {"BlacklistAdd", "黑名单数据可能已经添加,请到\"黑名单列表\"中查看,勿重复添加.",
+     Lost::gatewayError},
+    {"AlgorithmBindingAdd", "算法绑定可能已经添加,请到\"接口算法\"中查看,勿重复添加.", Lost::cut},
+    {"CardTypeAdd", "卡类可能已经创建,请到\"卡类列表\"中查看,勿重复创建.", Lost::late},
+    {"CardKeyCreate", "卡密可能已经生成,请到\"卡密添加记录\"中查看,勿重复生成.", Lost::garbled},
+    {"CardKeyImport", "卡密可能已经导入,请到\"卡密列表\"中查看,勿重复导入.", Lost::tooLong},
+    {"UserAdd", "用户可能已经添加,请到\"用户列表\"中查看,勿重复添加.", Lost::gatewayError},
+    {"SingleCodeAdd", "单码可能已经添加,请到\"单码列表\"中查看,勿重复添加.", Lost::cut},
+    {"UserImport", "用户可能已经导入,请到\"用户列表\"中查看,勿重复导入.", Lost::late},
+    {"SingleCodeImport", "单码可能已经导入,请到\"单码列表\"中查看,勿重复导入.", Lost::garbled},
+    {"UsersTime", "批量操作可能已经完成,请到\"用户列表\"中查看,勿重复操作.", Lost::tooLong, true},
+    {"SingleCodesTime", "批量操作可能已经完成,请到\"单码列表\"中查看,勿重复操作.",
+     Lost::gatewayError, true},
+    {"UserGroupAdd", "用户组可能已经创建,请到\"用户组列表\"中查看,勿重复创建.", Lost::cut},
+    {"GroupPowerAdd", "权限可能已经添加,请到\"权限列表\"中查看,勿重复添加.", Lost::late},
+    {"AgentAdd", "代理商可能已经添加,请到\"代理商列表\"中查看,勿重复添加.", Lost::garbled},
+    {"AgentBalance",
+     "代理余额可能已经变动,请到\"代理商列表\"或该代理的\"交易记录\"中查看,勿重复充值.",
+     Lost::tooLong},
+    {"AgentCardAdd", "充值卡可能已经生成,请到\"代理商充值卡\"中查看,勿重复生成.",
+     Lost::gatewayError},
+    {"CategoryAdd", "分类可能已经添加,请到\"分类列表\"中查看,勿重复添加.", Lost::cut},
+    {"GoodsAdd", "商品可能已经添加,请到\"商品配置\"中查看,勿重复添加.", Lost::late},
+    {"AccountAdd", "收款账户可能已经添加,请到\"收款配置\"中查看,勿重复添加.", Lost::garbled},
+    {"FixedCodeAdd", "固码可能已经添加,请到\"固码配置\"中查看,勿重复添加.", Lost::tooLong},
+};
+
+const UnsureCase& unsureCaseOf(const DriveCase& c) {
+    for (const UnsureCase& u : kUnsureCases) {
+        if (std::string_view(u.drive) == c.name) {
+            return u;
+        }
+    }
+    throw std::logic_error(std::string("no unsure case ") + c.name);
+}
+
+std::vector<DriveCase> unsureDriveCases() {
+    std::vector<DriveCase> cases;
+    for (const UnsureCase& u : kUnsureCases) {
+        for (const DriveCase& c : kCases) {
+            if (std::string_view(c.name) == u.drive) {
+                cases.push_back(c);
+            }
+        }
+    }
+    return cases;
+}
+
+class LostReplyTest : public FormRequestsTest {
+protected:
+    void TearDown() override {
+        release(GetParam().api);
+        FormRequestsTest::TearDown();
+    }
+};
+
+// Once the whole request has gone out, a reply cut, late, garbled, past the bound or an error
+// page may hide the change: the notice says where to look, the window closes and its list
+// reloads, so the same click cannot send the request again.
+TEST_P(LostReplyTest, ALostReplyAfterSendingSaysWhereToLookAndSendsNothingMore) {
+    const DriveCase& c = GetParam();
+    const UnsureCase& u = unsureCaseOf(c);
+    showList(c.list);
+    runOpener();
+    enter(c.form, c.typed);
+    const std::string oper = std::string("@") + c.form + ":" + c.saveButton;
+    ASSERT_NE(kit::findByName(oper), kit::Handle{0});
+
+    switch (u.lost) {
+        case Lost::cut:
+            service().reply(c.api, standin::Reply::dropped());
+            break;
+        case Lost::late:
+            appSettings().replyDeadline = std::chrono::milliseconds(300);
+            hold(c.api);
+            break;
+        case Lost::garbled:
+            service().reply(c.api, standin::Reply::text(R"({"status":200,"msg":"ok"}<br>)"));
+            break;
+        case Lost::tooLong:
+            appSettings().maxReplyBytes = 4096;
+            service().reply(c.api, jsonReply({{"status", 200}, {"msg", std::string(8000, 'x')}}));
+            break;
+        case Lost::gatewayError:
+            service().reply(
+                c.api,
+                standin::Reply::text("<html>502 Bad Gateway</html>").status(502).type("text/html"));
+            break;
+    }
+    const std::string listApi = registeredList(c.list)->view->spec().api;
+    const std::size_t listLoads = countOf(listApi);
+    std::vector<ConfirmAnswer> answers =
+        u.asksBeforeSending ? c.answers : std::vector<ConfirmAnswer>{};
+    answers.push_back(notice(u.notice));
+    setNextConfirmAnswers(answers);
+    click(oper);
+    waitForRecord(c.api);
+    ASSERT_TRUE(waitFor([] { return !isLoading(); }, std::chrono::seconds(20)));
+    settleAll();
+    appSettings().maxReplyBytes = kDefaultMaxReplyBytes;
+
+    EXPECT_EQ(kit::findByName(oper), kit::Handle{0}) << "the window stays open for another try";
+    EXPECT_GT(countOf(listApi), listLoads) << "the list is not reloaded";
+    if (const kit::Handle again = kit::findByName(oper); again != 0) {
+        kit::click(again);
+        settleAll();
+    }
+    EXPECT_EQ(countOf(c.api), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnsureChanges, LostReplyTest, ::testing::ValuesIn(unsureDriveCases()),
+                         caseName);
 
 }  // namespace
 }  // namespace kd::testing
