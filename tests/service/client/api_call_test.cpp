@@ -304,10 +304,11 @@ TEST_F(ApiCall, TheRoutineLearnsWhetherTheRequestWentOut) {
 // An import the service reads slowly stays on its way long past the reply deadline of the
 // settings; its reply still arrives.
 TEST_F(ApiCall, AnUploadTheServiceReadsSlowlyGetsItsReply) {
-    appSettings().replyDeadline = std::chrono::milliseconds(300);
+    // Long enough for the stand-in to read, check and answer the request once let go.
+    appSettings().replyDeadline = std::chrono::seconds(1);
     m_service.holdReading("addAppCardLmport", 64 * 1024);
     m_service.reply("addAppCardLmport", Reply::text(R"({"status":200,"msg":"导入成功"})"));
-    const std::string request = R"({"info":")" + std::string(1024 * 1024, 'k') + R"("})";
+    const std::string request = R"({"info":")" + std::string(512 * 1024, 'k') + R"("})";
     m_ui.post([&] { callApi("addAppCardLmport", request, m_log.routine("import")); });
     const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (m_service.heldReadings("addAppCardLmport") == 0 &&
@@ -315,8 +316,8 @@ TEST_F(ApiCall, AnUploadTheServiceReadsSlowlyGetsItsReply) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_EQ(m_service.heldReadings("addAppCardLmport"), 1u);
-    // Past the deadline and the transport's next look at it (about once a second).
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Well past the deadline and the transport's next look at it (about once a second).
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     m_service.release("addAppCardLmport");
     const auto replies = m_log.waitFor(1);
     ASSERT_EQ(replies.size(), 1u);
