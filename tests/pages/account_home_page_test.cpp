@@ -659,6 +659,8 @@ TEST_F(AccountPlanTest, APurchaseRefreshesTheSummaryAlsoWhenItsReplyIsLate) {
         const std::size_t summaries = countOf("getHomeInfo");
         kit::click(el("oper"));
         waitForRecord("addHomepack", late ? 2 : 1);
+        // The short deadline was for the purchase only, not for the summary's reload.
+        appSettings().replyDeadline = kDefaultReplyDeadline;
         waitForRequest("getHomeInfo", summaries + 1);
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(kit::findByName("@homePack:oper"), 0);

@@ -251,6 +251,8 @@ TEST_F(AccountLoginPageTest, AReplyStillTricklingAtTheDeadlineIsAFailedRequest) 
     fillLogin("kestrel", "s3cret-1", "ab12");
     click("@login:login");
     waitForRecord("login");
+    // The next attempt's answer must not depend on how fast a busy machine gives it.
+    appSettings().replyDeadline = kDefaultReplyDeadline;
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(shownToast().text, "当前网络异常,请稍后再试.");
     EXPECT_TRUE(kit::isLive(loginPageRoot()));
@@ -299,6 +301,7 @@ TEST_F(AccountLoginPageTest, ATricklingPageReplyEndsAndTheMainMenuLogsOut) {
     ASSERT_TRUE(
         page.send("getAppList", sessionRequest(), [&answered](ViewReply&) { answered = true; }));
     waitForRecord("getAppList");
+    appSettings().replyDeadline = kDefaultReplyDeadline;  // for the logout and the next login
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(shownToast().text, "当前网络异常,请稍后再试.");
     EXPECT_FALSE(answered);

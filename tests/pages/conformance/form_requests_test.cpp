@@ -821,6 +821,9 @@ TEST_P(LostReplyTest, ALostReplyAfterSendingSaysWhereToLookAndSendsNothingMore) 
     setNextConfirmAnswers(answers);
     click(oper);
     waitForRecord(c.api);
+    // The short deadline was for this request only: the list's reload must not depend on how
+    // fast a busy machine answers.
+    appSettings().replyDeadline = kDefaultReplyDeadline;
     ASSERT_TRUE(waitFor([] { return !isLoading(); }, std::chrono::seconds(20)));
     settleAll();
     appSettings().maxReplyBytes = kDefaultMaxReplyBytes;

@@ -262,7 +262,6 @@ TEST_F(ApiCall, ARefusedConnectionReachesTheRoutineAsRequestError) {
 // when the reply cannot be read: a change the service may have made is told apart from one
 // that never reached it.
 TEST_F(ApiCall, TheRoutineLearnsWhetherTheRequestWentOut) {
-    appSettings().replyDeadline = std::chrono::milliseconds(300);
     m_service.reply("dropped", Reply::dropped());
     m_service.reply("gateway", Reply::text("<html>502</html>").status(502));
     m_service.reply("late", Reply::text("{}").after(std::chrono::seconds(60)));
@@ -277,8 +276,13 @@ TEST_F(ApiCall, TheRoutineLearnsWhetherTheRequestWentOut) {
                           {"gateway", true, 502, false},
                           {"late", true, 0, false},
                           {"answered", true, 200, true}};
+    // Only the late one gets a short deadline: the others must not depend on how fast a busy
+    // machine answers.
     m_ui.post([&] {
         for (const Case& c : cases) {
+            appSettings().replyDeadline = std::string_view(c.api) == "late"
+                                              ? std::chrono::milliseconds(300)
+                                              : kDefaultReplyDeadline;
             callApi(c.api, "{}", m_log.routine(c.api));
         }
     });
@@ -304,8 +308,9 @@ TEST_F(ApiCall, TheRoutineLearnsWhetherTheRequestWentOut) {
 // An import the service reads slowly stays on its way long past the reply deadline of the
 // settings; its reply still arrives.
 TEST_F(ApiCall, AnUploadTheServiceReadsSlowlyGetsItsReply) {
-    // Long enough for the stand-in to read, check and answer the request once let go.
-    appSettings().replyDeadline = std::chrono::seconds(1);
+    // Long enough for the stand-in to read, check and answer the request once let go, also
+    // under the sanitizers on a busy machine; the reading is held well past it.
+    appSettings().replyDeadline = std::chrono::seconds(4);
     m_service.holdReading("addAppCardLmport", 64 * 1024);
     m_service.reply("addAppCardLmport", Reply::text(R"({"status":200,"msg":"导入成功"})"));
     const std::string request = R"({"info":")" + std::string(512 * 1024, 'k') + R"("})";
@@ -317,7 +322,7 @@ TEST_F(ApiCall, AnUploadTheServiceReadsSlowlyGetsItsReply) {
     }
     ASSERT_EQ(m_service.heldReadings("addAppCardLmport"), 1u);
     // Well past the deadline and the transport's next look at it (about once a second).
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::seconds(6));
     m_service.release("addAppCardLmport");
     const auto replies = m_log.waitFor(1);
     ASSERT_EQ(replies.size(), 1u);

@@ -236,9 +236,11 @@ TEST_F(Transport, RepliesAreBounded) {
 
 // A failed exchange tells whether the whole request went out: before that the service cannot
 // have acted on it, after it it may have. A reply late or trickling past the reply deadline is
-// cut; the deadline runs from the end of the request.
+// cut; the deadline runs from the end of the request. Only the late cases get a short deadline:
+// the others must not depend on how fast a busy machine reads and answers 8 MB.
 TEST_F(Transport, AFailureTellsWhetherTheWholeRequestWentOut) {
-    constexpr auto kDeadline = std::chrono::milliseconds(300);
+    constexpr auto kShortDeadline = std::chrono::milliseconds(300);
+    constexpr auto kAmpleDeadline = std::chrono::seconds(60);
     const std::string large(8 * 1024 * 1024, 'u');  // more than the connection can take unread
     m_service.cutReading("echo/cut", 1024);
     m_service.reply("echo/dropped", Reply::dropped());
@@ -271,7 +273,7 @@ TEST_F(Transport, AFailureTellsWhetherTheWholeRequestWentOut) {
         options.url = c.url;
         options.method = 1;
         options.bodyText = *c.body;
-        options.replyDeadline = kDeadline;
+        options.replyDeadline = c.late ? kShortDeadline : kAmpleDeadline;
         options.maxReplyBytes = 4096;
         const HttpReply reply = httpRequest(options);
         EXPECT_EQ(reply.requestSent, c.sent);
@@ -283,7 +285,9 @@ TEST_F(Transport, AFailureTellsWhetherTheWholeRequestWentOut) {
 // A service that takes a large request slowly: the upload stays on its way well past the reply
 // deadline, and its reply is read.
 TEST_F(Transport, AnUploadStillMovingIsNotCut) {
-    constexpr auto kDeadline = std::chrono::milliseconds(300);
+    // Long enough for the stand-in to read and answer 2 MB once let go, also under the
+    // sanitizers on a busy machine; the reading is held well past it.
+    constexpr auto kDeadline = std::chrono::seconds(4);
     m_service.holdReading("echo/slow", 64 * 1024);
     m_service.reply("echo/slow", Reply::text("taken"));
     HttpReply reply;
@@ -301,7 +305,7 @@ TEST_F(Transport, AnUploadStillMovingIsNotCut) {
     }
     ASSERT_EQ(m_service.heldReadings("echo/slow"), 1u);
     // Past the deadline and the transport's next look at it (about once a second).
-    std::this_thread::sleep_for(kDeadline * 5);
+    std::this_thread::sleep_for(kDeadline + std::chrono::seconds(2));
     m_service.release("echo/slow");
     upload.join();
     EXPECT_EQ(reply.body, "taken") << reply.failure;
