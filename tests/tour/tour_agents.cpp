@@ -31,6 +31,15 @@ const Area kAgentSteps(
             {.name = "agents-power",
              .show = [] { openAgentPowerWindow(kAgent); },
              .close = clickOut("@agentSlistPower:out")},
+            // A permission set that does not read opens with every box unticked.
+            {.name = "agents-power-unreadable",
+             .show =
+                 [] {
+                     openAgentPowerWindow(
+                         R"({"agentId":1031,"userName":"shenzhen_wu","name":"深圳小吴",)"
+                         R"("balance":"86.50","power":"{agent:1"})");
+                 },
+             .close = clickOut("@agentSlistPower:out")},
             {.name = "agents-password",
              .show = [] { openAgentPasswordWindow(kAgent); },
              .close = clickOut("@userSlistPwd:out")},
