@@ -1,6 +1,7 @@
 #include "kit/elide.h"
 
 #include "kit/kit_button.h"
+#include "kit/text_widths.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -75,7 +76,13 @@ void applyElide(QWidget* w) {
     if (const auto* button = dynamic_cast<const KitButton*>(w)) {
         room = button->textRoom();
     }
-    const QString cut = w->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(0, room));
+    // Most texts fit: told by their characters' advances, without shaping them (see TextWidths).
+    const QByteArray bytes = whole.toUtf8();
+    const bool fits = TextWidths::of(w->font()).widthOf(
+                          {bytes.constData(), static_cast<std::size_t>(bytes.size())},
+                          static_cast<int>(whole.size())) <= room;
+    const QString cut =
+        fits ? whole : w->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(0, room));
     setShown(w, cut);
     const bool elided = cut != wholeText(w);
     const bool wasElided = w->property("kdElidedTip").toBool();

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kd::kit::detail {
 namespace {
@@ -23,12 +23,15 @@ TextWidths::TextWidths(const QFont& font)
     : m_metrics(font), m_advances(kAscii, -1.0), m_pairs(kAscii * kAscii, 0) {}
 
 TextWidths& TextWidths::of(const QFont& font) {
-    static std::map<QString, std::unique_ptr<TextWidths>> all;
-    std::unique_ptr<TextWidths>& widths = all[font.key()];
-    if (widths == nullptr) {
-        widths = std::make_unique<TextWidths>(font);
+    // Compared whole, not by QFont::key() (which writes the font out as text on every call).
+    static std::vector<std::pair<QFont, std::unique_ptr<TextWidths>>> all;
+    for (auto& [known, widths] : all) {
+        if (known == font) {
+            return *widths;
+        }
     }
-    return *widths;
+    all.emplace_back(font, std::make_unique<TextWidths>(font));
+    return *all.back().second;
 }
 
 qreal TextWidths::advanceOf(unsigned char c) {
