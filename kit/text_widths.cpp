@@ -1,6 +1,8 @@
 #include "kit/text_widths.h"
 
+#include <QGlyphRun>
 #include <QString>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +22,7 @@ constexpr std::size_t kShapedKept = 4096;
 }  // namespace
 
 TextWidths::TextWidths(const QFont& font)
-    : m_metrics(font), m_advances(kAscii, -1.0), m_pairs(kAscii * kAscii, 0) {}
+    : m_font(font), m_metrics(font), m_advances(kAscii, -1.0), m_pairs(kAscii * kAscii) {}
 
 TextWidths& TextWidths::of(const QFont& font) {
     // Compared whole, not by QFont::key() (which writes the font out as text on every call).
@@ -42,35 +44,58 @@ qreal TextWidths::advanceOf(unsigned char c) {
     return advance;
 }
 
-bool TextWidths::addsUp(unsigned char a, unsigned char b) {
-    signed char& known = m_pairs[static_cast<std::size_t>(a) * kAscii + b];
-    if (known == 0) {
-        const QChar pair[2] = {QChar(a), QChar(b)};
-        known =
-            m_metrics.horizontalAdvance(QString(pair, 2)) == advanceOf(a) + advanceOf(b) ? 1 : -1;
+const TextWidths::Pair& TextWidths::pairOf(unsigned char a, unsigned char b) {
+    Pair& pair = m_pairs[static_cast<std::size_t>(a) * kAscii + b];
+    if (pair.known != 0) {
+        return pair;
     }
-    return known > 0;
+    const QChar both[2] = {QChar(a), QChar(b)};
+    QTextLayout layout(QString(both, 2), m_font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    pair.known = -1;
+    if (runs.size() == 1 && runs.front().glyphIndexes().size() == 2) {
+        // Two glyphs: where the second stands says what became of the first's advance.
+        const QList<QPointF> at = runs.front().positions();
+        const qreal firstAdvance = at[1].x() - at[0].x();
+        const qreal total = m_metrics.horizontalAdvance(QString(both, 2));
+        pair.first = firstAdvance - advanceOf(a);
+        pair.second = total - firstAdvance - advanceOf(b);
+        pair.known = 1;
+    }
+    return pair;
 }
 
-// The sum of the advances of an ASCII text each pair of neighbours of which adds up; none when
-// the text must be shaped.
-std::optional<qreal> TextWidths::asciiSum(std::string_view text) {
-    qreal sum = 0;
+std::optional<TextWidths::Sums> TextWidths::asciiSums(std::string_view text, std::size_t head) {
+    Sums sums;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= kAscii || c < 0x20 ||
-            (i > 0 && !addsUp(static_cast<unsigned char>(text[i - 1]), c))) {
+        if (c >= kAscii || c < 0x20) {
             return std::nullopt;
         }
-        sum += advanceOf(c);
+        qreal advance = advanceOf(c);
+        if (i > 0) {
+            const Pair& pair = pairOf(static_cast<unsigned char>(text[i - 1]), c);
+            if (pair.known < 0) {
+                return std::nullopt;
+            }
+            advance += pair.second;
+            sums.whole += pair.first;
+            sums.head += i - 1 < head ? pair.first : 0;
+        }
+        sums.whole += advance;
+        sums.head += i < head ? advance : 0;
     }
-    return sum;
+    return sums;
 }
 
 int TextWidths::widthOf(std::string_view text, int most) {
     const std::size_t limit = static_cast<std::size_t>(std::max(0, most));
-    if (const std::optional<qreal> sum = asciiSum(text.substr(0, std::min(text.size(), limit)))) {
-        return static_cast<int>(std::ceil(*sum));
+    const std::string_view counted = text.substr(0, std::min(text.size(), limit));
+    if (const std::optional<Sums> sums = asciiSums(counted, counted.size())) {
+        return static_cast<int>(std::ceil(sums->whole));
     }
     // The first `most` characters lie within these bytes, whatever the characters.
     return shaped(text.substr(0, std::min(text.size(), limit * 4)), most, false);
@@ -80,15 +105,14 @@ int TextWidths::leadWidthOf(std::string_view text, int first) {
     const std::size_t n = static_cast<std::size_t>(std::max(0, first));
     constexpr std::size_t kSummed = 64;  // keys, accounts and numbers are short
     if (text.size() <= kSummed) {
-        if (const std::optional<qreal> whole = asciiSum(text)) {
-            const int all = static_cast<int>(std::ceil(*whole));
+        if (const std::optional<Sums> sums = asciiSums(text, n)) {
+            const int whole = static_cast<int>(std::ceil(sums->whole));
             if (text.size() <= n) {
-                return all;
+                return whole;
             }
             // A text that fits is shown whole; else the cut keeps a character while the width
-            // up to it stays strictly below the room less the "…".
-            const qreal head = *asciiSum(text.substr(0, n));
-            return std::min(all, static_cast<int>(std::floor(head + ellipsis())) + 1);
+            // up to it (in the text) stays strictly below the room less the "…".
+            return std::min(whole, static_cast<int>(std::floor(sums->head + ellipsis())) + 1);
         }
     }
     return shaped(text, first, true);

@@ -1,9 +1,9 @@
 #pragma once
 // The widths of many short texts in one font, as a cut measures them (shaped, in fractional
 // advances), without shaping every text: a list measures every row's text of some columns on
-// each fill. A text of ASCII characters is the sum of its characters' advances once every pair
-// of neighbours in it has been seen to add up (no kerning or ligature between them; each pair
-// is shaped once); any other text is shaped, and remembered.
+// each fill. A text of ASCII characters is the sum of its characters' advances and of what each
+// pair of neighbours in it moves them by (kerning, read from the glyphs of the pair shaped once);
+// a pair that does more (a ligature) and any other text are shaped, and remembered.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -30,15 +30,30 @@ public:
     static TextWidths& of(const QFont& font);
 
 private:
+    // What shaping a pair of characters does to their advances: adds `first` to the first's and
+    // `second` to the second's; `shape` when it does more than that (joins them).
+    struct Pair {
+        signed char known = 0;  // 0 not yet shaped, 1 known, -1 shape the texts holding it
+        qreal first = 0;
+        qreal second = 0;
+    };
+    // The widths of an ASCII text, whole and of its first `head` characters in it (a character's
+    // advance with what its pairs add); none when the text must be shaped.
+    struct Sums {
+        qreal whole = 0;
+        qreal head = 0;
+    };
+
     qreal advanceOf(unsigned char c);
-    bool addsUp(unsigned char a, unsigned char b);
-    std::optional<qreal> asciiSum(std::string_view text);
+    const Pair& pairOf(unsigned char a, unsigned char b);
+    std::optional<Sums> asciiSums(std::string_view text, std::size_t head);
     qreal ellipsis();
     int shaped(std::string_view text, int count, bool lead);
 
+    QFont m_font;
     QFontMetricsF m_metrics;
-    std::vector<qreal> m_advances;     // per ASCII character; < 0 until measured
-    std::vector<signed char> m_pairs;  // per pair of ASCII characters: 0 unknown, 1 adds up, -1 not
+    std::vector<qreal> m_advances;  // per ASCII character; < 0 until measured
+    std::vector<Pair> m_pairs;      // per pair of ASCII characters
     qreal m_ellipsis = -1;
     std::unordered_map<std::string, int> m_shaped;  // texts measured whole
 };
