@@ -84,8 +84,10 @@ inline std::string keyOf(int row) {
     return key;
 }
 
-// A reply of the card-key list with `rows` rows of the kinds the service sends.
-inline std::string replyText(int rows) {
+// A reply of the card-key list with `rows` rows of the kinds the service sends; the rows of
+// another `page` hold other keys and ids (as the next page of the list does), so that nothing
+// measured for one fill serves the next.
+inline std::string replyText(int rows, int page = 0) {
     static constexpr const char* kApps[] = {"示例软件", "演示工具", "网络加速器专业版"};
     static constexpr const char* kAgents[] = {"直属", "华东代理", "渠道商小王"};
     static constexpr const char* kTypes[] = {"天卡", "周卡", "月卡", "年卡", "点数卡"};
@@ -94,12 +96,13 @@ inline std::string replyText(int rows) {
     std::string text = R"({"status":200,"msg":"ok","count":)" + std::to_string(rows) +
                        R"(,"limit":)" + std::to_string(rows) + R"(,"curr":1,"data":[)";
     text.reserve(text.size() + static_cast<std::size_t>(rows) * 330);
-    for (int r = 0; r < rows; ++r) {
+    for (int row = 0; row < rows; ++row) {
+        const int r = row + page * rows;
         const bool locked = r % 7 == 3;
         char created[32];
         std::snprintf(created, sizeof created, "2026-%02d-%02d %02d:%02d:%02d", 1 + r % 12,
                       1 + r % 28, r % 24, (r * 7) % 60, (r * 13) % 60);
-        text += r > 0 ? ",{" : "{";
+        text += row > 0 ? ",{" : "{";
         text += R"("id":)" + std::to_string(1000 + r);
         text += R"(,"appId":)" + std::to_string(1 + r % 3);
         text += R"(,"appName":")" + std::string(kApps[r % 3]) + '"';

@@ -20,10 +20,10 @@ namespace {
 
 using namespace listbench;
 
-// Two replies that alternate, so that every fill replaces rows with other rows.
+// Two replies that alternate, so that every fill replaces rows with other rows (other keys).
 struct Replies {
     std::string text[2];
-    explicit Replies(int rows) : text{replyText(rows), replyText(rows + 1)} {}
+    explicit Replies(int rows) : text{replyText(rows), replyText(rows + 1, 1)} {}
     const std::string& next(int& turn) { return text[turn++ % 2]; }
     static int rowsOf(int rows, int turn) { return rows + (turn - 1) % 2; }
 };
