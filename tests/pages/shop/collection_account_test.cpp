@@ -108,6 +108,11 @@ TEST_F(CollectionAccountTest, AccountChecksAtTheirBounds) {
         // No lower bound on the count nor on the price.
         {"count -1", {{"count", "-1"}}, 0, ""},
         {"count no number", {{"count", "5次"}}, 0, "请输入范围在99999以内的次数."},
+        // A number that does not read fails in its field's place, after the name.
+        {"empty name and count no number",
+         {{"name", ""}, {"count", "5次"}},
+         0,
+         "请输入小于20位的账号名称."},
         {"price 99999.99", {{"price", "99999.99"}}, 0, ""},
         {"price 100000", {{"price", "100000"}}, 0, "请输入范围在99999.99以内的额度."},
         {"price -0.01", {{"price", "-0.01"}}, 0, ""},

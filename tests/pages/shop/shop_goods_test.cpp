@@ -151,6 +151,17 @@ TEST_F(ShopGoodsTest, FormChecksAtTheirBounds) {
         {"sort 100", {{"sort", "100"}}, ""},
         {"sort 101", {{"sort", "101"}}, "请输入范围值小于100的排序."},
         {"401-byte remarks", {{"remarks", std::string(401, 'r')}}, "请输入长度小于400的备注."},
+        // A number that does not read fails in its field's place: after the fields before it,
+        // before the fields after it.
+        {"empty name and price not a number",
+         {{"name", ""}, {"price", "免费"}},
+         "请输入长度小于20位的商品名称."},
+        {"price not a number and count 10000",
+         {{"price", "免费"}, {"count", "10000"}},
+         "请输入范围值在0.01-9999.99之间的销售价格."},
+        {"count 10000 and sort not a number",
+         {{"count", "10000"}, {"sort", "前"}},
+         "请输入范围值在0-9999之间的销售数量."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
