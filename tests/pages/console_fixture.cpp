@@ -39,6 +39,9 @@ void ConsoleTest::SetUp() {
         std::make_unique<standin::StandinService>(kSecret, sourceDir() + "/tests/standin/fixtures");
     ASSERT_NE(m_service->start(), 0);
     settings.apiBaseUrl = m_service->baseUrl();
+    // A test that ended early leaves no short deadline or bound to the next one.
+    settings.replyDeadline = kDefaultReplyDeadline;
+    settings.maxReplyBytes = kDefaultMaxReplyBytes;
     signingSecret() = kSecret;
     beginStrictConfirms();
     setUiHandBack([](const std::function<std::intptr_t()>& fn) { return kit::callOnUiThread(fn); });

@@ -3,6 +3,7 @@
 // state or type the form did not read goes back wrong), and the same form, or an add form, saved
 // with typed values. A member of the wrong type, a missing or an extra one fails the case.
 
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -708,91 +709,160 @@ std::string caseName(const ::testing::TestParamInfo<DriveCase>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryForm, FormRequestsTest, ::testing::ValuesIn(kCases), caseName);
 
 // How a reply is lost once the whole request has gone out.
-enum class Lost { cut, late, garbled, tooLong, gatewayError };
+enum class Lost {
+    cut,          // the service closes the connection without a byte of reply
+    late,         // no reply within the deadline
+    garbled,      // the JSON of a success with markup after it
+    tooLong,      // a success past the reply bound
+    gatewayPage,  // an HTML error page of a gateway (502)
+    gatewayJson,  // a gateway's own JSON under an error status (504): no word of the change
+};
+
+const char* lostName(Lost lost) {
+    switch (lost) {
+        case Lost::cut:
+            return "cut";
+        case Lost::late:
+            return "late";
+        case Lost::garbled:
+            return "garbled";
+        case Lost::tooLong:
+            return "tooLong";
+        case Lost::gatewayPage:
+            return "gatewayPage";
+        case Lost::gatewayJson:
+            return "gatewayJson";
+    }
+    return "?";
+}
 
 // Every request whose repeat would create records or move money twice, with the notice that
-// says where to look when its reply is lost, and one way of losing it (each way comes round).
+// says where to look when its reply is lost. Each is lost cut and garbled, and in one of the
+// other ways: late (a few, each on another road: the wait for the deadline is long), past the
+// bound or an error of a gateway.
 struct UnsureCase {
     const char* drive;  // the case of kCases that drives it
     const char* notice;
-    Lost lost;
+    Lost also;
     bool asksBeforeSending = false;  // the case's answers are the save's questions
 };
 
 const UnsureCase kUnsureCases[] = {
-    {"SoftwareAdd", "软件可能已经创建,请到\"软件列表\"中查看,勿重复创建.", Lost::cut},
-    {"VersionAdd", "版本可能已经添加,请到\"版本列表\"中查看,勿重复添加.", Lost::late},
-    {"VariableAdd", "变量可能已经添加,请到\"变量列表\"中查看,勿重复添加.", Lost::garbled},
-    {"ReferralAdd", "推荐奖励可能已经添加,请到\"推荐列表\"中查看,勿重复添加.", Lost::tooLong},
-    {"BlacklistAdd", "黑名单数据可能已经添加,请到\"黑名单列表\"中查看,勿重复添加.",
-     Lost::gatewayError},
-    {"AlgorithmBindingAdd", "算法绑定可能已经添加,请到\"接口算法\"中查看,勿重复添加.", Lost::cut},
-    {"CardTypeAdd", "卡类可能已经创建,请到\"卡类列表\"中查看,勿重复创建.", Lost::late},
-    {"CardKeyCreate", "卡密可能已经生成,请到\"卡密添加记录\"中查看,勿重复生成.", Lost::garbled},
-    {"CardKeyImport", "卡密可能已经导入,请到\"卡密列表\"中查看,勿重复导入.", Lost::tooLong},
-    {"UserAdd", "用户可能已经添加,请到\"用户列表\"中查看,勿重复添加.", Lost::gatewayError},
-    {"SingleCodeAdd", "单码可能已经添加,请到\"单码列表\"中查看,勿重复添加.", Lost::cut},
-    {"UserImport", "用户可能已经导入,请到\"用户列表\"中查看,勿重复导入.", Lost::late},
-    {"SingleCodeImport", "单码可能已经导入,请到\"单码列表\"中查看,勿重复导入.", Lost::garbled},
-    {"UsersTime", "批量操作可能已经完成,请到\"用户列表\"中查看,勿重复操作.", Lost::tooLong, true},
+    {"SoftwareAdd", "软件可能已经创建,请到\"软件列表\"中查看,勿重复创建.", Lost::late},
+    {"VersionAdd", "版本可能已经添加,请到\"版本列表\"中查看,勿重复添加.", Lost::tooLong},
+    {"VariableAdd", "变量可能已经添加,请到\"变量列表\"中查看,勿重复添加.", Lost::gatewayPage},
+    {"ReferralAdd", "推荐奖励可能已经添加,请到\"推荐列表\"中查看,勿重复添加.", Lost::gatewayJson},
+    {"BlacklistAdd", "黑名单数据可能已经添加,请到\"黑名单列表\"中查看,勿重复添加.", Lost::tooLong},
+    {"AlgorithmBindingAdd", "算法绑定可能已经添加,请到\"接口算法\"中查看,勿重复添加.",
+     Lost::gatewayPage},
+    {"CardTypeAdd", "卡类可能已经创建,请到\"卡类列表\"中查看,勿重复创建.", Lost::gatewayJson},
+    {"CardKeyCreate", "卡密可能已经生成,请到\"卡密添加记录\"中查看,勿重复生成.", Lost::late},
+    {"CardKeyImport", "卡密可能已经导入,请到\"卡密列表\"中查看,勿重复导入.", Lost::late},
+    {"UserAdd", "用户可能已经添加,请到\"用户列表\"中查看,勿重复添加.", Lost::tooLong},
+    {"SingleCodeAdd", "单码可能已经添加,请到\"单码列表\"中查看,勿重复添加.", Lost::gatewayPage},
+    {"UserImport", "用户可能已经导入,请到\"用户列表\"中查看,勿重复导入.", Lost::gatewayJson},
+    {"SingleCodeImport", "单码可能已经导入,请到\"单码列表\"中查看,勿重复导入.", Lost::tooLong},
+    {"UsersTime", "批量操作可能已经完成,请到\"用户列表\"中查看,勿重复操作.", Lost::late, true},
     {"SingleCodesTime", "批量操作可能已经完成,请到\"单码列表\"中查看,勿重复操作.",
-     Lost::gatewayError, true},
-    {"UserGroupAdd", "用户组可能已经创建,请到\"用户组列表\"中查看,勿重复创建.", Lost::cut},
-    {"GroupPowerAdd", "权限可能已经添加,请到\"权限列表\"中查看,勿重复添加.", Lost::late},
-    {"AgentAdd", "代理商可能已经添加,请到\"代理商列表\"中查看,勿重复添加.", Lost::garbled},
+     Lost::gatewayJson, true},
+    {"UserGroupAdd", "用户组可能已经创建,请到\"用户组列表\"中查看,勿重复创建.", Lost::gatewayPage},
+    {"GroupPowerAdd", "权限可能已经添加,请到\"权限列表\"中查看,勿重复添加.", Lost::tooLong},
+    {"AgentAdd", "代理商可能已经添加,请到\"代理商列表\"中查看,勿重复添加.", Lost::gatewayJson},
     {"AgentBalance",
-     "代理余额可能已经变动,请到\"代理商列表\"或该代理的\"交易记录\"中查看,勿重复充值.",
-     Lost::tooLong},
-    {"AgentCardAdd", "充值卡可能已经生成,请到\"代理商充值卡\"中查看,勿重复生成.",
-     Lost::gatewayError},
-    {"CategoryAdd", "分类可能已经添加,请到\"分类列表\"中查看,勿重复添加.", Lost::cut},
-    {"GoodsAdd", "商品可能已经添加,请到\"商品配置\"中查看,勿重复添加.", Lost::late},
-    {"AccountAdd", "收款账户可能已经添加,请到\"收款配置\"中查看,勿重复添加.", Lost::garbled},
-    {"FixedCodeAdd", "固码可能已经添加,请到\"固码配置\"中查看,勿重复添加.", Lost::tooLong},
+     "代理余额可能已经变动,请到\"代理商列表\"或该代理的\"交易记录\"中查看,勿重复充值.", Lost::late},
+    {"AgentCardAdd", "充值卡可能已经生成,请到\"代理商充值卡\"中查看,勿重复生成.", Lost::late},
+    {"CategoryAdd", "分类可能已经添加,请到\"分类列表\"中查看,勿重复添加.", Lost::gatewayPage},
+    {"GoodsAdd", "商品可能已经添加,请到\"商品配置\"中查看,勿重复添加.", Lost::tooLong},
+    {"AccountAdd", "收款账户可能已经添加,请到\"收款配置\"中查看,勿重复添加.", Lost::gatewayJson},
+    {"FixedCodeAdd", "固码可能已经添加,请到\"固码配置\"中查看,勿重复添加.", Lost::gatewayPage},
 };
 
-const UnsureCase& unsureCaseOf(const DriveCase& c) {
-    for (const UnsureCase& u : kUnsureCases) {
-        if (std::string_view(u.drive) == c.name) {
-            return u;
+const DriveCase& driveCaseOf(const UnsureCase& u) {
+    for (const DriveCase& c : kCases) {
+        if (std::string_view(c.name) == u.drive) {
+            return c;
         }
     }
-    throw std::logic_error(std::string("no unsure case ") + c.name);
+    throw std::logic_error(std::string("no drive case ") + u.drive);
 }
 
-std::vector<DriveCase> unsureDriveCases() {
-    std::vector<DriveCase> cases;
+// One request, and how its reply goes astray (none: it never reaches the service).
+struct UnsureRun {
+    const UnsureCase* unsure;
+    std::optional<Lost> lost;
+};
+
+void PrintTo(const UnsureRun& run, std::ostream* out) {
+    *out << run.unsure->drive << " " << (run.lost ? lostName(*run.lost) : "notSent");
+}
+
+std::string runName(const ::testing::TestParamInfo<UnsureRun>& info) {
+    return std::string(info.param.unsure->drive) + "_" +
+           (info.param.lost ? lostName(*info.param.lost) : "notSent");
+}
+
+std::vector<UnsureRun> lostRuns() {
+    std::vector<UnsureRun> runs;
     for (const UnsureCase& u : kUnsureCases) {
-        for (const DriveCase& c : kCases) {
-            if (std::string_view(c.name) == u.drive) {
-                cases.push_back(c);
-            }
+        for (const Lost lost : {Lost::cut, Lost::garbled, u.also}) {
+            runs.push_back({&u, lost});
         }
     }
-    return cases;
+    return runs;
 }
 
-class LostReplyTest : public FormRequestsTest {
+std::vector<UnsureRun> notSentRuns() {
+    std::vector<UnsureRun> runs;
+    for (const UnsureCase& u : kUnsureCases) {
+        runs.push_back({&u, std::nullopt});
+    }
+    return runs;
+}
+
+class UnsureChangeTest : public ConformanceFixture,
+                         public ::testing::WithParamInterface<UnsureRun> {
 protected:
+    const UnsureCase& unsure() const { return *GetParam().unsure; }
+    const DriveCase& drive() const { return driveCaseOf(unsure()); }
+
+    // The list shown, the form opened and filled in; its button's name.
+    std::string openFilledForm() {
+        const DriveCase& c = drive();
+        showList(c.list);
+        runOpener(c.opener, c.openAnswers);
+        enter(c.form, c.typed);
+        std::string oper = std::string("@") + c.form + ":" + c.saveButton;
+        EXPECT_NE(kit::findByName(oper), kit::Handle{0});
+        return oper;
+    }
+    // The questions the save asks, then `after`.
+    std::vector<ConfirmAnswer> saveAnswers(std::vector<ConfirmAnswer> after) const {
+        std::vector<ConfirmAnswer> answers =
+            unsure().asksBeforeSending ? drive().answers : std::vector<ConfirmAnswer>{};
+        for (ConfirmAnswer& answer : after) {
+            answers.push_back(std::move(answer));
+        }
+        return answers;
+    }
+    std::string listApi() const { return registeredList(drive().list)->view->spec().api; }
+
     void TearDown() override {
-        release(GetParam().api);
-        FormRequestsTest::TearDown();
+        release(drive().api);
+        appSettings().replyDeadline = kDefaultReplyDeadline;
+        appSettings().maxReplyBytes = kDefaultMaxReplyBytes;
+        ConformanceFixture::TearDown();
     }
 };
 
 // Once the whole request has gone out, a reply cut, late, garbled, past the bound or an error
-// page may hide the change: the notice says where to look, the window closes and its list
-// reloads, so the same click cannot send the request again.
-TEST_P(LostReplyTest, ALostReplyAfterSendingSaysWhereToLookAndSendsNothingMore) {
-    const DriveCase& c = GetParam();
-    const UnsureCase& u = unsureCaseOf(c);
-    showList(c.list);
-    runOpener();
-    enter(c.form, c.typed);
-    const std::string oper = std::string("@") + c.form + ":" + c.saveButton;
-    ASSERT_NE(kit::findByName(oper), kit::Handle{0});
+// of a gateway may hide the change: the notice says where to look, the window closes and its
+// list reloads, so the same click cannot send the request again.
+using LostReplyTest = UnsureChangeTest;
 
-    switch (u.lost) {
+TEST_P(LostReplyTest, ALostReplyAfterSendingSaysWhereToLookAndSendsNothingMore) {
+    const DriveCase& c = drive();
+    const std::string oper = openFilledForm();
+    switch (*GetParam().lost) {
         case Lost::cut:
             service().reply(c.api, standin::Reply::dropped());
             break;
@@ -807,18 +877,18 @@ TEST_P(LostReplyTest, ALostReplyAfterSendingSaysWhereToLookAndSendsNothingMore) 
             appSettings().maxReplyBytes = 4096;
             service().reply(c.api, jsonReply({{"status", 200}, {"msg", std::string(8000, 'x')}}));
             break;
-        case Lost::gatewayError:
+        case Lost::gatewayPage:
             service().reply(
                 c.api,
                 standin::Reply::text("<html>502 Bad Gateway</html>").status(502).type("text/html"));
             break;
+        case Lost::gatewayJson:
+            service().reply(c.api,
+                            jsonReply({{"status", 504}, {"msg", "Gateway Time-out"}}).status(504));
+            break;
     }
-    const std::string listApi = registeredList(c.list)->view->spec().api;
-    const std::size_t listLoads = countOf(listApi);
-    std::vector<ConfirmAnswer> answers =
-        u.asksBeforeSending ? c.answers : std::vector<ConfirmAnswer>{};
-    answers.push_back(notice(u.notice));
-    setNextConfirmAnswers(answers);
+    const std::size_t listLoads = countOf(listApi());
+    setNextConfirmAnswers(saveAnswers({notice(unsure().notice)}));
     click(oper);
     waitForRecord(c.api);
     // The short deadline was for this request only: the list's reload must not depend on how
@@ -829,7 +899,7 @@ TEST_P(LostReplyTest, ALostReplyAfterSendingSaysWhereToLookAndSendsNothingMore) 
     appSettings().maxReplyBytes = kDefaultMaxReplyBytes;
 
     EXPECT_EQ(kit::findByName(oper), kit::Handle{0}) << "the window stays open for another try";
-    EXPECT_GT(countOf(listApi), listLoads) << "the list is not reloaded";
+    EXPECT_GT(countOf(listApi()), listLoads) << "the list is not reloaded";
     if (const kit::Handle again = kit::findByName(oper); again != 0) {
         kit::click(again);
         settleAll();
@@ -837,8 +907,28 @@ TEST_P(LostReplyTest, ALostReplyAfterSendingSaysWhereToLookAndSendsNothingMore) 
     EXPECT_EQ(countOf(c.api), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(UnsureChanges, LostReplyTest, ::testing::ValuesIn(unsureDriveCases()),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(UnsureChanges, LostReplyTest, ::testing::ValuesIn(lostRuns()), runName);
+
+// A request that never reached the service cannot have been carried out: the usual network
+// message, no notice, and the window keeps what was entered for another try.
+using NotSentTest = UnsureChangeTest;
+
+TEST_P(NotSentTest, AFailureBeforeTheRequestWentOutKeepsTheNetworkMessageAndTheWindow) {
+    const DriveCase& c = drive();
+    const std::string oper = openFilledForm();
+    appSettings().apiBaseUrl = "http://127.0.0.1:1/";  // nothing listens there
+    setNextConfirmAnswers(saveAnswers({}));
+    click(oper);
+    ASSERT_TRUE(waitFor([] { return currentToast() == "当前网络异常,请稍后再试."; },
+                        std::chrono::seconds(20)))
+        << currentToast();
+    settleAll();
+
+    EXPECT_NE(kit::findByName(oper), kit::Handle{0}) << "the window has closed";
+    EXPECT_EQ(countOf(c.api), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnsureChanges, NotSentTest, ::testing::ValuesIn(notSentRuns()), runName);
 
 }  // namespace
 }  // namespace kd::testing
