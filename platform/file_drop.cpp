@@ -93,13 +93,15 @@ private:
     std::vector<std::pair<std::uint64_t, DropCallback>> m_targets;
 };
 
+// Both tables outlive every static: a drop target held by a static object (a form's) stops at
+// exit, maybe after this file's statics would have gone.
 std::map<QWidget*, QPointer<DropHook>>& hooks() {
-    static std::map<QWidget*, QPointer<DropHook>> table;
-    return table;
+    static auto* table = new std::map<QWidget*, QPointer<DropHook>>();
+    return *table;
 }
 std::map<std::uint64_t, QWidget*>& owners() {
-    static std::map<std::uint64_t, QWidget*> table;
-    return table;
+    static auto* table = new std::map<std::uint64_t, QWidget*>();
+    return *table;
 }
 
 }  // namespace
