@@ -183,15 +183,18 @@ TEST_F(ApiCall, BadSignIsRefusedByTheService) {
     EXPECT_EQ(judgeReplyText(replies[0].text).status, ReplyStatus::failure);
 }
 
+// The slow reply waits until the fast one has been handled: the order does not depend on how
+// fast a busy machine answers.
 TEST_F(ApiCall, RepliesRunOnTheUiThreadInCompletionOrder) {
-    m_service.reply(
-        "slow",
-        Reply::text(R"({"status":200,"msg":"slow"})").after(std::chrono::milliseconds(800)));
+    m_service.reply("slow", Reply::text(R"({"status":200,"msg":"slow"})"));
+    m_service.hold("slow");
     m_service.reply("fast", Reply::text(R"({"status":200,"msg":"fast"})"));
     m_ui.post([&] {
         callApi("slow", "{}", m_log.routine("slow"));
         callApi("fast", "{}", m_log.routine("fast"));
     });
+    ASSERT_EQ(m_log.waitFor(1).size(), 1u);
+    m_service.release("slow");
     const auto replies = m_log.waitFor(2);
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0].tag, "fast");
@@ -343,9 +346,11 @@ TEST_F(ApiCall, CaptchaCookieGoesWithTheLogin) {
 }
 
 TEST_F(ApiCall, ReplyAfterTheUiHasEndedIsDropped) {
-    m_service.reply("late", Reply::text("{}").after(std::chrono::milliseconds(300)));
+    m_service.reply("late", Reply::text("{}"));
+    m_service.hold("late");
     m_ui.post([&] { callApi("late", "{}", m_log.routine("late")); });
     m_ui.stop();
+    m_service.release("late");
     EXPECT_TRUE(waitForServiceWorkers(std::chrono::seconds(10)));
     EXPECT_TRUE(m_log.waitFor(1, std::chrono::milliseconds(50)).empty());
 }
