@@ -3,14 +3,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "kit/builder.h"
 #include "kit/kit.h"
+#include "kit/kit_button.h"
 #include "kit/registry.h"
 
 namespace kit = kd::kit;
@@ -317,6 +321,55 @@ TEST(KitLayout, AnElidedTextCutToNothingComesBackWhenThereIsRoom) {
         for (const kit::Handle h : {name, time}) {
             EXPECT_EQ(!kit::toolTip(h).empty(), s.cut) << kit::text(h) << " at " << s.width;
             EXPECT_EQ(kit::text(h).empty(), false);
+        }
+    }
+}
+
+// A cell or text tells a text that fits without shaping it (by its characters' advances and
+// what its kerned pairs add): it must keep the same texts whole and cut the same ones as a cut
+// of the shaped text does, to the pixel: whole in the least room that holds the text, cut with
+// its whole text as tip one pixel below it.
+TEST(KitLayout, AnElidedTextIsWholeInTheRoomItsShapedTextNeedsAndCutAPixelLess) {
+    namespace detail = kd::kit::detail;
+    Window win;
+    kit::showWindow(win.h);
+    kit::loadLayoutFromText(
+        R"(<layout name="ktFits"><vbox><hbox name="row" width="900">
+             <button name="cell" class="cell" elide="true"/>
+             <text name="text" elide="true"/>
+             <element width="fill"/>
+           </hbox></vbox></layout>)",
+        kit::byName("@ktWin:body"));
+    const std::string texts[] = {
+        "AVAVAV WAVE To LT Yo",              // kerned pairs: narrower than their letters
+        "Tokyo.AVA.Wolf.fi@example.com",     // kerned and joined (fi)
+        "7A7FFDBC57A4BD621E6911E75CB673A0",  // a key
+        "2027-06-30 23:59:59",
+        "至尊永久卡(不限设备)VIP专享",
+        "ABCDEFGHIJK点数卡",
+    };
+    for (const char* name : {"@ktFits:cell", "@ktFits:text"}) {
+        const kit::Handle h = kit::byName(name);
+        QWidget* w = detail::reg().widget(h);
+        const auto* button = dynamic_cast<const detail::KitButton*>(w);
+        // The width the widget's text has at the widget's width.
+        const auto room = [&] { return button ? button->textRoom() : w->contentsRect().width(); };
+        for (const std::string& text : texts) {
+            kit::setText(h, text);
+            const QString whole = QString::fromStdString(text);
+            const int needed =
+                static_cast<int>(std::ceil(QFontMetricsF(w->font()).horizontalAdvance(whole)));
+            for (const int less : {0, 1}) {
+                SCOPED_TRACE(std::string(name) + " \"" + text + "\" less " + std::to_string(less));
+                w->setFixedWidth(w->width() + needed - less - room());
+                kit::processEvents();
+                ASSERT_EQ(room(), needed - less);
+                const QString shown = button ? button->text() : qobject_cast<QLabel*>(w)->text();
+                EXPECT_EQ(shown == whole, less == 0) << shown.toStdString();
+                EXPECT_EQ(shown.endsWith(QStringLiteral("…")), less == 1) << shown.toStdString();
+                EXPECT_EQ(kit::toolTip(h), less == 1 ? text : std::string());
+                EXPECT_EQ(kit::text(h), text);
+            }
         }
     }
 }
