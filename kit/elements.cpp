@@ -316,13 +316,20 @@ void destroy(Handle h) {
         return;
     }
     QWidget* w = r->widget;
+    QWidget* p = w->parentWidget();
+    // Deleted later: the element may be the one whose handler is running now. A window goes at
+    // the next turn of the loop; an element inside one (a page left) once the console is idle.
+    if (p != nullptr) {
+        detail::disposeLater(h);
+    }
     reg().remove(h);
-    // Deleted later: the element may be the one whose handler is running now.
     w->hide();
-    if (QWidget* p = w->parentWidget(); p != nullptr && p->layout() != nullptr) {
+    if (p != nullptr && p->layout() != nullptr) {
         p->layout()->removeWidget(w);
     }
-    w->deleteLater();
+    if (p == nullptr) {
+        w->deleteLater();
+    }
 }
 
 void show(Handle h, bool visible) {

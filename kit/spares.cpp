@@ -107,7 +107,14 @@ struct Job {
     bool treesDone = false;
 };
 
+// A destroyed element's tree: its elements in build order, deleted from the last. A list box goes
+// whole with its rows (it owns them).
+struct Disposal {
+    std::vector<QPointer<QWidget>> elements;
+};
+
 struct State {
+    std::deque<Disposal> disposals;
     std::unique_ptr<Job> job;  // the copy being made
     std::vector<Ready> ready;
     std::vector<Wanted> wanted;
@@ -320,6 +327,24 @@ void giveUp(Handle container, const std::shared_ptr<const LayoutDoc>& doc) {
 
 void scheduleStep();
 
+// Deletes elements of the oldest tree left until the step's budget is spent.
+void workOnDisposal(const std::function<bool()>& goOn) {
+    std::vector<QPointer<QWidget>>& elements = state().disposals.front().elements;
+    while (!elements.empty()) {
+        const QPointer<QWidget> w = elements.back();
+        elements.pop_back();
+        if (!w.isNull()) {
+            delete w.data();
+            if (!goOn()) {
+                break;
+            }
+        }
+    }
+    if (elements.empty()) {
+        state().disposals.pop_front();
+    }
+}
+
 // Idle work for one step: pieces of the copy on its way until the step's budget is spent. The
 // loop runs what waits (input, replies, paints) between steps; a load or a list fill puts the
 // work off until the console has been quiet for a moment again.
@@ -335,6 +360,10 @@ void step(bool now) {
     clock.start();
     const auto goOn = [&clock] { return clock.nsecsElapsed() < kStepBudgetNs; };
     do {
+        if (!s.disposals.empty()) {
+            workOnDisposal(goOn);
+            continue;
+        }
         if (s.job && !reg().isLive(s.job->container)) {
             dropJob();  // its container has gone, and the copy with it
         }
@@ -355,7 +384,7 @@ void step(bool now) {
             }
         }
     } while (goOn());
-    if ((s.job || nextWanted() != nullptr) && !s.stepQueued) {
+    if ((!s.disposals.empty() || s.job || nextWanted() != nullptr) && !s.stepQueued) {
         s.stepQueued = true;
         // A pause between steps: the loop turns at least once, so input and timers waiting
         // run before the next step, not after two.
@@ -407,6 +436,31 @@ void registerTree(Spare& spare, Handle parent, const std::string& table) {
 }
 
 }  // namespace
+
+void disposeLater(Handle root) {
+    const ElementRec* r = reg().find(root);
+    if (r == nullptr) {
+        return;
+    }
+    QWidget* top = r->widget;
+    Disposal d;
+    // Parents before their elements; only widgets inside the tree (a window of its own would
+    // not have gone with it either).
+    std::vector<Handle> walk = {root};
+    while (!walk.empty()) {
+        const ElementRec* e = reg().find(walk.back());
+        walk.pop_back();
+        if (e == nullptr || (e->widget != top && !top->isAncestorOf(e->widget))) {
+            continue;
+        }
+        d.elements.emplace_back(e->widget);
+        if (e->kind != Kind::List) {
+            walk.insert(walk.end(), e->children.rbegin(), e->children.rend());
+        }
+    }
+    state().disposals.push_back(std::move(d));
+    noteActivity();
+}
 
 Handle adoptSpare(const std::shared_ptr<const LayoutDoc>& doc, Handle parent) {
     State& s = state();
@@ -490,10 +544,18 @@ bool isCopyRoot(const QWidget* w) {
                        [w](const Ready& r) { return r.spare->root == w; });
 }
 
+// A destroyed tree waiting for its deletion: nothing is done to it any more.
+bool isDisposed(const QWidget* w) {
+    const std::deque<Disposal>& disposals = state().disposals;
+    return std::any_of(disposals.begin(), disposals.end(), [w](const Disposal& d) {
+        return !d.elements.empty() && d.elements.front() == w;
+    });
+}
+
 void forEachWidgetBelow(QWidget* w, const std::function<void(QWidget*)>& fn) {
     for (QObject* o : w->children()) {
         auto* c = qobject_cast<QWidget*>(o);
-        if (c == nullptr || isCopyRoot(c)) {
+        if (c == nullptr || isCopyRoot(c) || isDisposed(c)) {
             continue;
         }
         fn(c);
@@ -507,7 +569,8 @@ namespace kd::kit {
 
 bool sparesPending() {
     detail::dropGone();
-    return detail::state().job != nullptr || detail::nextWanted() != nullptr;
+    return !detail::state().disposals.empty() || detail::state().job != nullptr ||
+           detail::nextWanted() != nullptr;
 }
 
 void prepareSpares() {
@@ -518,6 +581,12 @@ void prepareSpares() {
 
 void prepareSparesStep() {
     detail::step(true);
+}
+
+void disposeDestroyed() {
+    while (!detail::state().disposals.empty()) {
+        detail::workOnDisposal([] { return true; });
+    }
 }
 
 }  // namespace kd::kit

@@ -22,12 +22,15 @@
 
 namespace kd::kit {
 
-// True while a copy is still to be prepared (benchmarks wait for the idle work between clicks).
+// True while a copy is still to be prepared or a destroyed tree deleted (benchmarks wait for the
+// idle work between clicks).
 bool sparesPending();
 // Tests: prepares every pending copy now, as the idle loop would.
 void prepareSpares();
 // Tests: one idle step now, as the loop runs it once the console has been quiet.
 void prepareSparesStep();
+// Tests: the trees of destroyed elements deleted now, as the idle steps would.
+void disposeDestroyed();
 
 }  // namespace kd::kit
 
@@ -48,6 +51,11 @@ struct RowWish {
     int rows = 0;  // the most rows it had built at once
 };
 void noteRows(Handle list, const RowWish& wish);
+
+// The tree of a destroyed element (not a window) is deleted in idle steps, an element at a time
+// from the last: a page left is not taken apart while the next one opens. Called before its
+// records go, which name its elements.
+void disposeLater(Handle root);
 
 // Every widget below w (depth first, parents before children), but none of a prepared copy
 // waiting there.

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -57,8 +58,10 @@ protected:
         kit::destroy(m_window);
         dropDeleted();
     }
+    // The pages left go, as the loop and the idle steps would delete them.
     static void dropDeleted() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        kit::disposeDestroyed();
     }
     // Opens the page, changes what a user would, and leaves it.
     kit::Handle openUseAndLeave() {
@@ -212,6 +215,41 @@ TEST_F(KitSpares, ALargeCopyIsMadeInStepsAndIsNeitherFoundNorPolishedNorOfferedM
     const kit::Handle again = kit::loadLayoutFromText(page, m_body);
     EXPECT_EQ(widgetOf(again), whole.front());
     EXPECT_EQ(kit::text(kit::byNameUnder(again, "@ksLarge:go149")), "go");
+}
+
+// A page left is not taken apart at the next turn of the loop, while the next page opens, but
+// in idle steps from its last element; meanwhile it is hidden and no name finds it.
+TEST_F(KitSpares, APageLeftIsDeletedInIdleStepsFromItsLastElement) {
+    std::string page = "<layout name=\"ksLeft\"><vbox name=\"root\">";
+    for (int i = 0; i < 300; ++i) {
+        page += "<hbox><button name=\"go" + std::to_string(i) + "\"/><edit/></hbox>";
+    }
+    page += "</vbox></layout>";
+    const kit::Handle plain = kit::byName("@ksWin:plain");  // keeps no copy: only the deletion
+    const kit::Handle left = kit::loadLayoutFromText(page, plain);
+    ASSERT_NE(left, 0);
+    const QPointer<QWidget> root = widgetOf(left);
+    const QPointer<QWidget> first = widgetOf(kit::byNameUnder(left, "@ksLeft:go0"));
+    const QPointer<QWidget> last = widgetOf(kit::byNameUnder(left, "@ksLeft:go299"));
+    kit::destroy(left);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(root.isNull());
+    EXPECT_TRUE(root->isHidden());
+    EXPECT_EQ(kit::findByName("@ksLeft:root"), 0);
+    EXPECT_EQ(kit::findByName("@ksLeft:go0"), 0);
+    EXPECT_EQ(kit::childCount(plain), 0);
+    ASSERT_TRUE(kit::sparesPending());
+
+    kit::prepareSparesStep();
+    EXPECT_TRUE(last.isNull());
+    EXPECT_FALSE(first.isNull());
+    EXPECT_FALSE(root.isNull());
+    while (kit::sparesPending()) {
+        kit::prepareSparesStep();
+    }
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(root.isNull());
 }
 
 TEST_F(KitSpares, OnlyAMarkedContainerKeepsCopies) {
