@@ -45,6 +45,7 @@ std::vector<QWidget*> waiting(kit::Handle parent, const char* name) {
 class KitSpares : public ::testing::Test {
 protected:
     void SetUp() override {
+        dropDeleted();  // what tests before left: the first idle step here is this test's
         m_window = kit::loadLayoutFromText(
             "<layout name=\"ksWin\"><window width=\"600\" height=\"400\"><vbox name=\"body\" "
             "height=\"fill\" spares=\"true\"/><vbox name=\"plain\" height=\"fill\"/></window>"
@@ -232,7 +233,7 @@ TEST_F(KitSpares, APageLeftIsDeletedInIdleStepsFromItsLastElement) {
     const QPointer<QWidget> first = widgetOf(kit::byNameUnder(left, "@ksLeft:go0"));
     const QPointer<QWidget> last = widgetOf(kit::byNameUnder(left, "@ksLeft:go299"));
     kit::destroy(left);
-    QCoreApplication::processEvents();
+    // What the next turn of the loop deletes (the idle steps wait until the console is quiet).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(root.isNull());
     EXPECT_TRUE(root->isHidden());
