@@ -17,12 +17,14 @@
 
 #include "kit/elide.h"
 #include "kit/event_filter.h"
+#include "kit/focus_frame.h"
 #include "kit/kit_button.h"
 #include "kit/kit_combo.h"
 #include "kit/kit_highlighter.h"
 #include "kit/kit_picture.h"
 #include "kit/kit_text.h"
 #include "kit/list_box.h"
+#include "kit/modal_guard.h"
 #include "kit/silent.h"
 
 namespace kd::kit::detail {
@@ -315,10 +317,14 @@ QWidget* createWidget(Kind kind, const Node& n, QWidget* host) {
             return new KitPicture(host);
         case Kind::Combo:
             return new KitCombo(host);
-        case Kind::List:
-            return new KitListBox(host);
+        case Kind::List: {
+            auto* list = new KitListBox(host);
+            addFocusFrame(list);
+            return list;
+        }
         case Kind::Scroll: {
             auto* s = new QScrollArea(host);
+            addFocusFrame(s);
             s->setWidgetResizable(true);
             s->setFrameShape(QFrame::NoFrame);
             auto* content = new QWidget();
@@ -440,6 +446,14 @@ void applyCommon(QWidget* w, Kind kind, const Node& n, const QString& baseDir) {
                       qs(*n.find("class")).split(QLatin1Char(' ')).contains(QLatin1String("cell"));
     if (cell || (boolAttr(n, "elide", false) && (kind == Kind::Button || kind == Kind::Text))) {
         makeEliding(w);
+    }
+    // A click focuses a copy cell (for Ctrl+C) and Tab passes it: a screen of rows holds
+    // hundreds.
+    if ((cell || !boolAttr(n, "tabStop", true)) && (w->focusPolicy() & Qt::TabFocus) != 0) {
+        w->setFocusPolicy(Qt::ClickFocus);
+    }
+    if (boolAttr(n, "focusHome", false)) {
+        addFocusHome(w);
     }
     if (const auto* name = n.find("name"))
         w->setObjectName(qs(*name));
@@ -774,9 +788,9 @@ bool setElementText(ElementRec& r, const QString& whole) {
             // text is what goes back while the user leaves it be.
             e->setProperty("kdSetText",
                            e->text().size() < text.size() ? QVariant(text) : QVariant());
-            // A read-only edit (a key, configuration data) shows its start, not its tail: no
-            // one types at its end.
-            if (e->isReadOnly()) {
+            // An edit shows the start of a text set into it (a key, an address), not its tail,
+            // unless the user is typing in it: the cursor stays at the end he types at.
+            if (e->isReadOnly() || e->window()->focusWidget() != e) {
                 e->setCursorPosition(0);
             }
             return true;

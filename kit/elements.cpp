@@ -317,12 +317,14 @@ void destroy(Handle h) {
     }
     QWidget* w = r->widget;
     QWidget* p = w->parentWidget();
+    const QPointer<QWidget> opener = r->opener;
     // Deleted later: the element may be the one whose handler is running now. A window goes at
     // the next turn of the loop; an element inside one (a page left) once the console is idle.
     if (p != nullptr) {
         detail::disposeLater(h);
     }
     reg().remove(h);
+    const bool heldFocus = detail::releaseFocusFrom(w);
     w->hide();
     if (p != nullptr && p->layout() != nullptr) {
         p->layout()->removeWidget(w);
@@ -330,11 +332,19 @@ void destroy(Handle h) {
     if (p == nullptr) {
         w->deleteLater();
     }
+    if (heldFocus) {
+        detail::focusAfterLeaving(w->window(), w, opener);
+    }
 }
 
 void show(Handle h, bool visible) {
     if (ElementRec* r = rec(h)) {
-        r->widget->setVisible(visible);
+        QWidget* w = r->widget;
+        const bool heldFocus = !visible && detail::releaseFocusFrom(w);
+        w->setVisible(visible);
+        if (heldFocus) {
+            detail::focusAfterLeaving(w->window(), w, r->opener);
+        }
     }
 }
 
@@ -356,7 +366,7 @@ bool isEnabled(Handle h) {
 
 void setFocus(Handle h) {
     if (ElementRec* r = rec(h)) {
-        r->widget->setFocus(Qt::OtherFocusReason);
+        detail::giveFocus(r->widget);
     }
 }
 
@@ -776,6 +786,14 @@ void setModal(Handle scope, bool modal) {
     if (ElementRec* r = rec(scope, "setModal")) {
         r->modal = modal;
         if (modal) {
+            QWidget* window = r->widget->window();
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == nullptr || focus->window() != window) {
+                focus = window->focusWidget();
+            }
+            if (focus != nullptr && focus != r->widget && !r->widget->isAncestorOf(focus)) {
+                r->opener = focus;
+            }
             detail::takeFocusInto(r->widget);
         }
     }
@@ -788,7 +806,12 @@ bool isOverlay(Handle h) {
 
 bool focusFirstField(Handle root) {
     ElementRec* r = rec(root);
-    return r != nullptr && detail::focusFirstEdit(r->widget);
+    QWidget* stop = r != nullptr ? detail::firstStop(r->widget) : nullptr;
+    if (stop == nullptr) {
+        return false;
+    }
+    detail::focusAsTab(stop, Qt::OtherFocusReason);
+    return true;
 }
 
 void click(Handle button) {
@@ -1271,30 +1294,8 @@ void scrollToTop(Handle scrollView) {
 }
 
 void scrollIntoView(Handle element) {
-    ElementRec* r = rec(element);
-    if (r == nullptr) {
-        return;
-    }
-    for (QWidget* w = r->widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
-        auto* area = qobject_cast<QScrollArea*>(w);
-        if (area == nullptr || area->widget() == nullptr ||
-            !area->widget()->isAncestorOf(r->widget)) {
-            continue;
-        }
-        // Places laid out but not yet applied (a menu built a moment ago) would aim wrong: the
-        // boxes from the scroll view's content down to the element are placed first.
-        std::vector<QWidget*> boxes;
-        for (QWidget* box = r->widget->parentWidget(); box != area->viewport();
-             box = box->parentWidget()) {
-            boxes.push_back(box);
-        }
-        for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
-            if (QLayout* layout = (*box)->layout()) {
-                layout->activate();
-            }
-        }
-        area->ensureWidgetVisible(r->widget, 0, 0);
-        return;
+    if (ElementRec* r = rec(element)) {
+        detail::scrollIntoSight(r->widget);
     }
 }
 

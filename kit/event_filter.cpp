@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -314,8 +315,19 @@ bool EventFilter::eventFilter(QObject* watched, QEvent* event) {
             if (raiseSimple(h, Event::KeyDown, keyCodeOf(ke->key()), ctrl ? 1 : 0)) {
                 return true;
             }
-            // Enter and Esc that no element took have come up to the window.
             const int code = keyCodeOf(ke->key());
+            // Enter on a focused button presses it, as Space does; a held key presses it once.
+            // (A key reaches a button only as its receiver: a button holds no control.)
+            if (code == 13) {
+                auto* button = qobject_cast<QPushButton*>(watched);
+                if (button != nullptr) {
+                    if (!ke->isAutoRepeat()) {
+                        button->click();
+                    }
+                    return true;
+                }
+            }
+            // Enter and Esc that no element took have come up to the window.
             if ((code == 13 || code == 27) && !ke->isAutoRepeat()) {
                 auto* w = qobject_cast<QWidget*>(watched);
                 if (w != nullptr && w->isWindow() && reg().isLive(h) &&

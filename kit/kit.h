@@ -150,7 +150,7 @@ void show(Handle h, bool visible);
 bool isShown(Handle h);
 void enable(Handle h, bool enabled);
 bool isEnabled(Handle h);
-void setFocus(Handle h);
+void setFocus(Handle h);  // an edit's caret goes to the end of its text, to type on
 bool hasFocus(Handle h);
 void setTopmost(Handle h, bool topmost);  // above its siblings (a window: above other windows)
 void redraw(Handle h);
@@ -225,14 +225,15 @@ void click(Handle button);
 bool sendInput(Handle h, Event e, std::int64_t wparam = 0, std::int64_t lparam = 0);
 
 // --- Enter and Esc ---------------------------------------------------------------------------
-// A scope (a window or layer over the page, a page's form) names the button Enter clicks and the
-// one Esc clicks (0: none). An Enter or Esc that the focused element does not take (a
-// multi-line edit keeps Enter for its new line; a KeyDown handler may mark it handled) goes to
-// the topmost shown scope of its window: the one drawn above the others (a layer over a page,
-// the newer of two windows, a layer inside a scope's element). That scope's button is clicked
-// as a user would, when it is shown and enabled; a scope without the key's button (the loading
-// layer, a menu: both 0) takes the key and does nothing, so no key reaches what lies beneath.
-// A held key's repeats are ignored.
+// A focused push button takes Enter as a click, as it takes Space. A scope (a window or layer
+// over the page, a page's form) names the button Enter clicks and the one Esc clicks (0: none).
+// An Enter or Esc that the focused element does not take (a single-line edit, a combo, check or
+// radio passes it on; a multi-line edit keeps Enter for its new line; a KeyDown handler may mark
+// it handled) goes to the topmost shown scope of its window: the one drawn above the others (a
+// layer over a page, the newer of two windows, a layer inside a scope's element). That scope's
+// button is clicked as a user would, when it is shown and enabled; a scope without the key's button
+// (the loading layer, a menu: both 0) takes the key and does nothing, so no key reaches what lies
+// beneath. A held key's repeats are ignored.
 void setKeyButtons(Handle scope, Handle enterButton, Handle escapeButton);
 // Esc of a scope that names no Esc button runs this instead (a menu closes itself).
 void setEscapeAction(Handle scope, std::function<void()> action);
@@ -240,12 +241,21 @@ void setEscapeAction(Handle scope, std::function<void()> action);
 // keeps the user while it is the topmost shown scope of its window: Tab and Shift+Tab cycle
 // through its own controls, focus that goes elsewhere comes back into it, and clicks, the wheel
 // and keys aimed at anything else in that window (the header and side menu included) are
-// dropped.
+// dropped (Esc still goes to the scope's Esc button). A scope with no control of its own (the
+// loading layer) leaves the focus where it is and keeps the keys from it, so a window under it
+// stays the user's place while its request runs.
 void setModal(Handle scope, bool modal);
 // True when the element is laid over its parent (a window or layer), not in the parent's box.
 bool isOverlay(Handle h);
-// Puts the cursor in the first field under root (its first shown, enabled, writable edit, in
-// tab order), as a page or window that opens does. False when it has none.
+// Puts the focus on the first stop under root, as a page or window that opens does: its first
+// writable edit (typing lands as text), else its first field (combo, check, radio, list), else
+// its first control (a question: its close button). False when nothing under root takes Tab.
+// A modal scope opens the same way (setModal). When an element holding the focus is destroyed
+// or hidden, the focus goes back to the control that had it when that scope opened, when it can
+// still take it; else to the first stop of the modal scope on top; else to the first stop of the
+// newest shown focus home (an element whose layout says focusHome="true": the body of the
+// pages); never along the window's focus chain to whatever comes next. A list row that goes
+// (filled anew, scrolled away) while holding the focus leaves it on its list.
 bool focusFirstField(Handle root);
 
 // --- buttons (push, check, radio) ------------------------------------------------------------

@@ -18,6 +18,7 @@
 
 #include "kit/elide.h"
 #include "kit/kit_button.h"
+#include "kit/modal_guard.h"
 #include "kit/text_widths.h"
 
 namespace kd::kit::detail {
@@ -520,10 +521,15 @@ void KitListBox::layoutRows() {
     last = std::min(last, rowCount() - 1);
     first = std::max(0, first);
 
-    // Drop rows that are out of sight (or all of them when the table changed).
+    // Drop rows that are out of sight (or all of them when the table changed). A row holding
+    // the focus leaves it on the list, not to whatever follows in the window.
     std::vector<std::unique_ptr<RowInstance>> keep;
+    bool focusLetGo = false;
     for (auto& inst : m_active) {
         if (m_dirty || inst->row < first || inst->row > last) {
+            if (!inst->elems.empty() && releaseFocusFrom(inst->elems.front().widget)) {
+                focusLetGo = true;
+            }
             release(std::move(inst));
         } else {
             keep.push_back(std::move(inst));
@@ -593,6 +599,13 @@ void KitListBox::layoutRows() {
         }
     }
     m_building = false;
+    if (focusLetGo) {
+        if ((focusPolicy() & Qt::TabFocus) != 0) {
+            giveFocus(this);
+        } else {
+            focusAfterLeaving(window(), nullptr, nullptr);
+        }
+    }
     if (m_due) {
         schedule();  // resized while building (a scroll bar came or went)
     }

@@ -2,9 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -21,8 +26,9 @@ bool inside(const QWidget* scope, const QWidget* w) {
     return w == scope || scope->isAncestorOf(w);
 }
 
+// Shown within its window: a page built before its window is first shown has its stops too.
 bool takesTab(const QWidget* w) {
-    return w->isVisible() && w->isEnabled() && w->focusProxy() == nullptr &&
+    return w->isVisibleTo(w->window()) && w->isEnabled() && w->focusProxy() == nullptr &&
            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
@@ -37,6 +43,13 @@ bool isWritableEdit(const QWidget* w) {
         return !e->isReadOnly();
     }
     return false;
+}
+
+// A control the user fills in or chooses from (an edit, combo, check, radio or list), not a
+// button that acts nor a scroll view that only holds others.
+bool isField(const QWidget* w) {
+    return qobject_cast<const QPushButton*>(w) == nullptr &&
+           qobject_cast<const QScrollArea*>(w) == nullptr;
 }
 
 // The first control under root that Tab visits, in tab order, for which `stop` holds; every
@@ -94,7 +107,7 @@ void focusNextInside(QWidget* scope, bool forward) {
     } else {
         next = (at + order.size() - 1) % order.size();
     }
-    order[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    focusAsTab(order[next], forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 // A multi-line edit that keeps Tab for itself (code) takes it as a character.
@@ -110,6 +123,15 @@ bool keepsTab(const QWidget* w) {
 
 bool g_moving = false;  // a focus change of ours is under way
 
+// The window's focus holder, also while the window is not the active one.
+QWidget* focusOf(QWidget* window) {
+    QWidget* app = QApplication::focusWidget();
+    if (app != nullptr && app->window() == window) {
+        return app;
+    }
+    return window->focusWidget();
+}
+
 }  // namespace
 
 ModalGuard* ModalGuard::instance() {
@@ -117,33 +139,142 @@ ModalGuard* ModalGuard::instance() {
     return guard;
 }
 
-bool focusFirstEdit(QWidget* root) {
-    // A page opening asks this of a window full of controls: the walk ends at the first edit.
-    QWidget* edit = walkTabOrder(root, [](QWidget* w) { return isWritableEdit(w); });
-    if (edit == nullptr) {
-        return false;
+void giveFocus(QWidget* w) {
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(w); e != nullptr && !e->isReadOnly()) {
+        e->end(false);
     }
-    edit->setFocus(Qt::OtherFocusReason);
-    return true;
+}
+
+QWidget* firstStop(QWidget* root, QWidget* leaving) {
+    QWidget* field = nullptr;
+    QWidget* control = nullptr;  // not a scroll view: what it holds comes first
+    QWidget* view = nullptr;
+    QWidget* edit = walkTabOrder(root, [&](QWidget* w) {
+        if (leaving != nullptr && inside(leaving, w)) {
+            return false;
+        }
+        if (isWritableEdit(w)) {
+            return true;
+        }
+        if (field == nullptr && isField(w)) {
+            field = w;
+        }
+        QWidget*& first = qobject_cast<QScrollArea*>(w) != nullptr ? view : control;
+        if (first == nullptr) {
+            first = w;
+        }
+        return false;
+    });
+    for (QWidget* stop : {edit, field, control, view}) {
+        if (stop != nullptr) {
+            return stop;
+        }
+    }
+    return nullptr;
 }
 
 void takeFocusInto(QWidget* scope) {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focusOf(scope->window());
     if (g_moving || (focus != nullptr && inside(scope, focus))) {
         return;
     }
     g_moving = true;
-    if (!focusFirstEdit(scope)) {
-        const std::vector<QWidget*> order = tabOrder(scope);
-        if (!order.empty()) {
-            order.front()->setFocus(Qt::OtherFocusReason);
-        } else if (focus != nullptr && focus->window() == scope->window()) {
-            // Nothing in the scope takes focus: keys then go to the window, where Enter and Esc
-            // reach the scope's buttons.
-            focus->clearFocus();
-        }
+    if (QWidget* stop = firstStop(scope)) {
+        focusAsTab(stop, Qt::OtherFocusReason);
     }
     g_moving = false;
+}
+
+void focusAsTab(QWidget* w, Qt::FocusReason reason) {
+    if (reason == Qt::OtherFocusReason) {
+        giveFocus(w);
+    } else {
+        w->setFocus(reason);
+    }
+    scrollIntoSight(w);
+}
+
+void scrollIntoSight(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(p);
+        if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(w)) {
+            continue;
+        }
+        // Places laid out but not yet applied (a menu built a moment ago) would aim wrong: the
+        // boxes from the scroll view's content down to the element are placed first.
+        std::vector<QWidget*> boxes;
+        for (QWidget* box = w->parentWidget(); box != area->viewport(); box = box->parentWidget()) {
+            boxes.push_back(box);
+        }
+        for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+            if (QLayout* layout = (*box)->layout()) {
+                layout->activate();
+            }
+        }
+        area->ensureWidgetVisible(w, 0, 0);
+        return;
+    }
+}
+
+namespace {
+
+std::vector<QPointer<QWidget>>& focusHomes() {
+    static std::vector<QPointer<QWidget>> homes;
+    return homes;
+}
+
+// Where the focus rests when no window or layer claims it: the newest shown home's first stop.
+QWidget* homeStop(QWidget* window, QWidget* leaving) {
+    std::erase_if(focusHomes(), [](const QPointer<QWidget>& h) { return h.isNull(); });
+    const auto& homes = focusHomes();
+    for (auto it = homes.rbegin(); it != homes.rend(); ++it) {
+        QWidget* home = *it;
+        if (home->window() != window || !home->isVisibleTo(window) ||
+            (leaving != nullptr && inside(leaving, home))) {
+            continue;
+        }
+        if (QWidget* stop = firstStop(home, leaving)) {
+            return stop;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void addFocusHome(QWidget* home) {
+    focusHomes().emplace_back(home);
+}
+
+bool releaseFocusFrom(QWidget* leaving) {
+    QWidget* focus = focusOf(leaving->window());
+    if (focus == nullptr || !inside(leaving, focus)) {
+        return false;
+    }
+    focus->clearFocus();
+    return true;
+}
+
+void focusAfterLeaving(QWidget* window, QWidget* leaving, QWidget* opener) {
+    const auto canTake = [&](QWidget* w) {
+        return w != nullptr && w->window() == window &&
+               (leaving == nullptr || !inside(leaving, w)) && takesTab(w);
+    };
+    QWidget* scope = modalScopeOf(window);
+    QWidget* scopeStop = scope != nullptr ? firstStop(scope) : nullptr;
+    // A scope with nothing to focus (the loading layer) holds keys, not the focus.
+    if (canTake(opener) && (scopeStop == nullptr || inside(scope, opener))) {
+        opener->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (canTake(scopeStop)) {
+        focusAsTab(scopeStop, Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* home = homeStop(window, leaving)) {
+        focusAsTab(home, Qt::OtherFocusReason);
+    }
 }
 
 bool ModalGuard::eventFilter(QObject* watched, QEvent* event) {
@@ -165,6 +296,14 @@ bool ModalGuard::eventFilter(QObject* watched, QEvent* event) {
     if (w == nullptr) {
         return false;
     }
+    // A control Tab reaches inside a scroll view (a long side menu, a long form) comes into
+    // sight: the scroll view is not told when the Tab began outside it.
+    if (type == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            scrollIntoSight(w);
+        }
+    }
     QWidget* window = w->window();
     QWidget* scope = modalScopeOf(window);
     if (scope == nullptr) {
@@ -181,13 +320,15 @@ bool ModalGuard::eventFilter(QObject* watched, QEvent* event) {
             focusNextInside(scope, !back);
             return true;
         }
-        if (within || w == window) {
-            return false;  // the window's own Enter and Esc go to the scope's buttons
+        // Keys of the scope's own controls pass up through its parents to the window, where
+        // Enter and Esc go to the scope's buttons.
+        if (within || w == window || w->isAncestorOf(scope)) {
+            return false;
         }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-             key->key() == Qt::Key_Escape) &&
-            !key->isAutoRepeat()) {
-            pressKeyButton(window, key->key() != Qt::Key_Escape);
+        // A key aimed at a control behind the scope acts on nothing there: Esc still closes
+        // the scope, Enter confirms nothing the user could not see.
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
+            pressKeyButton(window, false);
         }
         takeFocusInto(scope);
         return true;

@@ -3,6 +3,7 @@
 // Written on the UI thread only; isLive() may be asked from any thread.
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -65,6 +66,7 @@ struct ElementRec {
     Handle escapeButton = 0;
     std::function<void()> escapeAction;  // Esc of a scope without an escape button
     bool modal = false;                  // setModal: keeps keys, focus and pointer while shown
+    QPointer<QWidget> opener;  // setModal: the control that had the focus when the scope opened
     QMetaObject::Connection destroyedConn;
     std::vector<const QObject*> aliases;
     // The layout node the element was built from, and its parsed file (kept while the element

@@ -50,9 +50,10 @@ QPushButton[class~="close"] { background: transparent; border: none; font-size: 
     color: #6B7280; padding: 0; }
 QPushButton[class~="close"]:hover { background: #EEF1F5; color: #1F2329; }
 QPushButton[class~="flat"]:focus, QPushButton[class~="close"]:focus,
-QPushButton[class~="link"]:focus { background: #EEF1F5; }
+QPushButton[class~="link"]:focus { background: #E3EBFC; color: #2F6FED; }
 QPushButton[class~="cell"] { background: transparent; border: none; border-radius: 0;
     text-align: left; padding: 0 5px; color: #1F2329; }
+QPushButton[class~="cell"]:focus { background: #EEF3FE; }
 QPushButton[class~="cell"]:checked { background: #DCE7FD; color: #1F2329; }
 QPushButton[class~="tick"] { background: #FFFFFF; border: 1px solid #C7CDD6; border-radius: 3px;
     padding: 0; min-height: 0; min-width: 0; max-width: 14px; max-height: 14px; }
@@ -60,6 +61,7 @@ QPushButton[class~="tick"]:checked { background: #2F6FED; border-color: #2F6FED;
     background-image: url(@IMAGES@checkTick.png); background-position: center;
     background-repeat: no-repeat; }
 QPushButton[class~="tick"]:focus { border-color: #2F6FED; }
+QPushButton[class~="tick"]:checked:focus { border: 2px solid #1B3F8F; }
 
 QLineEdit, QPlainTextEdit, QTextEdit, QComboBox {
     background: #FFFFFF; border: 1px solid #D5DAE1; border-radius: 6px;
@@ -74,7 +76,9 @@ QComboBox::down-arrow { image: url(@IMAGES@comboArrow.png); width: 10px; height:
 QComboBox QAbstractItemView { background: #FFFFFF; border: 1px solid #E3E6EB;
     selection-background-color: #EEF3FE; selection-color: #1F2329; outline: none; }
 
-QCheckBox, QRadioButton { spacing: 6px; background: transparent; outline: none; }
+QCheckBox, QRadioButton { spacing: 6px; background: transparent; outline: none;
+    border-radius: 4px; }
+QCheckBox:focus, QRadioButton:focus { background: #E3EBFC; }
 QCheckBox:focus::indicator, QRadioButton:focus::indicator { border-color: #2F6FED; }
 QCheckBox::indicator, QRadioButton::indicator { width: 14px; height: 14px;
     border: 1px solid #B8BEC8; background: #FFFFFF; }

@@ -329,6 +329,26 @@ void openDateLayer(kit::Handle edit) {
             kit::onEvent(column, kit::Event::MouseWheel, [](kit::EventArgs& e) {
                 dateLayerWheel(e.element, static_cast<int>(e.wparam));
             });
+            // A focused column turns with Up and Down as with the wheel; Enter confirms, as
+            // from the text.
+            for (int id = 1; id <= 3; ++id) {
+                const kit::Handle value = kit::childById(column, id);
+                if (!kit::isLive(value)) {
+                    continue;
+                }
+                kit::onEvent(value, kit::Event::KeyDown, [column](kit::EventArgs& e) {
+                    constexpr int kUp = 38;
+                    constexpr int kDown = 40;
+                    constexpr int kEnter = 13;
+                    if (e.wparam == kUp || e.wparam == kDown) {
+                        dateLayerWheel(column, e.wparam == kUp ? 120 : -120);
+                        e.handled = true;
+                    } else if (e.wparam == kEnter) {
+                        e.handled = true;
+                        applyDateLayer(layerElement("oper"));
+                    }
+                });
+            }
         }
     }
     const kit::Handle timeEdit = layerElement("time");

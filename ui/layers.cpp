@@ -103,7 +103,10 @@ std::optional<LoadingTicket> openLoading(kit::Handle parent) {
     }
     g_loadingRoot = root;
     kit::setTopmost(root, true);
-    kit::setKeyButtons(root, 0, 0);  // nothing beneath answers Enter or Esc meanwhile
+    // Nothing beneath answers a key meanwhile, and Tab stays where it is: a window under the
+    // layer keeps the focus, and nothing behind it takes what is typed.
+    kit::setKeyButtons(root, 0, 0);
+    kit::setModal(root, true);
     const kit::Handle spinner = kit::childById(kit::childById(root, 1), 1);
     if (spinner != 0) {
         kit::setImageFile(spinner, appSettings().programDir + "/image/common/loadIcon.gif");

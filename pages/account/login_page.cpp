@@ -70,6 +70,13 @@ void LoginPage::show() {
     if (kit::isChecked(check)) {
         setEditText(element("@login:pwd"), remembered.password);
     }
+    // The cursor waits in the first field still to fill: past a remembered name (and password).
+    for (const char* name : {"@login:user", "@login:pwd", "@login:code"}) {
+        if (getEditText(element(name)).empty()) {
+            kit::setFocus(element(name));
+            break;
+        }
+    }
 
     checkForUpdateSilently(loginView().root());
     captcha().fetch(loginView().root());

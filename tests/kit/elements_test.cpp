@@ -406,3 +406,22 @@ TEST(KitElements, TheMissHookHearsOfMissingNamesAndHandleZero) {
     EXPECT_EQ(heard[0], "no element @ktNowhere:x");
     EXPECT_EQ(heard[1].rfind("handle 0: ", 0), 0u);
 }
+
+// An edit shows the start of a text set into it (an address, a key), unless the user is typing
+// in it: then the cursor stays at the end, where he goes on typing.
+TEST(KitElements, AnEditShowsTheStartOfATextSetIntoItUnlessTypedIn) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        R"(<layout name="ktCaret"><window width="200"><edit name="a"/><edit name="b"/></window>
+           </layout>)",
+        0);
+    kit::showWindow(win);
+    const kit::Handle a = kit::byName("@ktCaret:a");
+    const kit::Handle b = kit::byName("@ktCaret:b");
+    const std::string address = "https://qr.alipay.com/fkx19001hdxxv0s6l1bqd4a";
+    kit::setFocus(b);
+    kit::setText(a, address);
+    EXPECT_EQ(kit::caretColumn(a), 0);
+    kit::setText(b, address);
+    EXPECT_EQ(kit::caretColumn(b), static_cast<int>(address.size()));
+    kit::destroy(win);
+}

@@ -1,10 +1,16 @@
 // Numbered events, ElementMessage, handled, and the input road.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/registry.h"
 
 namespace kit = kd::kit;
 
@@ -147,10 +153,10 @@ TEST(KitEvents, EditChangedOnlyForUserEdits) {
     const kit::Handle e = Form::el("e");
     int changes = 0;
     kit::onEvent(e, kit::Event::EditChanged, [&](kit::EventArgs&) { ++changes; });
+    kit::setFocus(e);
     kit::setText(e, "abc");
     kit::insertText(e, "d");
     EXPECT_EQ(changes, 0);
-    kit::setFocus(e);
     kit::sendInput(e, kit::Event::CharInput, 'z');
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(kit::text(e), "abcdz");
@@ -283,5 +289,80 @@ TEST(KitEvents, EnterAndEscClickTheButtonsOfTheTopmostScope) {
     EXPECT_EQ(press("@ktWindow:name", enter), Clicks{});
     kit::destroy(window);
     EXPECT_EQ(press("@ktPage:user", enter), Clicks{"@ktPage:go"});
+    kit::destroy(win);
+}
+
+namespace {
+
+QWidget* widgetOf(kit::Handle h) {
+    return kd::kit::detail::reg().widget(h);
+}
+
+// The window shown and active, so that keys go where its focus is.
+void activate(kit::Handle window) {
+    QWidget* w = widgetOf(window);
+    kit::showWindow(window);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+}  // namespace
+
+// Enter on a focused button presses that button, as Space does, never the window's confirm;
+// the fields pass Enter on to the window, a multi-line edit keeps it.
+TEST(KitEvents, EnterOnAFocusedButtonPressesThatButton) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        R"(<layout name="ktEnter"><window width="500" height="300"><vbox name="body"/></window>
+           </layout>)",
+        0);
+    activate(win);
+    const kit::Handle dialog = kit::loadLayoutFromText(
+        R"(<layout name="ktDialog"><vbox class="mask" overlay="fill"><vbox class="dialog">
+             <edit name="name"/><edit name="note" multiline="true"/><check name="check"/>
+             <combo name="kind"><item text="一"/></combo>
+             <button name="out" text="✕"/><button name="more" text="增减"/>
+             <button name="cancel" text="取消"/><button name="oper" text="保存"/>
+           </vbox></vbox></layout>)",
+        kit::byName("@ktEnter:body"));
+    std::vector<std::string> clicked;
+    for (const char* name : {"out", "more", "cancel", "oper"}) {
+        kit::onEvent(kit::byName(std::string("@ktDialog:") + name), kit::Event::ButtonClick,
+                     [&clicked, name](kit::EventArgs&) { clicked.emplace_back(name); });
+    }
+    kit::setKeyButtons(dialog, kit::byName("@ktDialog:oper"), kit::byName("@ktDialog:out"));
+    kit::setModal(dialog, true);
+
+    using Clicks = std::vector<std::string>;
+    const struct {
+        const char* focus;
+        Qt::Key key;
+        Clicks expected;
+    } cases[] = {
+        {"cancel", Qt::Key_Return, {"cancel"}}, {"cancel", Qt::Key_Enter, {"cancel"}},
+        {"cancel", Qt::Key_Space, {"cancel"}},  {"more", Qt::Key_Return, {"more"}},
+        {"out", Qt::Key_Return, {"out"}},       {"oper", Qt::Key_Return, {"oper"}},
+        {"name", Qt::Key_Return, {"oper"}},     {"check", Qt::Key_Return, {"oper"}},
+        {"kind", Qt::Key_Return, {"oper"}},     {"note", Qt::Key_Return, {}},
+        {"cancel", Qt::Key_Escape, {"out"}},
+    };
+    for (const auto& c : cases) {
+        kit::setFocus(kit::byName(std::string("@ktDialog:") + c.focus));
+        ASSERT_EQ(QApplication::focusWidget(),
+                  widgetOf(kit::byName(std::string("@ktDialog:") + c.focus)));
+        clicked.clear();
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(clicked, c.expected) << c.focus << " key " << c.key;
+    }
+    EXPECT_EQ(kit::text(kit::byName("@ktDialog:note")), "\n") << "a new line, not a confirm";
+
+    // A held Enter presses the button once, not once per repeat.
+    kit::setFocus(kit::byName("@ktDialog:more"));
+    clicked.clear();
+    for (const bool repeat : {false, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                        repeat);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+    EXPECT_EQ(clicked, Clicks{"more"});
     kit::destroy(win);
 }

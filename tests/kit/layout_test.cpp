@@ -189,6 +189,7 @@ TEST(KitLayout, EditsAndShapeText) {
     kit::loadLayoutFromText(kLogin, kit::byName("@ktWin:body"));
     const kit::Handle user = kit::byName("@ktLogin:user");
     const kit::Handle note = kit::byName("@ktLogin:note");
+    kit::setFocus(user);  // typed in: the caret stays at the end of a text set
     kit::setText(user, "abc");
     kit::insertText(user, "中文");
     EXPECT_EQ(kit::text(user), "abc中文");

@@ -56,6 +56,9 @@ protected:
         ASSERT_NE(m_win, 0);
         kit::showWindow(m_win);
         m_list = kit::byName("@ktListWin:list");
+        // The screen is compared with a fresh paint of the viewport alone: the focus frame the
+        // list draws over it while focused would differ.
+        kit::detail::reg().widget(m_list)->setFocusPolicy(Qt::NoFocus);
         kit::listSetItemTemplate(m_list, m_template);
         kit::listSetRowHeight(m_list, 40);
         kit::listSetColumns(m_list, {"id", "name", "dele"});
@@ -481,5 +484,29 @@ TEST_F(KitList, TheHighlightStaysUnderThePointerWhileTheWheelTurns) {
         EXPECT_EQ(underPointer(), std::vector<int>{top + 2}) << "after " << delta;
         EXPECT_TRUE(showsAFreshFrame(viewport)) << "after " << delta;
         EXPECT_EQ(top % lines, 0);
+    }
+}
+
+// A row holding the focus that goes (the list filled anew, or scrolled out of sight) leaves the
+// focus on the list, not on whatever follows it in the window.
+TEST_F(KitList, TheFocusOfARowThatGoesStaysOnTheList) {
+    QAbstractScrollArea* list = area();
+    list->setFocusPolicy(Qt::StrongFocus);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"filled anew", [this] { fill(30); }},
+        {"scrolled away", [this] { kit::listScrollToRow(m_list, 29); }},
+    };
+    for (const auto& c : cases) {
+        fill(30);
+        kit::listScrollToRow(m_list, 0);
+        kit::processEvents();
+        kit::setFocus(kit::listTemplateObject(m_list, 0, 102));
+        ASSERT_NE(list->window()->focusWidget(), list);
+        c.act();
+        kit::processEvents();
+        EXPECT_EQ(list->window()->focusWidget(), list) << c.what;
     }
 }

@@ -1,16 +1,26 @@
 // The keyboard stays where the user is: a page or window that opens takes the cursor into its
 // first field, and while a window or menu is open Tab stays inside it and nothing behind it (the
-// page, the side menu, the header) takes focus, keys or clicks.
+// page, the side menu, the header) takes focus, keys or clicks. Keys do what the focused control
+// shows: Enter on a button presses that button. When a window, question, layer or menu closes
+// the focus goes back to the control that opened it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/registry.h"
+#include "pages/account/login_page.h"
+#include "pages/account/retrieve_page.h"
 #include "tests/pages/agents/agent_fixture.h"
+#include "tests/pages/software/software_fixture.h"
+#include "tests/pages/users/users_fixture.h"
+#include "ui/oper_layers.h"
 
 namespace kd::testing {
 namespace {
@@ -28,6 +38,57 @@ QWidget* focused() {
     return window != nullptr ? window->focusWidget() : nullptr;
 }
 
+// A key as the user gives it: to the control that has the focus.
+void press(Qt::Key key) {
+    QWidget* target = focused() != nullptr ? focused() : widgetOf(mainWindow());
+    QTest::keyClick(target, key);
+}
+
+// Tab until the control has the focus; false when a whole round never reaches it.
+bool tabTo(kit::Handle control) {
+    QWidget* target = widgetOf(control);
+    for (int i = 0; i < 80 && target != nullptr; ++i) {
+        if (focused() == target) {
+            return true;
+        }
+        press(Qt::Key_Tab);
+    }
+    return false;
+}
+
+// The main window active, so that its focus is the application's.
+void activateMainWindow() {
+    QWidget* window = widgetOf(mainWindow());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// The item of the open more menu that shows `caption` (0 when none).
+kit::Handle menuItem(const std::string& caption) {
+    const kit::Handle div = kit::findByName("@layerMore:div");
+    for (int i = 0; div != 0 && i < kit::childCount(div); ++i) {
+        const kit::Handle item = kit::childAt(div, i);
+        if (kit::isShown(item) && kit::text(item) == caption) {
+            return item;
+        }
+    }
+    return 0;
+}
+
+// What the user does on each question as it comes, by keys: Enter on the control he Tabs to
+// ("out" is where a question opens). Records the questions asked.
+void answerByKeys(std::vector<const char*> controls, std::vector<std::string>& questions) {
+    // The hook is copied for each question: the questions asked so far count the answers.
+    setConfirmWaitHook([controls, &questions] {
+        questions.push_back(kit::text(el("@layerSure:msg")));
+        EXPECT_EQ(focused(), widgetOf("@layerSure:out")) << "a question opens on its ✕";
+        if (questions.size() <= controls.size()) {
+            EXPECT_TRUE(tabTo(el(std::string("@layerSure:") + controls[questions.size() - 1])));
+            press(Qt::Key_Return);
+        }
+    });
+}
+
 bool focusInside(const std::string& path) {
     QWidget* box = widgetOf(path);
     QWidget* focus = focused();
@@ -36,6 +97,10 @@ bool focusInside(const std::string& path) {
 
 class KeyboardTest : public AgentPagesTest {
 protected:
+    void SetUp() override {
+        AgentPagesTest::SetUp();
+        activateMainWindow();
+    }
     // The agent edit window open over the list; focus where it put it.
     void openEditWindow() {
         agents().clickRow(0, "编辑");
@@ -90,6 +155,8 @@ TEST_F(KeyboardTest, NothingBehindAnOpenWindowTakesFocusKeysOrClicks) {
          [] { QTest::keyClick(widgetOf("@main:mainSet"), Qt::Key_Space); }},
         {"a click on the page's add button",
          [] { QTest::mouseClick(widgetOf("@agentSlist:add"), Qt::LeftButton); }},
+        {"Enter in the page's search box",
+         [] { QTest::keyClick(widgetOf("@agentSlist:name"), Qt::Key_Return); }},
     };
     openEditWindow();
     for (const auto& c : cases) {
@@ -99,6 +166,7 @@ TEST_F(KeyboardTest, NothingBehindAnOpenWindowTakesFocusKeysOrClicks) {
         EXPECT_EQ(textOf("@agentSlist:name"), "") << c.what;
         EXPECT_EQ(moreMenuLayer(), 0) << c.what;
         EXPECT_TRUE(isOpen("@agentSlistForm:box")) << c.what;
+        EXPECT_EQ(countOf("setAppAgentList"), 0u) << c.what;
     }
     // Once the window has closed the page is the user's again.
     click("@agentSlistForm:out");
@@ -118,6 +186,196 @@ TEST_F(KeyboardTest, EscClosesTheMoreMenuAndKeysDoNotPassIt) {
     EXPECT_EQ(moreMenuLayer(), 0);
     QTest::keyClicks(widgetOf("@agentSlist:name"), "abc");
     EXPECT_EQ(textOf("@agentSlist:name"), "abc") << "the page is the user's again";
+}
+
+}  // namespace
+}  // namespace kd::testing
+
+namespace kd::testing {
+namespace {
+
+// Focus back where the user was: Esc closes the edit window and the menu, and the focus is on
+// the row button that opened each; Enter there opens them again.
+TEST_F(KeyboardTest, EscGivesTheFocusBackToTheButtonThatOpened) {
+    agents();
+    const struct {
+        const char* button;
+        std::function<bool()> open;
+    } cases[] = {
+        {"编辑", [] { return kit::findByName("@agentSlistForm:box") != 0; }},
+        {"更多", [] { return moreMenuLayer() != 0; }},
+    };
+    for (const auto& c : cases) {
+        const kit::Handle button = agents().rowButton(0, c.button);
+        ASSERT_TRUE(tabTo(button)) << c.button;
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(c.open()) << c.button;
+        EXPECT_NE(focused(), widgetOf(button)) << "the focus went into what opened";
+
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(c.open()) << c.button;
+        EXPECT_EQ(focused(), widgetOf(button)) << c.button;
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(c.open()) << c.button << " opens again from the key";
+        press(Qt::Key_Escape);
+    }
+}
+
+// While the window's own request runs, the loading layer over it keeps the keys: Tab stays in
+// the window, nothing typed lands in it or in the page's search box behind it.
+TEST_F(KeyboardTest, TabStaysInsideAWindowWhileItsRequestRuns) {
+    openEditWindow();
+    const std::string name = textOf("@agentSlistForm:name");
+    hold("setAppAgentList");
+    ASSERT_TRUE(tabTo(el("@agentSlistForm:oper")));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitHeld("setAppAgentList"));
+    ASSERT_TRUE(isLoading());
+    for (int i = 0; i < 12; ++i) {
+        press(Qt::Key_Tab);
+        ASSERT_TRUE(focusInside("@agentSlistForm:box")) << "after Tab " << i + 1;
+    }
+    for (const char* typed : {"abc", " "}) {
+        QTest::keyClicks(focused(), typed);
+    }
+    press(Qt::Key_Return);
+    EXPECT_EQ(textOf("@agentSlist:name"), "");
+    EXPECT_EQ(textOf("@agentSlistForm:name"), name);
+    EXPECT_EQ(countOf("setAppAgentList"), 1u) << "Enter under the layer sent again";
+    release("setAppAgentList");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(focusInside("@back:body")) << "the focus is back in the page";
+}
+
+class UserKeyboardTest : public UserPagesTest {
+protected:
+    void SetUp() override {
+        UserPagesTest::SetUp();
+        activateMainWindow();
+    }
+};
+
+// The two questions of a lock (the toolbar's 批量锁定) and of a delete (更多 -> 删除用户), answered
+// by keys: Enter on 取消 or on ✕ sends nothing and the focus is back where the user started;
+// only Enter on 确定 twice sends.
+TEST_F(UserKeyboardTest, EnterOnCancelInTheTwoQuestionsSendsNothing) {
+    const struct {
+        const char* what;
+        std::vector<const char*> answers;
+        std::size_t asked;
+        bool sent;
+    } answers[] = {
+        {"Enter on 取消", {"cancel"}, 1, false},
+        {"Enter on ✕, where the question opens", {"out"}, 1, false},
+        {"Enter on 确定, then on 取消", {"oper", "cancel"}, 2, false},
+        {"Enter on 确定 twice", {"oper", "oper"}, 2, true},
+    };
+    const struct {
+        const char* what;
+        const char* api;
+        bool menu;
+    } ways[] = {{"批量锁定", "setAppUserState", false}, {"删除用户", "delAppUserList", true}};
+    for (const auto& way : ways) {
+        service().reply(way.api, jsonReply({{"status", 200}, {"msg", "操作成功"}}));
+        for (const auto& a : answers) {
+            SCOPED_TRACE(std::string(way.what) + ": " + a.what);
+            users.show("user/userSlist");
+            users.tick(0);
+            const kit::Handle start = way.menu ? users.rowButton(0, "更多") : el("@userSlist:lock");
+            ASSERT_TRUE(tabTo(start));
+            std::vector<std::string> questions;
+            answerByKeys(a.answers, questions);
+            const std::size_t before = countOf(way.api);
+            press(Qt::Key_Return);
+            if (way.menu) {
+                ASSERT_TRUE(tabTo(menuItem(way.what)));
+                press(Qt::Key_Return);
+            }
+            ASSERT_TRUE(waitIdle());
+            EXPECT_EQ(questions.size(), a.asked);
+            if (a.sent) {
+                waitForRecord(way.api, before + 1);
+            } else {
+                EXPECT_EQ(countOf(way.api), before);
+                EXPECT_EQ(focused(), widgetOf(start)) << "the focus is back where it started";
+            }
+            setConfirmWaitHook(nullptr);
+            asked();
+        }
+    }
+}
+
+// The edit-user window by keys: Enter on 增减 opens the points layer (and saves nothing), Esc
+// closes it back onto 增减, Enter on 取消 closes the window without saving and the focus is
+// back on the row's 编辑.
+TEST_F(UserKeyboardTest, EnterOnTheEditWindowsButtonsDoesWhatEachShows) {
+    users.show("user/userSlist");
+    const kit::Handle edit = users.rowButton(0, "编辑");
+    ASSERT_TRUE(tabTo(edit));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_NE(kit::findByName("@userSlistForm:box"), 0);
+    EXPECT_TRUE(focusInside("@userSlistForm:box"));
+
+    ASSERT_TRUE(tabTo(el("@userSlistForm:operTally")));
+    press(Qt::Key_Return);
+    ASSERT_NE(operTallyLayerRoot(), 0) << "Enter on 增减 opens the points layer";
+    EXPECT_EQ(focused(), widgetOf("@layerOperTally:data"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(operTallyLayerRoot(), 0);
+    EXPECT_EQ(focused(), widgetOf("@userSlistForm:operTally"));
+
+    ASSERT_TRUE(tabTo(el("@userSlistForm:cancel")));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(kit::findByName("@userSlistForm:box"), 0) << "Enter on 取消 closes the window";
+    EXPECT_EQ(countOf("setAppUserInfos"), 0u) << "and saves nothing";
+    EXPECT_EQ(focused(), widgetOf(edit));
+}
+
+class SoftwareKeyboardTest : public SoftwareTest {
+protected:
+    void SetUp() override {
+        SoftwareTest::SetUp();
+        activateMainWindow();
+    }
+};
+
+// The question before a paid creation: Enter on 取消 opens no form.
+TEST_F(SoftwareKeyboardTest, EnterOnCancelBeforeAPaidCreationOpensNoForm) {
+    service().reply("getAppList", jsonReply(listReply(softwareRows(3), 3)));
+    apps.show("soft/appList");
+    ASSERT_TRUE(tabTo(el("@softAppSlist:add")));
+    std::vector<std::string> questions;
+    answerByKeys({"cancel"}, questions);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(questions, std::vector<std::string>{kOverFreeQuotaQuestion});
+    EXPECT_EQ(kit::findByName("@softAppForm:title"), 0) << "the form opened";
+    EXPECT_EQ(focused(), widgetOf("@softAppSlist:add"));
+}
+
+class LoginKeyboardTest : public BeforeLoginTest {
+protected:
+    void SetUp() override {
+        BeforeLoginTest::SetUp();
+        activateMainWindow();
+    }
+};
+
+// Enter on a focused 找回密码 goes to the retrieval page; it sends no login.
+TEST_F(LoginKeyboardTest, EnterOnALinkFollowsItAndSendsNoLogin) {
+    ASSERT_TRUE(navigateTo("main", "login", true));
+    ASSERT_TRUE(waitIdle());
+    type("@login:user", "kestrel");
+    type("@login:pwd", "s3cret-1");
+    type("@login:code", "ab12");
+    ASSERT_TRUE(tabTo(el("@login:ret")));
+    press(Qt::Key_Return);
+    EXPECT_NE(kit::findByName("@retrieve:root"), 0) << "the retrieval page is shown";
+    EXPECT_EQ(countOf("login"), 0u);
 }
 
 }  // namespace

@@ -62,6 +62,19 @@ TEST_F(CollectionAccountTest, EditSendsTheCodesOfTypeAndState) {
     EXPECT_EQ(sent["data"]["state"], 1);
 }
 
+// A payment code's address opens showing its start (the scheme and host), not its tail.
+TEST_F(CollectionAccountTest, TheCodeFieldsOpenShowingTheStartOfTheirAddress) {
+    accounts().clickRow(1, "编辑");
+    ASSERT_EQ(textOf("@makeSlistForm:code"), "wxp://f2f0Xa9bQ2lSxKjZ4");
+    EXPECT_EQ(kit::caretColumn(el("@makeSlistForm:code")), 0);
+    click("@makeSlistForm:out");
+
+    m_fixed.sent([&] { accounts().clickRow(1, "固码配置"); });
+    m_fixed.clickRow(1, "编辑");
+    ASSERT_EQ(textOf("@makeSlistFixedForm:code"), "https://qr.alipay.com/fkx19001hdxxv0s6l1bqd4a");
+    EXPECT_EQ(kit::caretColumn(el("@makeSlistFixedForm:code")), 0);
+}
+
 TEST_F(CollectionAccountTest, DeletesAskTwiceAndSendTheRowOrTheTickedRows) {
     accounts();
     expectNothingSent("delPayMentList", [&] { accounts().clickToolbar("delSet"); });

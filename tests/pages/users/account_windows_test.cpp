@@ -201,6 +201,46 @@ TEST_F(AccountWindowsTest, TheButtonBesideTheExpiryMovesItThroughTheTimeLayer) {
     }
 }
 
+// The time and points layers lie inside the window they belong to, at the narrow screens too.
+TEST_F(AccountWindowsTest, TheTimeAndPointsLayersLieInsideTheirWindow) {
+    struct Window {
+        ListDriver* list;
+        const char* route;
+        FormWindow& (*form)();
+        const char* layout;
+    };
+    const Window windows[] = {
+        {&users, "user/userSlist", userEditWindow, "userSlistForm"},
+        {&codes, "user/cdkeySlist", singleCodeEditWindow, "cdkeySlistForm"},
+    };
+    const struct {
+        const char* button;
+        const char* panel;
+    } layers[] = {{"operTime", "@layerOperTime:div"}, {"operTally", "@layerOperTally:div"}};
+    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1280, 800}}) {
+        kit::setSize(mainWindow(), width, height);
+        kit::adjustLayout(mainWindow());
+        for (const Window& w : windows) {
+            w.list->show(w.route);
+            w.list->clickRow(0, "编辑");
+            ASSERT_TRUE(ready(w.form())) << w.layout;
+            const kit::Rect box = kit::windowClientRect(el(std::string("@") + w.layout + ":box"));
+            for (const auto& layer : layers) {
+                click(std::string("@") + w.layout + ":" + layer.button);
+                kit::processEvents();
+                const kit::Rect panel = kit::windowClientRect(el(layer.panel));
+                EXPECT_GE(panel.left, box.left) << width << " " << w.layout << " " << layer.panel;
+                EXPECT_LE(panel.right, box.right) << width << " " << w.layout << " " << layer.panel;
+                EXPECT_LE(panel.bottom, box.bottom)
+                    << width << " " << w.layout << " " << layer.panel;
+                click(std::string(layer.panel)
+                          .replace(std::string(layer.panel).find("div"), 3, "cancel"));
+            }
+            w.form().close();
+        }
+    }
+}
+
 // The exact text each edit window's save carries as "data": member names, order and types
 // (a number typed into an edit goes as a number, the rest as text), every edit changed.
 TEST_F(AccountWindowsTest, EachEditSaveSendsExactlyTheseBytes) {

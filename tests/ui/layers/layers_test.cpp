@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include "console_fixture.h"
@@ -125,6 +127,46 @@ TEST_F(LayersTest, ConfirmAnswersWhatTheUserPressed) {
         EXPECT_EQ(cancelShown, !c.messageOnly);
         EXPECT_EQ(kit::findByName("@layerSure:main"), 0) << "the layer is gone after the answer";
     }
+}
+
+// By keys: the question opens on its ✕; Enter or Space on the focused button is that button's
+// answer (Enter on ✕ or 取消 is "no"); Esc is "no". The focus is then back on the button that
+// asked.
+TEST_F(LayersTest, ConfirmAnswersTheKeyOnTheFocusedButton) {
+    QWidget* window = kit::detail::reg().widget(mainWindow());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const kit::Handle ask = kit::loadLayoutFromText(
+        R"(<layout name="ltAsk"><button name="ask" text="删除"/></layout>)", body());
+    const struct {
+        const char* focus;  // Tabbed to from where the question opens
+        Qt::Key key;
+        bool expected;
+    } cases[] = {
+        {"out", Qt::Key_Return, false},   {"cancel", Qt::Key_Return, false},
+        {"cancel", Qt::Key_Space, false}, {"oper", Qt::Key_Return, true},
+        {"oper", Qt::Key_Space, true},    {"cancel", Qt::Key_Escape, false},
+    };
+    for (const auto& c : cases) {
+        kit::setFocus(ask);
+        setConfirmWaitHook([&] {
+            EXPECT_EQ(QApplication::focusWidget(),
+                      kit::detail::reg().widget(kit::byName("@layerSure:out")))
+                << "the question opens on its ✕";
+            QWidget* target =
+                kit::detail::reg().widget(kit::byName(std::string("@layerSure:") + c.focus));
+            for (int i = 0; i < 6 && QApplication::focusWidget() != target; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            ASSERT_EQ(QApplication::focusWidget(), target);
+            QTest::keyClick(target, c.key);
+        });
+        EXPECT_EQ(confirmLayer("确定删除?删除后将不可恢复!!"), c.expected)
+            << c.focus << " key " << c.key;
+        EXPECT_EQ(QApplication::focusWidget(), kit::detail::reg().widget(ask))
+            << "the focus is back on the button that asked";
+    }
+    kit::destroy(ask);
 }
 
 TEST_F(LayersTest, DeletesAskTwiceWithAFreshLayerEachTime) {

@@ -2,7 +2,14 @@
 // ends under the wheel, the typed text, and now / cancel / confirm.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
 #include <string>
+#include <vector>
+
+#include "kit/registry.h"
 
 #include "ui/date_layer.h"
 #include "ui/time_converter.h"
@@ -136,6 +143,34 @@ TEST_F(DateLayerTest, WheelStepsOneColumnAndKeepsDaysInTheMonth) {
     EXPECT_EQ(layerText(), "2025-02-28 08:00:00");
     wheel("d", -120);  // the day wraps within February
     EXPECT_EQ(column("d"), (Column{"28", "1日", "2"}));
+}
+
+// By keys: Tab reaches a column's current value (not its neighbours), Down turns it forward
+// and Up back as the wheel does, Enter confirms; the focus is then back on the edit.
+TEST_F(DateLayerTest, AFocusedColumnTurnsWithUpAndDownAndEnterConfirms) {
+    QWidget* window = kit::detail::reg().widget(mainWindow());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    open("2023-01-31 10:00:00");
+    QWidget* month = kit::detail::reg().widget(kit::childById(element("m"), 2));
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 12 && QApplication::focusWidget() != month; ++i) {
+        stops.push_back(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), month);
+    EXPECT_EQ(stops.size(), 2u) << "the text, then the year's current value";
+
+    QTest::keyClick(month, Qt::Key_Down);
+    EXPECT_EQ(column("m"), (Column{"1", "2月", "3"}));
+    EXPECT_EQ(layerText(), "2023-02-28 10:00:00");
+    QTest::keyClick(month, Qt::Key_Up);
+    QTest::keyClick(month, Qt::Key_Up);
+    EXPECT_EQ(column("m"), (Column{"11", "12月", "1"}));
+    QTest::keyClick(month, Qt::Key_Return);
+    EXPECT_EQ(dateLayerRoot(), 0);
+    EXPECT_EQ(kit::text(m_edit), "2023-12-28 10:00:00");
+    EXPECT_EQ(QApplication::focusWidget(), kit::detail::reg().widget(m_edit));
 }
 
 TEST_F(DateLayerTest, TypedTextRefillsTheColumns) {

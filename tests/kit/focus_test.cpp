@@ -1,0 +1,239 @@
+// Where the focus goes: a window or layer opens on its first field, the focus comes back to the
+// control that opened it when it closes (or to the page's first field or list when that control
+// has gone), a layer without controls keeps every key from what lies beneath, and every focus
+// stop shows that it has the focus.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "kit/registry.h"
+
+namespace kit = kd::kit;
+
+namespace {
+
+QWidget* widgetOf(kit::Handle h) {
+    return kd::kit::detail::reg().widget(h);
+}
+
+QWidget* widgetOf(const std::string& path) {
+    return widgetOf(kit::byName(path));
+}
+
+// The name of the element holding the focus ("" when none does).
+std::string focusName() {
+    QWidget* f = QApplication::focusWidget();
+    return f != nullptr ? kit::name(kd::kit::detail::reg().handleOf(f)) : std::string();
+}
+
+// A window holding a page in its focus home: a search box, a list and a row of buttons, with a
+// header button before them all in tab order (where the focus chain would wander to).
+struct Console {
+    kit::Handle win = kit::loadLayoutFromText(
+        R"(<layout name="ktFocus"><window width="640" height="420">
+             <hbox><button name="menu" text="菜单"/></hbox>
+             <vbox name="body" height="fill" focusHome="true">
+               <vbox name="page">
+                 <edit name="search"/><list name="list" height="120"/>
+                 <button name="row" text="编辑"/><button name="other" text="更多"/>
+               </vbox>
+             </vbox>
+           </window></layout>)",
+        0);
+    Console() {
+        QWidget* w = widgetOf(win);
+        kit::showWindow(win);
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    ~Console() { kit::destroy(win); }
+
+    // A modal window over the body, from a layout of its own.
+    kit::Handle open(const char* layout) {
+        const kit::Handle h = kit::loadLayoutFromText(layout, kit::byName("@ktFocus:body"));
+        kit::setKeyButtons(h, 0, 0);
+        kit::setModal(h, true);
+        return h;
+    }
+};
+
+constexpr const char* kWindow = R"(<layout name="ktWin"><vbox class="mask" overlay="fill">
+    <button name="out" text="✕"/><edit name="name"/><button name="ask" text="删除"/>
+  </vbox></layout>)";
+constexpr const char* kQuestion = R"(<layout name="ktAsk"><vbox class="mask" overlay="fill">
+    <button name="out" text="✕"/><button name="cancel" text="取消"/><button name="oper" text="确定"/>
+  </vbox></layout>)";
+
+}  // namespace
+
+TEST(KitFocus, AWindowOpensOnItsFirstField) {
+    const struct {
+        const char* what;
+        const char* layout;
+        const char* first;
+    } cases[] = {
+        {"a writable edit before all",
+         R"(<layout name="ktOpen"><vbox class="mask" overlay="fill"><button name="out"/>
+              <combo name="kind"/><edit name="shown" readonly="true"/><edit name="name"/>
+            </vbox></layout>)",
+         "name"},
+        {"combos only",
+         R"(<layout name="ktOpen"><vbox class="mask" overlay="fill"><button name="out"/>
+              <combo name="software"/><combo name="algo"/><button name="oper"/>
+            </vbox></layout>)",
+         "software"},
+        {"radios",
+         R"(<layout name="ktOpen"><vbox class="mask" overlay="fill"><button name="out"/>
+              <hbox><radio name="alipay" checked="true"/><radio name="wechat"/></hbox>
+              <button name="oper"/></vbox></layout>)",
+         "alipay"},
+        {"a question: buttons only",
+         R"(<layout name="ktOpen"><vbox class="mask" overlay="fill"><button name="out"/>
+              <button name="cancel"/><button name="oper"/></vbox></layout>)",
+         "out"},
+    };
+    Console console;
+    for (const auto& c : cases) {
+        kit::setFocus(kit::byName("@ktFocus:row"));
+        const kit::Handle window = console.open(c.layout);
+        EXPECT_EQ(focusName(), c.first) << c.what;
+        kit::destroy(window);
+    }
+}
+
+TEST(KitFocus, ClosingGivesTheFocusBackToTheControlThatOpened) {
+    Console console;
+    kit::setFocus(kit::byName("@ktFocus:row"));
+    const kit::Handle window = console.open(kWindow);
+    ASSERT_EQ(focusName(), "name");
+
+    // A question over the window, opened from its button, closed by its ✕.
+    kit::setFocus(kit::byName("@ktWin:ask"));
+    const kit::Handle question = console.open(kQuestion);
+    EXPECT_EQ(focusName(), "out") << "the question opens on its close button";
+    kit::destroy(question);
+    EXPECT_EQ(focusName(), "ask");
+
+    kit::destroy(window);
+    EXPECT_EQ(focusName(), "row");
+
+    // Hidden instead of destroyed: the same.
+    const kit::Handle again = console.open(kWindow);
+    kit::show(again, false);
+    EXPECT_EQ(focusName(), "row");
+    kit::destroy(again);
+}
+
+// The control that opened a window has gone by the time it closes (a list filled anew), or the
+// control holding the focus goes itself: the focus lands in the page's first field, else its
+// list, never on the header's button or nowhere.
+TEST(KitFocus, WhenTheOpenerHasGoneTheFocusLandsInThePage) {
+    const struct {
+        const char* what;
+        std::vector<const char*> gone;  // taken away while the window is open
+        const char* expected;
+    } cases[] = {
+        {"the opener gone", {"row"}, "search"},
+        {"the opener and the search box gone", {"row", "search"}, "list"},
+    };
+    for (const auto& c : cases) {
+        Console console;
+        kit::setFocus(kit::byName("@ktFocus:row"));
+        const kit::Handle window = console.open(kWindow);
+        for (const char* name : c.gone) {
+            kit::destroy(kit::byName(std::string("@ktFocus:") + name));
+        }
+        kit::destroy(window);
+        EXPECT_EQ(focusName(), c.expected) << c.what;
+    }
+    // No window: the focused control itself goes.
+    Console console;
+    kit::setFocus(kit::byName("@ktFocus:other"));
+    kit::destroy(kit::byName("@ktFocus:other"));
+    EXPECT_EQ(focusName(), "search");
+}
+
+// A layer with no control of its own (the loading layer) over a window: the focus stays in the
+// window, Tab does not walk out, and nothing typed lands anywhere until the layer goes.
+TEST(KitFocus, ALayerWithoutControlsKeepsEveryKeyFromBeneath) {
+    Console console;
+    kit::setFocus(kit::byName("@ktFocus:row"));
+    const kit::Handle window = console.open(kWindow);
+    ASSERT_EQ(focusName(), "name");
+    const kit::Handle loading =
+        console.open(R"(<layout name="ktLoading"><vbox class="mask" overlay="fill"/></layout>)");
+    EXPECT_EQ(focusName(), "name") << "the focus stays in the window";
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focusName(), "name") << "after Tab " << i + 1;
+    }
+    QTest::keyClicks(QApplication::focusWidget(), "abc");
+    EXPECT_EQ(kit::text(kit::byName("@ktWin:name")), "");
+    EXPECT_EQ(kit::text(kit::byName("@ktFocus:search")), "");
+
+    kit::destroy(loading);
+    EXPECT_EQ(focusName(), "name");
+    QTest::keyClicks(QApplication::focusWidget(), "abc");
+    EXPECT_EQ(kit::text(kit::byName("@ktWin:name")), "abc");
+    kit::destroy(window);
+}
+
+// Every control that takes the focus looks different while it has it.
+TEST(KitFocus, EveryFocusStopShowsItHasTheFocus) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        R"(<layout name="ktMarks"><window width="640" height="480"><vbox name="box">
+             <button name="plain" text="取消"/><button name="primary" class="primary" text="保存"/>
+             <button name="flat" class="flat" text="菜单"/><button name="close" class="close" text="✕"/>
+             <button name="link" class="link" text="找回密码"/>
+             <button name="tick" class="tick"/><button name="tickOn" class="tick" checked="true"/>
+             <check name="check" text="记住密码"/><check name="checkOn" text="同意" checked="true"/>
+             <radio name="radioOn" text="支付宝" checked="true"/><radio name="radio" text="微信"/>
+             <edit name="edit"/><edit name="shown" readonly="true" text="只读"/>
+             <combo name="combo"><item text="一"/></combo>
+             <list name="list" height="60"/>
+             <scroll name="scroll" height="60"><text text="说明"/></scroll>
+             <edit name="away"/>
+           </vbox></window></layout>)",
+        0);
+    QWidget* w = widgetOf(win);
+    kit::showWindow(win);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    kit::setChecked(kit::byName("@ktMarks:tickOn"), true);
+    for (const char* name :
+         {"plain", "primary", "flat", "close", "link", "tick", "tickOn", "check", "checkOn",
+          "radioOn", "radio", "edit", "shown", "combo", "list", "scroll"}) {
+        QWidget* stop = widgetOf(std::string("@ktMarks:") + name);
+        kit::setFocus(kit::byName("@ktMarks:away"));
+        QApplication::processEvents();
+        const QImage without = stop->grab().toImage();
+        kit::setFocus(kit::byName(std::string("@ktMarks:") + name));
+        ASSERT_TRUE(stop->hasFocus()) << name;
+        QApplication::processEvents();
+        EXPECT_NE(stop->grab().toImage(), without) << name << " shows no focus mark";
+    }
+    kit::destroy(win);
+}
+
+// A copy cell takes the focus from a click (for Ctrl+C) but is no Tab stop; an element the
+// layout marks tabStop="false" neither.
+TEST(KitFocus, CopyCellsAndMarkedElementsAreNoTabStops) {
+    const kit::Handle win = kit::loadLayoutFromText(
+        R"(<layout name="ktStops"><window><vbox>
+             <button name="cell" class="cell" text="A7K2"/><button name="side" tabStop="false"/>
+             <button name="row" text="编辑"/>
+           </vbox></window></layout>)",
+        0);
+    for (const char* name : {"cell", "side"}) {
+        EXPECT_EQ(widgetOf(std::string("@ktStops:") + name)->focusPolicy(), Qt::ClickFocus) << name;
+    }
+    EXPECT_EQ(widgetOf("@ktStops:row")->focusPolicy(), Qt::StrongFocus);
+    kit::destroy(win);
+}
