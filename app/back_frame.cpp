@@ -115,8 +115,15 @@ void buildBackMenu(kit::Handle menuPart, std::string_view container, const kit::
 
 void onBackMenuClick(kit::EventArgs& args) {
     const std::string route = kit::property(args.element, "jump");
-    if (!route.empty()) {
-        navigateFromMenu(route);
+    if (route.empty()) {
+        return;
+    }
+    // Chosen by keys (a click gives an entry no focus): the focus stays in the menu, so the next
+    // arrow goes on through it; Tab goes on into the page.
+    const bool byKeys = kit::hasFocus(args.element);
+    navigateFromMenu(route);
+    if (byKeys && kit::isLive(args.element)) {
+        kit::setFocus(args.element);
     }
 }
 

@@ -449,8 +449,9 @@ void applyCommon(QWidget* w, Kind kind, const Node& n, const QString& baseDir) {
     }
     // A click focuses a copy cell (for Ctrl+C) and Tab passes it: a screen of rows holds
     // hundreds.
-    if ((cell || !boolAttr(n, "tabStop", true)) && (w->focusPolicy() & Qt::TabFocus) != 0) {
-        w->setFocusPolicy(Qt::ClickFocus);
+    const std::string focus = cell ? "click" : n.attr("focus");
+    if (w->focusPolicy() == Qt::StrongFocus && (focus == "click" || focus == "tab")) {
+        w->setFocusPolicy(focus == "click" ? Qt::ClickFocus : Qt::TabFocus);
     }
     if (boolAttr(n, "focusHome", false)) {
         addFocusHome(w);

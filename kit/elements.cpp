@@ -806,12 +806,7 @@ bool isOverlay(Handle h) {
 
 bool focusFirstField(Handle root) {
     ElementRec* r = rec(root);
-    QWidget* stop = r != nullptr ? detail::firstStop(r->widget) : nullptr;
-    if (stop == nullptr) {
-        return false;
-    }
-    detail::focusAsTab(stop, Qt::OtherFocusReason);
-    return true;
+    return r != nullptr && detail::focusFirstEdit(r->widget);
 }
 
 void click(Handle button) {

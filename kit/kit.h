@@ -247,10 +247,10 @@ void setEscapeAction(Handle scope, std::function<void()> action);
 void setModal(Handle scope, bool modal);
 // True when the element is laid over its parent (a window or layer), not in the parent's box.
 bool isOverlay(Handle h);
-// Puts the focus on the first stop under root, as a page or window that opens does: its first
-// writable edit (typing lands as text), else its first field (combo, check, radio, list), else
-// its first control (a question: its close button). False when nothing under root takes Tab.
-// A modal scope opens the same way (setModal). When an element holding the focus is destroyed
+// Puts the cursor in the first field under root (its first shown, enabled, writable edit, in
+// tab order), as a page that opens does. False when it has none. A modal scope (setModal) opens
+// on its first writable edit, else its first field (combo, check, radio, list), else its first
+// control (a question: its close button). When an element holding the focus is destroyed
 // or hidden, the focus goes back to the control that had it when that scope opened, when it can
 // still take it; else to the first stop of the modal scope on top; else to the first stop of the
 // newest shown focus home (an element whose layout says focusHome="true": the body of the

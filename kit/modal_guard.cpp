@@ -139,6 +139,16 @@ ModalGuard* ModalGuard::instance() {
     return guard;
 }
 
+bool focusFirstEdit(QWidget* root) {
+    // A page opening asks this of a window full of controls: the walk ends at the first edit.
+    QWidget* edit = walkTabOrder(root, [](QWidget* w) { return isWritableEdit(w); });
+    if (edit == nullptr) {
+        return false;
+    }
+    focusAsTab(edit, Qt::OtherFocusReason);
+    return true;
+}
+
 void giveFocus(QWidget* w) {
     w->setFocus(Qt::OtherFocusReason);
     if (auto* e = qobject_cast<QLineEdit*>(w); e != nullptr && !e->isReadOnly()) {

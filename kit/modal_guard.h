@@ -19,7 +19,10 @@ private:
     ModalGuard() = default;
 };
 
-// Where a page, window or layer opening puts the focus, and where it rests in a page: the first
+// The first shown, enabled, writable edit under root in tab order gets the focus; false when
+// there is none.
+bool focusFirstEdit(QWidget* root);
+// Where a window or layer opening puts the focus, and where it rests in a page: the first
 // writable edit under root (typing lands as text), else its first field (combo, check, radio,
 // list), else its first control (a question: its close button), a scroll view last (what it
 // holds comes first). Controls inside `leaving` (may be nullptr) are passed over. Nullptr when

@@ -1,12 +1,18 @@
 // The back office: its menu built from the page table, and how it opens and leaves pages.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/back_frame.h"
 #include "app/page_table.h"
+#include "kit/registry.h"
 #include "tests/ui/layers/console_fixture.h"
 
 namespace kd {
@@ -171,6 +177,62 @@ TEST_F(BackFrameTest, ShowingTheFrameAgainRebuildsIt) {
     EXPECT_FALSE(kit::isLive(first));
     EXPECT_NE(backFrameRoot(), 0);
     EXPECT_EQ(menuItems().size(), 4u);
+}
+
+// By keys: the arrows go through the menu's entries, each opening its page while the focus
+// stays in the menu; Tab goes on into the page. A click on an entry leaves the cursor in the
+// page's first field.
+TEST_F(BackFrameTest, TheArrowsGoThroughTheMenuAndTheFocusStaysInIt) {
+    clearPageTable();
+    addPage("main", "", "back", backFrame());
+    int layouts = 0;
+    for (const auto& [caption, route] : {std::pair{"主页", "home/dev"},
+                                         std::pair{"软件列表", "soft/appList"},
+                                         std::pair{"变量列表", "soft/appVarList"}}) {
+        const std::string shown = route;
+        addPage(
+            "back", caption, route,
+            [this, shown, &layouts] {
+                // A page with a search box, which takes the cursor as a page does.
+                const std::string name = "kfPage" + std::to_string(++layouts);
+                roots[shown] = kit::loadLayoutFromText(
+                    "<layout name=\"" + name + "\"><vbox><edit name=\"search\"/></vbox></layout>",
+                    kit::byName("@back:body"));
+                kit::focusFirstField(roots[shown]);
+            },
+            [this, shown] {
+                if (kit::isLive(roots[shown])) {
+                    kit::destroy(roots[shown]);
+                }
+            });
+    }
+    QWidget* window = kit::detail::reg().widget(mainWindow());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(navigateTo("main", "back", true));
+    const auto widget = [](kit::Handle h) { return kit::detail::reg().widget(h); };
+    const auto search = [&](const char* route) {
+        return widget(kit::childAt(roots[route], 0));
+    };
+    ASSERT_EQ(QApplication::focusWidget(), search("home/dev"));
+
+    QWidget* entry = widget(menuItem("主页"));
+    const QImage unfocused = entry->grab().toImage();
+    kit::setFocus(menuItem("主页"));
+    EXPECT_NE(entry->grab().toImage(), unfocused) << "the entry shows its focus";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(kit::isChecked(menuItem("软件列表")));
+    EXPECT_TRUE(kit::isLive(roots["soft/appList"]));
+    EXPECT_EQ(QApplication::focusWidget(), widget(menuItem("软件列表")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(kit::isLive(roots["soft/appVarList"]));
+    EXPECT_EQ(QApplication::focusWidget(), widget(menuItem("变量列表")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), search("soft/appVarList"));
+
+    QTest::mouseClick(widget(menuItem("软件列表")), Qt::LeftButton);
+    EXPECT_TRUE(kit::isLive(roots["soft/appList"]));
+    EXPECT_EQ(QApplication::focusWidget(), search("soft/appList"));
 }
 
 }  // namespace

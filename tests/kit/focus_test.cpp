@@ -222,18 +222,24 @@ TEST(KitFocus, EveryFocusStopShowsItHasTheFocus) {
     kit::destroy(win);
 }
 
-// A copy cell takes the focus from a click (for Ctrl+C) but is no Tab stop; an element the
-// layout marks tabStop="false" neither.
-TEST(KitFocus, CopyCellsAndMarkedElementsAreNoTabStops) {
+// A copy cell takes the focus from a click (for Ctrl+C) but is no Tab stop, nor an element the
+// layout marks focus="click"; one marked focus="tab" takes it from Tab, not from a click.
+TEST(KitFocus, TheLayoutSaysHowAControlTakesTheFocus) {
     const kit::Handle win = kit::loadLayoutFromText(
         R"(<layout name="ktStops"><window><vbox>
-             <button name="cell" class="cell" text="A7K2"/><button name="side" tabStop="false"/>
-             <button name="row" text="编辑"/>
+             <button name="cell" class="cell" text="A7K2"/><button name="side" focus="click"/>
+             <radio name="entry" focus="tab"/><button name="row" text="编辑"/>
            </vbox></window></layout>)",
         0);
-    for (const char* name : {"cell", "side"}) {
-        EXPECT_EQ(widgetOf(std::string("@ktStops:") + name)->focusPolicy(), Qt::ClickFocus) << name;
+    const struct {
+        const char* name;
+        Qt::FocusPolicy policy;
+    } cases[] = {{"cell", Qt::ClickFocus},
+                 {"side", Qt::ClickFocus},
+                 {"entry", Qt::TabFocus},
+                 {"row", Qt::StrongFocus}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(widgetOf(std::string("@ktStops:") + c.name)->focusPolicy(), c.policy) << c.name;
     }
-    EXPECT_EQ(widgetOf("@ktStops:row")->focusPolicy(), Qt::StrongFocus);
     kit::destroy(win);
 }

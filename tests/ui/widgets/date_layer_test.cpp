@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -153,6 +154,7 @@ TEST_F(DateLayerTest, AFocusedColumnTurnsWithUpAndDownAndEnterConfirms) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     open("2023-01-31 10:00:00");
     QWidget* month = kit::detail::reg().widget(kit::childById(element("m"), 2));
+    const QImage unfocused = month->grab().toImage();
     std::vector<QWidget*> stops;
     for (int i = 0; i < 12 && QApplication::focusWidget() != month; ++i) {
         stops.push_back(QApplication::focusWidget());
@@ -160,6 +162,7 @@ TEST_F(DateLayerTest, AFocusedColumnTurnsWithUpAndDownAndEnterConfirms) {
     }
     ASSERT_EQ(QApplication::focusWidget(), month);
     EXPECT_EQ(stops.size(), 2u) << "the text, then the year's current value";
+    EXPECT_NE(month->grab().toImage(), unfocused) << "the focused column shows its focus";
 
     QTest::keyClick(month, Qt::Key_Down);
     EXPECT_EQ(column("m"), (Column{"1", "2月", "3"}));
