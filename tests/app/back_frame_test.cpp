@@ -186,9 +186,9 @@ TEST_F(BackFrameTest, TheArrowsGoThroughTheMenuAndTheFocusStaysInIt) {
     clearPageTable();
     addPage("main", "", "back", backFrame());
     int layouts = 0;
-    for (const auto& [caption, route] : {std::pair{"主页", "home/dev"},
-                                         std::pair{"软件列表", "soft/appList"},
-                                         std::pair{"变量列表", "soft/appVarList"}}) {
+    for (const auto& [caption, route] :
+         {std::pair{"主页", "home/dev"}, std::pair{"软件列表", "soft/appList"},
+          std::pair{"变量列表", "soft/appVarList"}}) {
         const std::string shown = route;
         addPage(
             "back", caption, route,
@@ -211,9 +211,7 @@ TEST_F(BackFrameTest, TheArrowsGoThroughTheMenuAndTheFocusStaysInIt) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ASSERT_TRUE(navigateTo("main", "back", true));
     const auto widget = [](kit::Handle h) { return kit::detail::reg().widget(h); };
-    const auto search = [&](const char* route) {
-        return widget(kit::childAt(roots[route], 0));
-    };
+    const auto search = [&](const char* route) { return widget(kit::childAt(roots[route], 0)); };
     ASSERT_EQ(QApplication::focusWidget(), search("home/dev"));
 
     QWidget* entry = widget(menuItem("主页"));
