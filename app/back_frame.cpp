@@ -105,6 +105,13 @@ void buildBackMenu(kit::Handle menuPart, std::string_view container, const kit::
                 kit::setChecked(item, true);
             }
             kit::onEvent(item, kit::Event::ButtonClick, handler);
+            // Enter on a focused entry chooses it, as Space does.
+            kit::onEvent(item, kit::Event::KeyDown, [](kit::EventArgs& args) {
+                if (args.wparam == 13) {
+                    args.handled = true;
+                    kit::click(args.element);
+                }
+            });
         }
         kit::redraw(item);
     }

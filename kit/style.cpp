@@ -41,6 +41,7 @@ QPushButton[class~="primary"]:disabled { background: #9DB8F3; border-color: #9DB
 QPushButton[class~="primary"]:focus { border: 2px solid #1B3F8F; }
 QPushButton[class~="danger"] { color: #E5484D; border-color: #F3B8BA; }
 QPushButton[class~="danger"]:hover { background: #FDECEC; }
+QPushButton[class~="danger"]:focus { border-color: #2F6FED; }
 QPushButton[class~="link"] { background: transparent; border: none; color: #2F6FED;
     padding: 2px 4px; }
 QPushButton[class~="link"]:hover { text-decoration: underline; }

@@ -126,6 +126,7 @@ void onPlansReply(ViewReply& reply) {
     const int plans = doc.count("data");
     bool refused = false;
     bool first = true;
+    kit::Handle firstPlan = 0;
     for (int i = 0; i < plans; ++i) {
         const std::string base = "data[" + std::to_string(i) + "].";
         // A row that is no object is no plan; one without a readable id cannot be bought.
@@ -147,6 +148,7 @@ void onPlansReply(ViewReply& reply) {
             kit::setText(child, doc.getText(base + "name"));
             kit::show(child, true);
             if (std::exchange(first, false)) {
+                firstPlan = child;
                 kit::setChecked(child, true);
                 view.setText("show", doc.getText(base + "remarks"));
                 view.setText("cost", twoDecimals(doc.getNumber(base + "price")));
@@ -156,6 +158,15 @@ void onPlansReply(ViewReply& reply) {
     }
     if (refused) {
         showTips(kUnreadablePlanText);
+    }
+    // The window opened on the terms while its plans were on their way (the loading layer kept
+    // the keys meanwhile): the first plan is its first field now.
+    const kit::Handle terms = view.element("time");
+    for (int c = 0; firstPlan != 0 && c < kit::childCount(terms); ++c) {
+        if (kit::hasFocus(kit::childAt(terms, c))) {
+            kit::setFocus(firstPlan);
+            break;
+        }
     }
     redrawMainWindow(true);
     loadPlanPrice();

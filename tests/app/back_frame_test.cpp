@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/back_frame.h"
@@ -227,6 +228,18 @@ TEST_F(BackFrameTest, TheArrowsGoThroughTheMenuAndTheFocusStaysInIt) {
     EXPECT_EQ(QApplication::focusWidget(), widget(menuItem("变量列表")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), search("soft/appVarList"));
+
+    // An entry the arrows only reached (they choose nothing from an entry not chosen): Enter
+    // or Space on it opens its page, and the focus stays on the entry.
+    for (const auto& [key, caption, route] :
+         {std::tuple{Qt::Key_Return, "主页", "home/dev"},
+          std::tuple{Qt::Key_Space, "变量列表", "soft/appVarList"}}) {
+        kit::setFocus(menuItem(caption));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(kit::isChecked(menuItem(caption))) << caption;
+        EXPECT_TRUE(kit::isLive(roots[route])) << caption;
+        EXPECT_EQ(QApplication::focusWidget(), widget(menuItem(caption))) << caption;
+    }
 
     QTest::mouseClick(widget(menuItem("软件列表")), Qt::LeftButton);
     EXPECT_TRUE(kit::isLive(roots["soft/appList"]));

@@ -192,6 +192,7 @@ TEST(KitFocus, EveryFocusStopShowsItHasTheFocus) {
              <button name="plain" text="取消"/><button name="primary" class="primary" text="保存"/>
              <button name="flat" class="flat" text="菜单"/><button name="close" class="close" text="✕"/>
              <button name="link" class="link" text="找回密码"/>
+             <button name="danger" class="danger" text="批量删除"/>
              <button name="tick" class="tick"/><button name="tickOn" class="tick" checked="true"/>
              <check name="check" text="记住密码"/><check name="checkOn" text="同意" checked="true"/>
              <radio name="radioOn" text="支付宝" checked="true"/><radio name="radio" text="微信"/>
@@ -208,8 +209,8 @@ TEST(KitFocus, EveryFocusStopShowsItHasTheFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     kit::setChecked(kit::byName("@ktMarks:tickOn"), true);
     for (const char* name :
-         {"plain", "primary", "flat", "close", "link", "tick", "tickOn", "check", "checkOn",
-          "radioOn", "radio", "edit", "shown", "combo", "list", "scroll"}) {
+         {"plain", "primary", "flat", "close", "link", "danger", "tick", "tickOn", "check",
+          "checkOn", "radioOn", "radio", "edit", "shown", "combo", "list", "scroll"}) {
         QWidget* stop = widgetOf(std::string("@ktMarks:") + name);
         kit::setFocus(kit::byName("@ktMarks:away"));
         QApplication::processEvents();

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -15,9 +16,13 @@
 #include <vector>
 
 #include "kit/registry.h"
+#include "pages/account/home_page.h"
 #include "pages/account/login_page.h"
+#include "pages/account/plan_window.h"
+#include "pages/account/renew_window.h"
 #include "pages/account/retrieve_page.h"
 #include "tests/pages/agents/agent_fixture.h"
+#include "tests/pages/software/project_pages_fixture.h"
 #include "tests/pages/software/software_fixture.h"
 #include "tests/pages/users/users_fixture.h"
 #include "ui/oper_layers.h"
@@ -335,6 +340,46 @@ TEST_F(UserKeyboardTest, EnterOnTheEditWindowsButtonsDoesWhatEachShows) {
     EXPECT_EQ(focused(), widgetOf(edit));
 }
 
+// Every stop Tab reaches in a page and in its edit window looks different while it has the
+// focus: each stop's picture with the focus is compared with its picture once Tab has left it.
+TEST_F(UserKeyboardTest, EveryStopOfAPageAndItsWindowShowsItsFocus) {
+    // A round of Tab from the focused control; gives the stops that look the same without it.
+    const auto round = [](QWidget* scope) {
+        std::vector<std::string> unmarked;
+        QWidget* first = focused();
+        for (int i = 0; i < 120; ++i) {
+            QWidget* stop = focused();
+            const QImage with = stop->grab().toImage();
+            press(Qt::Key_Tab);
+            EXPECT_TRUE(scope->isAncestorOf(focused())) << "Tab left the window";
+            if (stop->grab().toImage() == with) {
+                const std::string name = kit::name(kit::detail::reg().handleOf(stop));
+                const auto* button = qobject_cast<QAbstractButton*>(stop);
+                unmarked.push_back(!name.empty()       ? name
+                                   : button != nullptr ? button->text().toStdString()
+                                                       : stop->metaObject()->className());
+            }
+            if (focused() == first) {
+                break;
+            }
+        }
+        EXPECT_EQ(focused(), first) << "a whole round of Tab";
+        return unmarked;
+    };
+    users.show("user/userSlist");
+    ASSERT_EQ(focused(), widgetOf("@userSlist:userName"));
+    EXPECT_EQ(round(widgetOf(mainWindow())), std::vector<std::string>{})
+        << "the console on the user list";
+
+    ASSERT_TRUE(tabTo(users.rowButton(0, "编辑")));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(focusInside("@userSlistForm:box"));
+    EXPECT_EQ(round(widgetOf("@userSlistForm:box")), std::vector<std::string>{})
+        << "the edit window";
+    press(Qt::Key_Escape);
+}
+
 class SoftwareKeyboardTest : public SoftwareTest {
 protected:
     void SetUp() override {
@@ -355,6 +400,61 @@ TEST_F(SoftwareKeyboardTest, EnterOnCancelBeforeAPaidCreationOpensNoForm) {
     EXPECT_EQ(questions, std::vector<std::string>{kOverFreeQuotaQuestion});
     EXPECT_EQ(kit::findByName("@softAppForm:title"), 0) << "the form opened";
     EXPECT_EQ(focused(), widgetOf("@softAppSlist:add"));
+}
+
+class WindowKeyboardTest : public ProjectPagesTest {
+protected:
+    void SetUp() override {
+        ProjectPagesTest::SetUp();
+        activateMainWindow();
+    }
+    void TearDown() override {
+        closeRenewWindow();
+        closePlanWindow();
+        ProjectPagesTest::TearDown();
+    }
+    void addTestPages() override {
+        ProjectPagesTest::addTestPages();
+        addPage("back", "主页", "home/dev", homePage());
+    }
+};
+
+// Windows without an edit open on their first field, not on their ✕: the next key chooses
+// there (Down: the next item or radio), and Esc gives the focus back to the opening button.
+TEST_F(WindowKeyboardTest, AWindowWithoutAnEditOpensOnItsFirstField) {
+    const auto firstChild = [](const char* box) {
+        return [box] { return kit::childAt(kit::byName(box), 0); };
+    };
+    const struct {
+        const char* what;
+        const char* route;
+        const char* opener;
+        std::function<kit::Handle()> field;
+    } cases[] = {
+        {"绑定接口算法", "system/inlet/algoApi", "@apiAlgoSlist:add",
+         [] { return kit::byName("@apiAlgoSlistForm:software"); }},
+        {"账户充值", "home/dev", "@homeDev:rene", firstChild("@homeRenew:type")},
+        {"购买套餐", "home/dev", "@homeDev:pack", firstChild("@homePack:pack")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(navigateTo("back", c.route, true));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(tabTo(el(c.opener)));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitIdle());
+        const kit::Handle field = c.field();
+        ASSERT_NE(field, 0);
+        EXPECT_EQ(focused(), widgetOf(field));
+        if (kit::comboCount(field) > 1) {
+            const int before = kit::comboSelected(field);
+            press(Qt::Key_Down);
+            EXPECT_EQ(kit::comboSelected(field), before + 1) << "Down chose the next item";
+        }
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(focused(), widgetOf(c.opener)) << "the focus is back on the opening button";
+    }
 }
 
 class LoginKeyboardTest : public BeforeLoginTest {
