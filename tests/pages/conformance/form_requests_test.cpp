@@ -891,12 +891,12 @@ TEST_P(LostReplyTest, ALostReplyAfterSendingSaysWhereToLookAndSendsNothingMore) 
     setNextConfirmAnswers(saveAnswers({notice(unsure().notice)}));
     click(oper);
     waitForRecord(c.api);
-    // The short deadline was for this request only: the list's reload must not depend on how
-    // fast a busy machine answers.
+    // The short deadline and the small bound were for this request only: the list's reload
+    // must not depend on how fast a busy machine answers, nor on the size of its rows.
     appSettings().replyDeadline = kDefaultReplyDeadline;
+    appSettings().maxReplyBytes = kDefaultMaxReplyBytes;
     ASSERT_TRUE(waitFor([] { return !isLoading(); }, std::chrono::seconds(20)));
     settleAll();
-    appSettings().maxReplyBytes = kDefaultMaxReplyBytes;
 
     EXPECT_EQ(kit::findByName(oper), kit::Handle{0}) << "the window stays open for another try";
     EXPECT_GT(countOf(listApi()), listLoads) << "the list is not reloaded";
