@@ -145,8 +145,8 @@ void ConsoleTest::hold(const std::string& api) {
     m_service->hold(api);
 }
 
-bool ConsoleTest::waitHeld(const std::string& api) {
-    return waitFor([&] { return m_service->heldReplies(api) > 0; });
+bool ConsoleTest::waitHeld(const std::string& api, std::chrono::milliseconds limit) {
+    return waitFor([&] { return m_service->heldReplies(api) > 0; }, limit);
 }
 
 bool ConsoleTest::waitIdle() {

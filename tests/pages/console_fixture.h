@@ -112,8 +112,8 @@ public:
 
     // Replies of the API wait until release (the end of the test releases them too).
     void hold(const std::string& api);
-    // Waits until a reply of the API is held (its request has come).
-    bool waitHeld(const std::string& api);
+    // Waits until a reply of the API is held (its request has come), at most `limit`.
+    bool waitHeld(const std::string& api, std::chrono::milliseconds limit = kWaitCeiling);
     void release(const std::string& api) { m_service->release(api); }
 
     // Waits until no loading layer is shown (the reply under it has been handled).

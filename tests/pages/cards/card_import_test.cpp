@@ -340,6 +340,9 @@ std::string manyKeys(int count) {
 
 TEST_F(CardImportTest, ALargeFileIsReadAndSentWhileTheWindowGoesOnUnderTheLoadingLayer) {
     constexpr int kLines = 50000;
+    // Only against a hang: under the sanitizers on a busy machine reading, writing and checking
+    // 50,000 lines takes far longer than the usual ceiling.
+    constexpr auto kCeiling = std::chrono::minutes(3);
     std::vector<std::string> order;
     // Events the UI thread handles while the import runs: queued before the click, so they come
     // before anything the import's worker hands back.
@@ -352,7 +355,7 @@ TEST_F(CardImportTest, ALargeFileIsReadAndSentWhileTheWindowGoesOnUnderTheLoadin
     during("an event while reading");
     kit::click(field("opt"));
     order.push_back(isLoading() ? "reading under the loading layer" : "read at once");
-    ASSERT_TRUE(waitFor([&] { return !isLoading(); }));
+    ASSERT_TRUE(waitFor([&] { return !isLoading(); }, kCeiling));
     order.push_back("read: " + getEditText(field("remarks")));
 
     chooseSoftwareAndType();
@@ -363,10 +366,10 @@ TEST_F(CardImportTest, ALargeFileIsReadAndSentWhileTheWindowGoesOnUnderTheLoadin
     during("an event while sending");
     kit::click(field("oper"));
     order.push_back(isLoading() ? "sending under the loading layer" : "sent at once");
-    ASSERT_TRUE(waitHeld("addAppCardLmport"));
+    ASSERT_TRUE(waitHeld("addAppCardLmport", kCeiling));
     order.push_back(isLoading() ? "the service has it, the layer still up" : "layer gone early");
     release("addAppCardLmport");
-    ASSERT_TRUE(waitFor([] { return !cardKeyImport().isOpen() && !isLoading(); }));
+    ASSERT_TRUE(waitFor([] { return !cardKeyImport().isOpen() && !isLoading(); }, kCeiling));
     order.push_back("sent and closed");
 
     EXPECT_EQ(order, (std::vector<std::string>{
