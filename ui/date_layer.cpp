@@ -296,6 +296,13 @@ void bindDateLayer(kit::Handle edit, std::string_view text, bool setText) {
     kit::setReadOnly(edit, true);
     kit::onEvent(edit, kit::Event::LeftButtonUp,
                  [](kit::EventArgs& e) { openDateLayer(e.element); });
+    // By keys the field opens its picker with Space or Down, as a click does: it takes no text.
+    kit::onEvent(edit, kit::Event::KeyDown, [](kit::EventArgs& e) {
+        if ((e.wparam == 32 || e.wparam == 40) && e.lparam == 0) {
+            e.handled = true;
+            openDateLayer(e.element);
+        }
+    });
     if (setText) {
         setEditText(edit, text);
     }

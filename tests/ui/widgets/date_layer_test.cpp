@@ -95,6 +95,23 @@ TEST_F(DateLayerTest, DoesNotOpenWithoutFocus) {
     EXPECT_EQ(dateLayerRoot(), 0);
 }
 
+// By keys: Space or Down on the focused field opens the picker at its value; Esc closes it.
+TEST_F(DateLayerTest, SpaceOrDownOnTheFocusedFieldOpensIt) {
+    QWidget* window = kit::detail::reg().widget(mainWindow());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    kit::setText(m_edit, "2022-09-20 14:05:09");
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Down}) {
+        kit::setFocus(m_edit);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_NE(dateLayerRoot(), 0) << key;
+        EXPECT_EQ(layerText(), "2022-09-20 14:05:09") << key;
+        kit::click(element("cancel"));
+        EXPECT_EQ(dateLayerRoot(), 0) << key;
+    }
+    EXPECT_EQ(kit::text(m_edit), "2022-09-20 14:05:09") << "no key typed into the field";
+}
+
 TEST_F(DateLayerTest, ColumnsWrapAroundTheirRanges) {
     struct Case {
         const char* text;
