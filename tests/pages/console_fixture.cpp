@@ -1,5 +1,7 @@
 #include "tests/pages/console_fixture.h"
 
+#include "ui/toasts.h"
+
 namespace kd::testing {
 
 void forEachShownPart(kit::Handle box, const std::function<void(kit::Handle)>& fn) {
@@ -25,6 +27,9 @@ std::vector<std::vector<ConfirmAnswer>> deleteDeclined() {
 }
 
 void ConsoleTest::SetUp() {
+    // A toast stays until the next one: what a test reads must not depend on how fast a busy
+    // machine gets there.
+    setTipsClock([] { return std::chrono::steady_clock::time_point{}; });
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     m_dir = std::filesystem::temp_directory_path() /
             ("kd-console-" + std::to_string(::getpid()) + "-" + name);
@@ -69,6 +74,7 @@ void ConsoleTest::SetUp() {
 }
 
 void ConsoleTest::TearDown() {
+    setTipsClock({});
     // Held replies go now; every reply still on its way is served here, not in the next test.
     for (const std::string& api : m_held) {
         m_service->release(api);
