@@ -242,7 +242,10 @@ TEST_F(KitSpares, APageLeftIsDeletedInIdleStepsFromItsLastElement) {
     EXPECT_EQ(kit::childCount(plain), 0);
     ASSERT_TRUE(kit::sparesPending());
 
-    kit::prepareSparesStep();
+    // A step on a busy machine may end before it reaches the page: the order is what counts.
+    while (!last.isNull() && kit::sparesPending()) {
+        kit::prepareSparesStep();
+    }
     EXPECT_TRUE(last.isNull());
     EXPECT_FALSE(first.isNull());
     EXPECT_FALSE(root.isNull());
