@@ -26,6 +26,16 @@ void pick(std::string_view combo, int index) {
     kit::sendInput(element(combo), kit::Event::ComboSelected, index);
 }
 
+// The card-key creation window with a software, a card type and five keys chosen.
+void fillCardKeyAddWindow() {
+    openCardKeyAddWindow();
+    waitReplies();
+    pick("@cardSlistAdd:software", 1);
+    waitReplies();
+    pick("@cardSlistAdd:cards", 2);
+    type("@cardSlistAdd:count", "5");
+}
+
 std::function<void()> clickOut(std::string_view window) {
     return [window] { click(window); };
 }
@@ -122,12 +132,7 @@ const Area kCardSteps(
              .show =
                  [] {
                      // The software and its card types, then the service's new keys.
-                     openCardKeyAddWindow();
-                     waitReplies();
-                     pick("@cardSlistAdd:software", 1);
-                     waitReplies();
-                     pick("@cardSlistAdd:cards", 2);
-                     type("@cardSlistAdd:count", "5");
+                     fillCardKeyAddWindow();
                      click("@cardSlistAdd:oper");
                  },
              .close = clickOut("@cardSlistData:out")},
@@ -136,12 +141,7 @@ const Area kCardSteps(
                  [] {
                      // The keys' reply passes a bound made small for the picture: they may
                      // exist, and the notice says where to look.
-                     openCardKeyAddWindow();
-                     waitReplies();
-                     pick("@cardSlistAdd:software", 1);
-                     waitReplies();
-                     pick("@cardSlistAdd:cards", 2);
-                     type("@cardSlistAdd:count", "5");
+                     fillCardKeyAddWindow();
                      appSettings().maxReplyBytes = 64;  // copied as the request goes
                      click("@cardSlistAdd:oper");
                      appSettings().maxReplyBytes = kDefaultMaxReplyBytes;
