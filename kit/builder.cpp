@@ -909,6 +909,9 @@ void resetFromNode(QWidget* w, Kind kind, const Node& n, const QString& baseDir)
     const QString style = qs(n.attr("style"));
     if (w->styleSheet() != style)
         w->setStyleSheet(style);
+    if (auto* button = dynamic_cast<KitButton*>(w)) {
+        button->setTextColor(std::nullopt);
+    }
 }
 
 void holdPolish(QWidget* root) {

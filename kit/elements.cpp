@@ -26,6 +26,7 @@
 #include "kit/event_filter.h"
 #include "kit/guard.h"
 #include "kit/kit.h"
+#include "kit/kit_button.h"
 #include "kit/kit_combo.h"
 #include "kit/kit_highlighter.h"
 #include "kit/kit_picture.h"
@@ -214,6 +215,27 @@ bool raise(Handle h, EventArgs args) {
 }
 
 void applyStyle(ElementRec& r) {
+    // A list cell painting itself takes a colour of its own as it is: a style sheet of its own
+    // would have the style sheet work out its rules and draw it.
+    auto* button = dynamic_cast<KitButton*>(r.widget);
+    if (button != nullptr && button->paint() != KitButton::Paint::Style) {
+        const bool onlyColour = r.baseStyle.isEmpty() && r.extraStyle.isEmpty() &&
+                                r.borderStyle.isEmpty() && !r.transparent;
+        std::optional<QColor> colour;
+        if (onlyColour && r.textColor) {
+            const std::uint32_t c = *r.textColor;
+            const int a = static_cast<int>((c >> 24) & 0xFF);
+            colour = QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                            static_cast<int>(c & 0xFF), a == 0 ? 255 : a);
+        }
+        button->setTextColor(colour);
+        if (onlyColour) {
+            if (!r.widget->styleSheet().isEmpty()) {
+                r.widget->setStyleSheet(QString());
+            }
+            return;
+        }
+    }
     const QString css = composeStyle(r);
     if (r.widget->styleSheet() != css) {
         r.widget->setStyleSheet(css);

@@ -314,6 +314,17 @@ void KitListBox::startRow(RowBuild& b) {
 void KitListBox::markRow(RowInstance& inst) {
     // Before any row is placed: a fill column's room is what its cells ask for.
     for (const BuiltElement& e : inst.elems) {
+        if (e.kind == Kind::Button) {
+            // A row's cells and tick boxes paint themselves (before their first polish).
+            const QStringList classes =
+                qs(e.node->attr("class")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            auto* button = static_cast<KitButton*>(e.widget);
+            if (e.node->attr("style").empty() && classes.contains(QLatin1String("cell"))) {
+                button->setPaint(KitButton::Paint::Cell);
+            } else if (e.node->attr("style").empty() && classes.contains(QLatin1String("tick"))) {
+                button->setPaint(KitButton::Paint::Tick);
+            }
+        }
         const std::string* id = e.node->find("id");
         if (e.kind == Kind::Button && id != nullptr &&
             std::find(m_elidedIds.begin(), m_elidedIds.end(), qs(*id).toInt()) !=

@@ -510,3 +510,31 @@ TEST_F(KitList, TheFocusOfARowThatGoesStaysOnTheList) {
         EXPECT_EQ(list->window()->focusWidget(), list) << c.what;
     }
 }
+
+// A row's cells paint themselves: a colour a page gives a cell shows in its text, and a row
+// bound again to another table row shows its cells in the kit's own colour again.
+TEST_F(KitList, ACellsOwnColourShowsUntilItsRowIsBoundAgain) {
+    fill(3);
+    kit::processEvents();
+    const auto redIn = [this](int row) {
+        QWidget* cell = kit::detail::reg().widget(kit::listTemplateObject(m_list, row, 2));
+        const QImage look = cell->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < look.height(); ++y) {
+            for (int x = 0; x < look.width(); ++x) {
+                const QColor c = look.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    EXPECT_EQ(redIn(1), 0);
+    kit::setTextColor(kit::listTemplateObject(m_list, 1, 2), 0xFFE00000);
+    EXPECT_GT(redIn(1), 0);
+    // Its style is the kit's: no sheet of its own was needed for a colour.
+    EXPECT_TRUE(
+        kit::detail::reg().widget(kit::listTemplateObject(m_list, 1, 2))->styleSheet().isEmpty());
+    fill(3);  // every row bound again, its widgets reused
+    kit::processEvents();
+    EXPECT_EQ(redIn(1), 0);
+}
