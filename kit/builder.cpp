@@ -397,12 +397,11 @@ void placeChild(QWidget* child, const Node& n, QWidget* parentWidget, QWidget* h
         if (child->parentWidget() != parentWidget) {
             child->setParent(parentWidget);
         }
-        child->setProperty("kdOverlay", QString::fromStdString(overlay));
         const Length width = parseLength(n, "width", "layout.width");
         const Length height = parseLength(n, "height", "layout.height");
-        child->setProperty("kdOverlaySized",
-                           width.mode == Length::Fixed && height.mode == Length::Fixed);
-        child->setProperty("kdTopmost", true);
+        setOverlay(child, overlay == "center" ? OverlayMode::Center : OverlayMode::Fill,
+                   width.mode == Length::Fixed && height.mode == Length::Fixed);
+        setTopmostMark(child, true);
         parentWidget->installEventFilter(EventFilter::instance());
         if (overlay == "center") {
             child->installEventFilter(EventFilter::instance());
@@ -617,7 +616,7 @@ void TreeBuild::finish(Frame& f) {
         }
     }
     if (boolAttr(n, "topmost", false)) {
-        w->setProperty("kdTopmost", true);
+        setTopmostMark(w, true);
         w->raise();
     }
 }

@@ -400,7 +400,7 @@ bool hasFocus(Handle h) {
 void setTopmost(Handle h, bool topmost) {
     if (ElementRec* r = rec(h)) {
         r->topmost = topmost;
-        r->widget->setProperty("kdTopmost", topmost);
+        detail::setTopmostMark(r->widget, topmost);
         if (r->widget->isWindow()) {
             const bool visible = r->widget->isVisible();
             r->widget->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
@@ -459,7 +459,8 @@ void adjustLayout(Handle h) {
         detail::placeOverlays(r->widget);
         // An overlay itself is placed again at its new size; laid out once more at that size,
         // since wrapped texts give their true size hint only once laid out at a real width.
-        if (r->widget->property("kdOverlay").isValid() && r->widget->parentWidget() != nullptr) {
+        if (detail::overlayOf(r->widget) != detail::OverlayMode::None &&
+            r->widget->parentWidget() != nullptr) {
             for (int pass = 0; pass < 2; ++pass) {
                 detail::placeOverlays(r->widget->parentWidget());
                 if (c->layout() != nullptr) {
@@ -509,8 +510,8 @@ void setSize(Handle h, int width, int height) {
             detail::fixHeight(w, height);
     } else {
         w->resize(width >= 0 ? width : w->width(), height >= 0 ? height : w->height());
-        if (w->property("kdOverlay").isValid()) {
-            w->setProperty("kdOverlaySized", true);
+        if (detail::overlayOf(w) != detail::OverlayMode::None) {
+            detail::setOverlaySized(w);
             if (QWidget* p = w->parentWidget())
                 detail::placeOverlays(p);
         }
@@ -823,7 +824,7 @@ void setModal(Handle scope, bool modal) {
 
 bool isOverlay(Handle h) {
     ElementRec* r = rec(h);
-    return r != nullptr && r->widget->property("kdOverlay").isValid();
+    return r != nullptr && detail::overlayOf(r->widget) != detail::OverlayMode::None;
 }
 
 bool focusFirstField(Handle root) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QWheelEvent>
 #include <QWidget>
@@ -81,14 +82,98 @@ int qtKeyOf(int keyCode) {
     return keyCode;
 }
 
+namespace {
+
+// The overlays and topmost elements: a few at a time. Kept here, not as properties of their
+// widgets, so that the events every element gets (a child added, a resize, a layout request)
+// tell at a glance whether a widget has any, without asking every child for a property by name.
+// A widget that is deleted drops out by itself (its pointer turns null).
+struct Layered {
+    QPointer<QWidget> widget;
+    OverlayMode overlay = OverlayMode::None;
+    bool sized = false;
+    bool topmost = false;
+};
+
+std::vector<Layered>& layered() {
+    static std::vector<Layered> entries;
+    return entries;
+}
+
+Layered* layeredOf(const QWidget* w) {
+    for (Layered& e : layered()) {
+        if (e.widget == w) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+// The entry of w, made when it has none; entries of deleted widgets and plain ones go.
+Layered& layeredEntry(QWidget* w) {
+    std::erase_if(layered(), [](const Layered& e) {
+        return e.widget.isNull() || (e.overlay == OverlayMode::None && !e.topmost);
+    });
+    if (Layered* e = layeredOf(w)) {
+        return *e;
+    }
+    layered().push_back(Layered{w});
+    return layered().back();
+}
+
+// Whether any live overlay (overlays == true) or topmost widget is a child of w.
+bool hasLayeredChild(const QWidget* w, bool overlays) {
+    for (const Layered& e : layered()) {
+        if ((overlays ? e.overlay != OverlayMode::None : e.topmost) && !e.widget.isNull() &&
+            e.widget->parentWidget() == w) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void setOverlay(QWidget* w, OverlayMode mode, bool sized) {
+    Layered& e = layeredEntry(w);
+    e.overlay = mode;
+    e.sized = sized;
+}
+
+OverlayMode overlayOf(const QWidget* w) {
+    const Layered* e = w != nullptr ? layeredOf(w) : nullptr;
+    return e != nullptr ? e->overlay : OverlayMode::None;
+}
+
+void setOverlaySized(QWidget* w) {
+    if (Layered* e = layeredOf(w); e != nullptr && e->overlay != OverlayMode::None) {
+        e->sized = true;
+    }
+}
+
+void setTopmostMark(QWidget* w, bool topmost) {
+    if (topmost || layeredOf(w) != nullptr) {
+        layeredEntry(w).topmost = topmost;
+    }
+}
+
+bool isTopmostMark(const QWidget* w) {
+    const Layered* e = w != nullptr ? layeredOf(w) : nullptr;
+    return e != nullptr && e->topmost;
+}
+
 // Raises the topmost children of w unless they already are the last in stacking order.
 void raiseTopmost(QWidget* w) {
+    if (!hasLayeredChild(w, false)) {
+        return;
+    }
     std::vector<QWidget*> top;
     std::vector<QWidget*> all;
     for (QObject* o : w->children()) {
-        if (auto* c = qobject_cast<QWidget*>(o)) {
+        if (o->isWidgetType()) {
+            auto* c = static_cast<QWidget*>(o);
             all.push_back(c);
-            if (c->property("kdTopmost").toBool())
+            if (isTopmostMark(c))
                 top.push_back(c);
         }
     }
@@ -202,30 +287,34 @@ bool pressKeyButton(QWidget* window, bool enter) {
 }
 
 void placeOverlays(QWidget* w) {
+    if (!hasLayeredChild(w, true)) {
+        raiseTopmost(w);
+        return;
+    }
     for (QObject* o : w->children()) {
-        auto* c = qobject_cast<QWidget*>(o);
-        if (c == nullptr) {
+        if (!o->isWidgetType()) {
             continue;
         }
-        const QVariant mode = c->property("kdOverlay");
-        if (mode.isValid()) {
-            if (mode.toString() == QLatin1String("center")) {
-                QSize s = c->size();
-                if (c->property("kdOverlaySized").toBool() == false) {
-                    s = c->sizeHint().expandedTo(c->minimumSize()).boundedTo(c->maximumSize());
-                    s = s.boundedTo(w->size());
-                    // Wrapped texts: as tall as the chosen width needs.
-                    if (c->layout() != nullptr && c->layout()->hasHeightForWidth()) {
-                        s.setHeight(
-                            std::max(s.height(), c->layout()->totalHeightForWidth(s.width())));
-                    }
-                }
+        auto* c = static_cast<QWidget*>(o);
+        const Layered* e = layeredOf(c);
+        if (e == nullptr || e->overlay == OverlayMode::None) {
+            continue;
+        }
+        if (e->overlay == OverlayMode::Center) {
+            QSize s = c->size();
+            if (!e->sized) {
+                s = c->sizeHint().expandedTo(c->minimumSize()).boundedTo(c->maximumSize());
                 s = s.boundedTo(w->size());
-                c->setGeometry((w->width() - s.width()) / 2, (w->height() - s.height()) / 2,
-                               s.width(), s.height());
-            } else {
-                c->setGeometry(w->rect());
+                // Wrapped texts: as tall as the chosen width needs.
+                if (c->layout() != nullptr && c->layout()->hasHeightForWidth()) {
+                    s.setHeight(std::max(s.height(), c->layout()->totalHeightForWidth(s.width())));
+                }
             }
+            s = s.boundedTo(w->size());
+            c->setGeometry((w->width() - s.width()) / 2, (w->height() - s.height()) / 2, s.width(),
+                           s.height());
+        } else {
+            c->setGeometry(w->rect());
         }
     }
     raiseTopmost(w);
@@ -244,7 +333,7 @@ bool EventFilter::eventFilter(QObject* watched, QEvent* event) {
                 // A centred overlay whose content changed (a panel shown, a text set) is
                 // placed again at its new size.
                 if (event->type() == QEvent::LayoutRequest && w->parentWidget() != nullptr &&
-                    w->property("kdOverlay").toString() == QLatin1String("center")) {
+                    overlayOf(w) == OverlayMode::Center) {
                     placeOverlays(w->parentWidget());
                 }
                 placeOverlays(w);

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class QWidget;
+
 #include "kit/kit.h"
 
 namespace kd::kit::detail {
@@ -34,6 +36,16 @@ ElementRec* topKeyScope(QWidget* window);
 // Enter (true) or Esc that reached the window unhandled: the topmost shown scope of the window
 // takes it. True when a scope took it.
 bool pressKeyButton(QWidget* window, bool enter);
+// How an overlay child covers its parent: the whole of it, or centred at its own size.
+enum class OverlayMode { None, Fill, Center };
+// Marks w as an overlay of its parent (None: no longer one); `sized`: its size is fixed (set by
+// the layout or setSize), not its size hint.
+void setOverlay(QWidget* w, OverlayMode mode, bool sized);
+OverlayMode overlayOf(const QWidget* w);
+void setOverlaySized(QWidget* w);
+// Marks w as kept above its siblings.
+void setTopmostMark(QWidget* w, bool topmost);
+bool isTopmostMark(const QWidget* w);
 // Raises the topmost children of w unless they already are the last in stacking order.
 void raiseTopmost(QWidget* w);
 // Lays out the overlay children of w (fill or centre) and raises topmost children.

@@ -231,6 +231,28 @@ TEST(KitLayout, OverlayCoversItsParentAndStaysOnTop) {
     EXPECT_EQ(m.height(), b.height());
 }
 
+// An overlay deleted with its widget leaves nothing behind: the elements made after it (the
+// allocator hands them its memory again) are laid out by the box, not spread over the parent.
+TEST(KitLayout, ElementsMadeAfterADeletedOverlayAreNoOverlays) {
+    Window win;
+    kit::showWindow(win.h);
+    const kit::Handle body = kit::byName("@ktWin:body");
+    for (int round = 0; round < 20; ++round) {
+        const kit::Handle mask = kit::loadLayoutFromText(
+            "<layout name=\"ktGone\"><vbox class=\"mask\" overlay=\"fill\"/></layout>", body);
+        ASSERT_TRUE(kit::isOverlay(mask));
+        delete kd::kit::detail::reg().widget(mask);
+        ASSERT_FALSE(kit::isLive(mask));
+        const kit::Handle plain = kit::loadLayoutFromText(
+            "<layout name=\"ktPlain\"><vbox height=\"30\"/></layout>", body);
+        kit::adjustLayout(win.h);
+        kit::processEvents();
+        EXPECT_FALSE(kit::isOverlay(plain)) << "round " << round;
+        EXPECT_EQ(kit::rect(plain).height(), 30) << "round " << round;
+        kit::destroy(plain);
+    }
+}
+
 TEST(KitLayout, MoveTakesAnElementOutOfItsBox) {
     Window win;
     kit::showWindow(win.h);
