@@ -22,6 +22,7 @@
 #include "kit/kit_combo.h"
 #include "kit/kit_highlighter.h"
 #include "kit/kit_picture.h"
+#include "kit/kit_radio.h"
 #include "kit/kit_text.h"
 #include "kit/list_box.h"
 #include "kit/modal_guard.h"
@@ -299,7 +300,7 @@ QWidget* createWidget(Kind kind, const Node& n, QWidget* host) {
         case Kind::Check:
             return new QCheckBox(host);
         case Kind::Radio:
-            return new QRadioButton(host);
+            return new KitRadio(host, n.attr("class"));
         case Kind::Edit:
             return new QLineEdit(host);
         case Kind::MultiEdit: {
