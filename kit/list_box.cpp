@@ -272,7 +272,7 @@ void KitListBox::schedule() {
 }
 
 void KitListBox::ensureBuilt() {
-    if (m_due && !m_building) {
+    if (m_due && !m_building && !m_leaving) {
         layoutRows();
     }
 }
@@ -358,6 +358,9 @@ std::unique_ptr<KitListBox::RowInstance> KitListBox::buildInstance() {
 }
 
 bool KitListBox::prepareRows(const RowWish& wish, const std::function<bool()>& goOn) {
+    if (m_leaving) {
+        return true;
+    }
     if (m_templatePath != wish.templatePath || m_template == nullptr) {
         setTemplatePath(wish.templatePath);
         setElidedButtons(wish.elidedIds, wish.elidedWidest);
@@ -515,6 +518,26 @@ void KitListBox::dropAllInstances() {
         delete m_rowBuild->inst->elems.front().widget;
     }
     m_rowBuild.reset();
+}
+
+bool KitListBox::deleteARow() {
+    m_leaving = true;
+    QWidget* row = nullptr;
+    if (m_rowBuild != nullptr) {
+        row = m_rowBuild->inst->elems.empty() ? nullptr : m_rowBuild->inst->elems.front().widget;
+        m_rowBuild.reset();
+    }
+    while (row == nullptr && (!m_pool.empty() || !m_active.empty())) {
+        std::vector<std::unique_ptr<RowInstance>>& from = m_pool.empty() ? m_active : m_pool;
+        const std::unique_ptr<RowInstance> inst = std::move(from.back());
+        from.pop_back();
+        if (!inst->elems.empty()) {
+            reg().remove(inst->elems.front().handle);
+            row = inst->elems.front().widget;
+        }
+    }
+    delete row;
+    return row != nullptr;
 }
 
 void KitListBox::layoutRows() {

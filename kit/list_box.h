@@ -59,6 +59,10 @@ public:
     // pool (hidden, unregistered, polished) for the first fill. Makes rows a few elements at a
     // time while goOn() says so; true once the pool holds them all.
     bool prepareRows(const RowWish& wish, const std::function<bool()>& goOn);
+    // A list whose tree was left, on its way out: deletes one of its rows (a whole row), so that
+    // the list goes in pieces an idle step can hold; false once no row is left. From the first
+    // call on it builds no row again.
+    bool deleteARow();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -132,7 +136,8 @@ private:
     bool m_due = false;   // a build pass is pending
     bool m_scheduled = false;
     bool m_building = false;
-    bool m_filled = false;  // the table has been filled (or emptied) at least once
+    bool m_filled = false;   // the table has been filled (or emptied) at least once
+    bool m_leaving = false;  // being deleted a row at a time (see deleteARow)
 };
 
 }  // namespace kd::kit::detail

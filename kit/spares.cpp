@@ -67,6 +67,7 @@ constexpr int kIdleDelayMs = 30;
 // The work of one idle step: it ends after the piece (an element, a row, a polish) that
 // passes this, so that input waits at most about that long.
 constexpr qint64 kStepBudgetNs = 2'000'000;
+qint64 g_stepBudgetNs = kStepBudgetNs;  // tests set their own (setIdleStepBudget)
 
 // A list of a copy being made that still lacks spare rows.
 struct RowTask {
@@ -107,8 +108,8 @@ struct Job {
     bool treesDone = false;
 };
 
-// A destroyed element's tree: its elements in build order, deleted from the last. A list box goes
-// whole with its rows (it owns them).
+// A destroyed element's tree: its elements in build order, deleted from the last. A list box's
+// rows are not among them: it deletes them itself, a row at a time, before it goes.
 struct Disposal {
     std::vector<QPointer<QWidget>> elements;
 };
@@ -327,17 +328,22 @@ void giveUp(Handle container, const std::shared_ptr<const LayoutDoc>& doc) {
 
 void scheduleStep();
 
-// Deletes elements of the oldest tree left until the step's budget is spent.
+// Deletes elements of the oldest tree left until the step's budget is spent; a list box's rows
+// go a row at a time before it.
 void workOnDisposal(const std::function<bool()>& goOn) {
     std::vector<QPointer<QWidget>>& elements = state().disposals.front().elements;
     while (!elements.empty()) {
         const QPointer<QWidget> w = elements.back();
-        elements.pop_back();
-        if (!w.isNull()) {
-            delete w.data();
-            if (!goOn()) {
-                break;
+        auto* list = dynamic_cast<KitListBox*>(w.data());
+        if (list == nullptr || !list->deleteARow()) {
+            elements.pop_back();
+            if (w.isNull()) {
+                continue;
             }
+            delete w.data();
+        }
+        if (!goOn()) {
+            break;
         }
     }
     if (elements.empty()) {
@@ -358,7 +364,7 @@ void step(bool now) {
     dropGone();
     QElapsedTimer clock;
     clock.start();
-    const auto goOn = [&clock] { return clock.nsecsElapsed() < kStepBudgetNs; };
+    const auto goOn = [&clock] { return clock.nsecsElapsed() < g_stepBudgetNs; };
     do {
         if (!s.disposals.empty()) {
             workOnDisposal(goOn);
@@ -581,6 +587,11 @@ void prepareSpares() {
 
 void prepareSparesStep() {
     detail::step(true);
+}
+
+void setIdleStepBudget(std::chrono::nanoseconds budget) {
+    detail::g_stepBudgetNs =
+        budget.count() < 0 ? detail::kStepBudgetNs : static_cast<qint64>(budget.count());
 }
 
 void disposeDestroyed() {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,6 +32,9 @@ void prepareSpares();
 void prepareSparesStep();
 // Tests: the trees of destroyed elements deleted now, as the idle steps would.
 void disposeDestroyed();
+// Tests: how long an idle step works before it ends after the piece in hand (an element, a
+// list's row, a polish); zero makes every step a single piece, a negative budget the loop's own.
+void setIdleStepBudget(std::chrono::nanoseconds budget);
 
 }  // namespace kd::kit
 

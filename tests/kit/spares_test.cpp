@@ -3,15 +3,20 @@
 // the tree used before), and the loads made into its elements find copies of their own.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QWidget>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/list_box.h"
 #include "kit/registry.h"
 #include "kit/spares.h"
 
@@ -254,6 +259,83 @@ TEST_F(KitSpares, APageLeftIsDeletedInIdleStepsFromItsLastElement) {
     }
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(root.isNull());
+}
+
+// A list left is the largest piece of a page: its rows go a row at a time before the list, one
+// piece of an idle step each, and the list makes or places no row meanwhile, whatever reaches it
+// between the steps.
+TEST_F(KitSpares, AListLeftGoesARowAtATimeBeforeTheList) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString rowTemplate = dir.filePath("ksRowTemp.xml");
+    QFile f(rowTemplate);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<layout name="ksRowTemp"><hbox height="20">
+      <button id="1" layout.width="40" class="tick"/>
+      <button id="2" layout.width="fill" class="cell" bind="id"/>
+      <button id="3" layout.width="fill" class="cell" bind="name"/>
+      <hbox layout.width="80"><button id="4" class="link" text="x"/></hbox>
+    </hbox></layout>)");
+    f.close();
+    const kit::Handle plain = kit::byName("@ksWin:plain");
+    const kit::Handle page = kit::loadLayoutFromText(
+        "<layout name=\"ksList\"><vbox name=\"root\"><list name=\"list\" height=\"fill\"/>"
+        "</vbox></layout>",
+        plain);
+    ASSERT_NE(page, 0);
+    const kit::Handle list = kit::byNameUnder(page, "@ksList:list");
+    kit::listSetItemTemplate(list, rowTemplate.toStdString());
+    kit::listSetRowHeight(list, 20);
+    const auto fill = [list](int rows) {
+        kit::listSetColumns(list, {"id", "name"});
+        for (int r = 0; r < rows; ++r) {
+            kit::listSetCell(list, kit::listAddRow(list), 0, std::to_string(r));
+        }
+        kit::listBuiltRows(list);
+    };
+    // Rows in sight and rows waiting in the list's pool.
+    fill(40);
+    fill(3);
+    auto* box = dynamic_cast<kit::detail::KitListBox*>(widgetOf(list));
+    ASSERT_NE(box, nullptr);
+    const QPointer<QWidget> viewport = box->viewport();
+    const auto rowsLeft = [&viewport] {
+        return viewport.isNull()
+                   ? 0
+                   : static_cast<int>(
+                         viewport->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+    };
+    const int rows = rowsLeft();
+    ASSERT_GT(rows, 3);
+    const QPointer<QWidget> listWidget = box;
+
+    kit::setIdleStepBudget(std::chrono::nanoseconds(0));
+    kit::destroy(page);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<int> left;  // the rows still there after each step while the list is
+    while (!listWidget.isNull() && kit::sparesPending()) {
+        kit::prepareSparesStep();
+        if (listWidget.isNull()) {
+            break;
+        }
+        left.push_back(rowsLeft());
+        // What may reach it between steps: a new look asked for, a scroll, its timers.
+        box->refresh();
+        box->scrollToRow(1);
+        QCoreApplication::processEvents();
+    }
+    kit::setIdleStepBudget(std::chrono::nanoseconds(-1));
+    EXPECT_TRUE(listWidget.isNull());
+    ASSERT_FALSE(left.empty());
+    // Its rows one a step, from the last element of the page on; the list itself after them.
+    std::vector<int> expected;
+    for (int n = rows - 1; n >= 0; --n) {
+        expected.push_back(n);
+    }
+    EXPECT_EQ(left, expected);
+    while (kit::sparesPending()) {
+        kit::prepareSparesStep();
+    }
 }
 
 TEST_F(KitSpares, OnlyAMarkedContainerKeepsCopies) {
