@@ -15,6 +15,7 @@
 
 #include <charconv>
 
+#include "kit/dynamic_property.h"
 #include "kit/elide.h"
 #include "kit/event_filter.h"
 #include "kit/focus_frame.h"
@@ -752,9 +753,7 @@ QString linesCut(const QString& text) {
 bool setElementText(ElementRec& r, const QString& whole) {
     Silent quiet;
     // A text set anew is the element's own, not a cut of a list cell (see KitListBox).
-    if (r.widget->property("kdCutCell").isValid()) {
-        r.widget->setProperty("kdCutCell", QVariant());
-    }
+    clearDynamicProperty(r.widget, "kdCutCell");
     // A button or shape text lays out all it is given: a long text is shown cut, and the whole
     // text is kept for kit::text (copies, texts sent back).
     QString text = whole;
@@ -769,8 +768,8 @@ bool setElementText(ElementRec& r, const QString& whole) {
         if (whole.size() > kShownTextLimit) {
             text = whole.left(kShownTextLimit) + QStringLiteral("…");
             r.widget->setProperty("kdWholeText", whole);
-        } else if (r.widget->property("kdWholeText").isValid()) {
-            r.widget->setProperty("kdWholeText", QVariant());
+        } else {
+            clearDynamicProperty(r.widget, "kdWholeText");
         }
     }
     switch (r.kind) {
@@ -834,9 +833,9 @@ bool setElementText(ElementRec& r, const QString& whole) {
 
 void resetFromNode(QWidget* w, Kind kind, const Node& n, const QString& baseDir) {
     Silent quiet;
-    w->setProperty("kdWholeText", QVariant());
-    w->setProperty("kdElidedTip", QVariant());
-    w->setProperty("kdSetText", QVariant());
+    clearDynamicProperty(w, "kdWholeText");
+    clearDynamicProperty(w, "kdElidedTip");
+    clearDynamicProperty(w, "kdSetText");
     const std::string text = textAttr(n);
     switch (kind) {
         case Kind::Button:

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kit/dynamic_property.h"
 #include "kit/registry.h"
 
 namespace kd::kit::detail {
@@ -202,12 +203,12 @@ namespace {
 // padding) and leaves the maximum: a fixed side would give way to the smaller natural size.
 // A style sheet that caps the side itself (max-width) has the last word.
 void keepFixedSize(QWidget* w) {
-    const QVariant width = w->property("kdFixedWidth");
+    const QVariant width = dynamicProperty(w, "kdFixedWidth");
     if (width.isValid() && w->maximumWidth() == width.toInt() &&
         w->minimumWidth() < width.toInt()) {
         w->setMinimumWidth(width.toInt());
     }
-    const QVariant height = w->property("kdFixedHeight");
+    const QVariant height = dynamicProperty(w, "kdFixedHeight");
     if (height.isValid() && w->maximumHeight() == height.toInt() &&
         w->minimumHeight() < height.toInt()) {
         w->setMinimumHeight(height.toInt());
@@ -344,7 +345,7 @@ bool EventFilter::eventFilter(QObject* watched, QEvent* event) {
             // restore a fixed side.
             if (auto* w = qobject_cast<QWidget*>(watched);
                 w != nullptr &&
-                (w->property("kdFixedWidth").isValid() || w->property("kdFixedHeight").isValid())) {
+                (hasDynamicProperty(w, "kdFixedWidth") || hasDynamicProperty(w, "kdFixedHeight"))) {
                 static_cast<QObject*>(w)->event(event);
                 keepFixedSize(w);
                 return true;
