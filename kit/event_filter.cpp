@@ -362,8 +362,15 @@ bool EventFilter::eventFilter(QObject* watched, QEvent* event) {
             }
             return false;
         }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::FocusOut:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            break;  // the element's own events, below
         default:
-            break;
+            return false;  // paints, moves, shows: asked of every element, none of its events
     }
     const Handle h = reg().handleOf(watched);
     if (h == 0) {
