@@ -441,6 +441,17 @@ void registerTree(Spare& spare, Handle parent, const std::string& table) {
     }
 }
 
+// A copy's widgets onto a disposal: parents before their elements, a copy loaded into one of
+// its elements after that element.
+void appendSpare(Disposal& d, const Spare& spare) {
+    for (const BuiltElement& e : spare.elems) {
+        d.elements.emplace_back(e.widget);
+    }
+    for (const Spare::Inner& inner : spare.inner) {
+        appendSpare(d, *inner.spare);
+    }
+}
+
 }  // namespace
 
 void disposeLater(Handle root) {
@@ -462,6 +473,17 @@ void disposeLater(Handle root) {
         d.elements.emplace_back(e->widget);
         if (e->kind != Kind::List) {
             walk.insert(walk.end(), e->children.rbegin(), e->children.rend());
+        }
+        // The copies waiting in it go with it, an element at a time too (they are all the
+        // pages a user went between: deleted with it in one piece, they held the loop for ms).
+        std::vector<Ready>& ready = state().ready;
+        for (auto it = ready.begin(); it != ready.end();) {
+            if (it->parent == e->handle) {
+                appendSpare(d, *it->spare);
+                it = ready.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
     state().disposals.push_back(std::move(d));

@@ -338,6 +338,42 @@ TEST_F(KitSpares, AListLeftGoesARowAtATimeBeforeTheList) {
     }
 }
 
+// The copies waiting in a tree left (the pages a user went between, when the frame holding them
+// goes) are deleted an element at a time too, not in one piece with the element they wait in.
+TEST_F(KitSpares, TheCopiesInATreeLeftGoAnElementAtATime) {
+    const kit::Handle frame = kit::loadLayoutFromText(
+        "<layout name=\"ksFrame\"><vbox name=\"frame\"><vbox name=\"pages\" spares=\"true\"/>"
+        "</vbox></layout>",
+        kit::byName("@ksWin:plain"));
+    ASSERT_NE(frame, 0);
+    const kit::Handle pages = kit::byNameUnder(frame, "@ksFrame:pages");
+    kit::destroy(kit::loadLayoutFromText(kPage, pages));
+    dropDeleted();
+    kit::prepareSpares();
+    const std::vector<QWidget*> copies = waiting(pages, "root");
+    ASSERT_EQ(copies.size(), 1u);
+    const QPointer<QWidget> copy = copies.front();
+    const QPointer<QWidget> field = copy->findChild<QWidget*>("field");
+    ASSERT_FALSE(field.isNull());
+    const QPointer<QWidget> frameWidget = widgetOf(frame);
+
+    kit::setIdleStepBudget(std::chrono::nanoseconds(0));
+    kit::destroy(frame);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    while (!field.isNull() && kit::sparesPending()) {
+        kit::prepareSparesStep();
+    }
+    EXPECT_TRUE(field.isNull());
+    EXPECT_FALSE(copy.isNull()) << "the copy went whole";
+    EXPECT_FALSE(frameWidget.isNull());
+    while (kit::sparesPending()) {
+        kit::prepareSparesStep();
+    }
+    kit::setIdleStepBudget(std::chrono::nanoseconds(-1));
+    EXPECT_TRUE(copy.isNull());
+    EXPECT_TRUE(frameWidget.isNull());
+}
+
 TEST_F(KitSpares, OnlyAMarkedContainerKeepsCopies) {
     const kit::Handle plain = kit::byName("@ksWin:plain");
     kit::destroy(kit::loadLayoutFromText(kPage, plain));
