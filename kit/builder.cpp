@@ -554,7 +554,9 @@ bool TreeBuild::make(Frame& f) {
     }
     BuildContext& ctx = m_ctx;
     const bool topLevel = f.parentWidget == nullptr;
-    QWidget* w = createWidget(kind, n, f.host);
+    QWidget* w = ctx.makeWidget ? ctx.makeWidget(kind, n, f.host) : nullptr;
+    if (w == nullptr)
+        w = createWidget(kind, n, f.host);
     if (m_root == nullptr)
         m_root = w;
 
@@ -908,7 +910,7 @@ void resetFromNode(QWidget* w, Kind kind, const Node& n, const QString& baseDir)
     const QString style = qs(n.attr("style"));
     if (w->styleSheet() != style)
         w->setStyleSheet(style);
-    if (auto* button = dynamic_cast<KitButton*>(w)) {
+    if (auto* button = dynamic_cast<ButtonLook*>(w)) {
         button->setTextColor(std::nullopt);
     }
 }

@@ -33,6 +33,8 @@ struct BuildContext {
     std::vector<BuiltElement>* built = nullptr;  // when set, every element is recorded
     std::shared_ptr<const LayoutDoc> doc;        // the parsed file, kept by every element
     bool hiddenRoot = false;                     // a prepared copy: its root stays hidden
+    // When set: makes the widget of an element its own way (null: the kit's usual widget).
+    std::function<QWidget*(Kind, const Node&, QWidget* host)> makeWidget;
 };
 
 // Builds a node's tree a few elements at a time (a prepared copy is made in small idle steps);

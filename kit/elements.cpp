@@ -217,8 +217,8 @@ bool raise(Handle h, EventArgs args) {
 void applyStyle(ElementRec& r) {
     // A list cell painting itself takes a colour of its own as it is: a style sheet of its own
     // would have the style sheet work out its rules and draw it.
-    auto* button = dynamic_cast<KitButton*>(r.widget);
-    if (button != nullptr && button->paint() != KitButton::Paint::Style) {
+    auto* button = dynamic_cast<ButtonLook*>(r.widget);
+    if (button != nullptr && button->paint() != ButtonLook::Paint::Style) {
         const bool onlyColour = r.baseStyle.isEmpty() && r.extraStyle.isEmpty() &&
                                 r.borderStyle.isEmpty() && !r.transparent;
         std::optional<QColor> colour;

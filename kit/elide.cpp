@@ -73,7 +73,7 @@ void applyElide(QWidget* w) {
     // A button keeps its style's padding around the text (what its size hint adds to the
     // shown text); a text keeps its contents margins.
     int room = w->contentsRect().width();
-    if (const auto* button = dynamic_cast<const KitButton*>(w)) {
+    if (const auto* button = dynamic_cast<const ButtonLook*>(w)) {
         room = button->textRoom();
     }
     // Most texts fit: told by their characters' advances, without shaping them (see TextWidths).

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "kit/elide.h"
 
@@ -24,115 +26,27 @@ const QColor kAccent(0x2F, 0x6F, 0xED);
 const QColor kTickLine(0xC7, 0xCD, 0xD6);
 const QColor kTickFocusLine(0x1B, 0x3F, 0x8F);
 
-}  // namespace
-
-void KitButton::setPaint(Paint paint) {
-    m_paint = paint;
-    if (paint == Paint::Tick) {
-        setMinimumSize(0, 0);
-        setMaximumSize(kTickSize, kTickSize);
-    }
-    update();
-}
-
-void KitButton::setTextColor(std::optional<QColor> color) {
-    if (m_textColor != color) {
-        m_textColor = color;
-        update();
-    }
-}
-
-bool KitButton::event(QEvent* e) {
-    if (e->type() == QEvent::Polish && paintsItself()) {
-        setAttribute(Qt::WA_WState_Polished);
-        return true;
-    }
-    return QPushButton::event(e);
-}
-
-QSize KitButton::sizeHint() const {
-    if (paintsItself()) {
-        if (m_paint == Paint::Tick) {
-            return {kTickSize, kTickSize};
-        }
-        const QFontMetrics fm = fontMetrics();
-        return {fm.horizontalAdvance(text()) + 2 * kCellPadding +
-                    (isElided(this) ? elidedExtraWidth(this) : 0),
-                std::max(20, fm.height())};
-    }
-    QSize s = QPushButton::sizeHint();
-    if (isElided(this)) {
-        s.rwidth() += elidedExtraWidth(this);
-    }
-    return s;
-}
-
-QSize KitButton::minimumSizeHint() const {
-    const QSize s = paintsItself() ? sizeHint() : QPushButton::minimumSizeHint();
-    return isElided(this) ? QSize(std::min(s.width(), 24), s.height()) : s;
-}
-
-int KitButton::textRoom() const {
-    if (paintsItself()) {
-        return std::max(0, width() - textPadding());
-    }
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
-}
-
-int KitButton::textPadding() const {
-    if (paintsItself()) {
-        return m_paint == Paint::Cell ? 2 * kCellPadding : 0;
-    }
-    constexpr int kWide = 1000;  // a button not placed yet has no width to measure
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.rect.setWidth(kWide);
-    return kWide - style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
-}
-
-void KitButton::resizeEvent(QResizeEvent* e) {
-    QPushButton::resizeEvent(e);
-    if (isElided(this)) {
-        applyElide(this);
-    }
-}
-
-void KitButton::paintEvent(QPaintEvent* e) {
-    if (!paintsItself()) {
-        QPushButton::paintEvent(e);
-        return;
-    }
-    QPainter p(this);
-    if (m_paint == Paint::Cell) {
-        paintCell(p);
-    } else {
-        paintTick(p);
-    }
-}
-
 // As the style sheet draws a cell: its checked look over its focus look, and the same text
 // colour whether enabled or not (the cell rule outweighs the disabled one).
-void KitButton::paintCell(QPainter& p) {
-    const QRect r = rect();
-    if (isChecked()) {
+void paintCell(QPainter& p, const QAbstractButton& b, const QColor& textColor) {
+    const QRect r = b.rect();
+    if (b.isChecked()) {
         p.fillRect(r, kCellChecked);
-    } else if (hasFocus()) {
+    } else if (b.hasFocus()) {
         p.fillRect(r, kCellFocus);
     }
-    p.setPen(m_textColor.value_or(kText));
+    p.setPen(textColor);
     p.drawText(r.adjusted(kCellPadding, 0, -kCellPadding, 0),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
-               text());
+               b.text());
 }
 
 // As the style sheet draws a tick box: a white box with a grey line, blue with the tick when
 // checked; the focus shows as a blue line, or a dark one twice as wide on a checked box.
-void KitButton::paintTick(QPainter& p) {
+void paintTick(QPainter& p, const QAbstractButton& b) {
     const QRect box(0, 0, kTickSize, kTickSize);
-    const bool checked = isChecked();
-    const bool focus = hasFocus();
+    const bool checked = b.isChecked();
+    const bool focus = b.hasFocus();
     const int line = checked && focus ? 2 : 1;
     const QColor lineColor =
         checked ? (focus ? kTickFocusLine : kAccent) : (focus ? kAccent : kTickLine);
@@ -151,6 +65,155 @@ void KitButton::paintTick(QPainter& p) {
             p.drawPixmap(inner.toRect().center() - at.center(), tick);
         }
     }
+}
+
+}  // namespace
+
+template <class Base>
+QStyleOptionButton SelfPaintingButton<Base>::styleOption() const {
+    QStyleOptionButton option;
+    if constexpr (std::is_same_v<Base, QPushButton>) {
+        this->initStyleOption(&option);
+    } else {
+        option.initFrom(this);
+        option.text = this->text();
+        option.icon = this->icon();
+        option.iconSize = this->iconSize();
+        option.state |= this->isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+        if (this->isChecked()) {
+            option.state |= QStyle::State_On;
+        }
+    }
+    return option;
+}
+
+template <class Base>
+void SelfPaintingButton<Base>::setPaint(Paint paint) {
+    m_paint = paint;
+    if (paint == Paint::Tick) {
+        this->setMinimumSize(0, 0);
+        this->setMaximumSize(kTickSize, kTickSize);
+    }
+    this->update();
+}
+
+template <class Base>
+void SelfPaintingButton<Base>::setTextColor(std::optional<QColor> color) {
+    if (m_textColor != color) {
+        m_textColor = color;
+        this->update();
+    }
+}
+
+template <class Base>
+bool SelfPaintingButton<Base>::event(QEvent* e) {
+    if (e->type() == QEvent::Polish && paintsItself()) {
+        this->setAttribute(Qt::WA_WState_Polished);
+        return true;
+    }
+    return Base::event(e);
+}
+
+template <class Base>
+QSize SelfPaintingButton<Base>::sizeHint() const {
+    if (paintsItself()) {
+        if (m_paint == Paint::Tick) {
+            return {kTickSize, kTickSize};
+        }
+        const QFontMetrics fm = this->fontMetrics();
+        return {fm.horizontalAdvance(this->text()) + 2 * kCellPadding +
+                    (isElided(this) ? elidedExtraWidth(this) : 0),
+                std::max(20, fm.height())};
+    }
+    QSize s;
+    if constexpr (std::is_same_v<Base, QPushButton>) {
+        s = QPushButton::sizeHint();
+    } else {
+        const QStyleOptionButton option = styleOption();
+        s = this->style()->sizeFromContents(
+            QStyle::CT_PushButton, &option,
+            this->fontMetrics().size(Qt::TextShowMnemonic, this->text()), this);
+    }
+    if (isElided(this)) {
+        s.rwidth() += elidedExtraWidth(this);
+    }
+    return s;
+}
+
+template <class Base>
+QSize SelfPaintingButton<Base>::minimumSizeHint() const {
+    QSize s = sizeHint();
+    if constexpr (std::is_same_v<Base, QPushButton>) {
+        if (!paintsItself()) {
+            s = QPushButton::minimumSizeHint();
+        }
+    }
+    return isElided(this) ? QSize(std::min(s.width(), 24), s.height()) : s;
+}
+
+template <class Base>
+int SelfPaintingButton<Base>::textRoom() const {
+    if (paintsItself()) {
+        return std::max(0, this->width() - textPadding());
+    }
+    const QStyleOptionButton option = styleOption();
+    return this->style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+}
+
+template <class Base>
+int SelfPaintingButton<Base>::textPadding() const {
+    if (paintsItself()) {
+        return m_paint == Paint::Cell ? 2 * kCellPadding : 0;
+    }
+    constexpr int kWide = 1000;  // a button not placed yet has no width to measure
+    QStyleOptionButton option = styleOption();
+    option.rect.setWidth(kWide);
+    return kWide -
+           this->style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+}
+
+template <class Base>
+void SelfPaintingButton<Base>::resizeEvent(QResizeEvent* e) {
+    Base::resizeEvent(e);
+    if (isElided(this)) {
+        applyElide(this);
+    }
+}
+
+template <class Base>
+void SelfPaintingButton<Base>::paintEvent(QPaintEvent* e) {
+    if (!paintsItself()) {
+        if constexpr (std::is_same_v<Base, QPushButton>) {
+            QPushButton::paintEvent(e);
+        } else {
+            QPainter p(this);
+            const QStyleOptionButton option = styleOption();
+            this->style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
+        }
+        return;
+    }
+    QPainter p(this);
+    if (m_paint == Paint::Cell) {
+        paintCell(p, *this, m_textColor.value_or(kText));
+    } else {
+        paintTick(p, *this);
+    }
+}
+
+template class SelfPaintingButton<QPushButton>;
+template class SelfPaintingButton<QAbstractButton>;
+
+// Enter presses a focused cell as Space does (the kit does so for push buttons); a held key
+// presses it once.
+void KitCell::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (!e->isAutoRepeat()) {
+            click();
+        }
+        e->accept();
+        return;
+    }
+    SelfPaintingButton::keyPressEvent(e);
 }
 
 }  // namespace kd::kit::detail

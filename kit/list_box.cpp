@@ -38,6 +38,10 @@ void freeWidth(QWidget* cell) {
     cell->setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
+bool hasClass(const Node& n, QLatin1String cls) {
+    return qs(n.attr("class")).split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(cls);
+}
+
 void markElided(QWidget* cell) {
     auto* button = qobject_cast<QAbstractButton*>(cell);
     if (button == nullptr || button->text().isEmpty() || isElided(cell)) {
@@ -306,6 +310,14 @@ void KitListBox::startRow(RowBuild& b) {
     b.ctx.built = &b.inst->elems;
     b.ctx.doc = m_template;
     b.ctx.hiddenRoot = true;
+    // Its cells are made as cells that paint themselves (a row of push buttons cost twice as
+    // much to make); a cell with a style of its own stays a push button the style sheet draws.
+    b.ctx.makeWidget = [](Kind kind, const Node& n, QWidget* host) -> QWidget* {
+        if (kind == Kind::Button && n.attr("style").empty() && hasClass(n, QLatin1String("cell"))) {
+            return new KitCell(host);
+        }
+        return nullptr;
+    };
     b.walk = std::make_unique<TreeBuild>(*m_rowNode, selfHandle(), this, viewport(), b.ctx);
 }
 
@@ -314,16 +326,11 @@ void KitListBox::startRow(RowBuild& b) {
 void KitListBox::markRow(RowInstance& inst) {
     // Before any row is placed: a fill column's room is what its cells ask for.
     for (const BuiltElement& e : inst.elems) {
-        if (e.kind == Kind::Button) {
-            // A row's cells and tick boxes paint themselves (before their first polish).
-            const QStringList classes =
-                qs(e.node->attr("class")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            auto* button = static_cast<KitButton*>(e.widget);
-            if (e.node->attr("style").empty() && classes.contains(QLatin1String("cell"))) {
-                button->setPaint(KitButton::Paint::Cell);
-            } else if (e.node->attr("style").empty() && classes.contains(QLatin1String("tick"))) {
-                button->setPaint(KitButton::Paint::Tick);
-            }
+        // A row's tick boxes paint themselves (before their first polish), as its cells do.
+        auto* button = dynamic_cast<KitButton*>(e.widget);
+        if (button != nullptr && e.node->attr("style").empty() &&
+            hasClass(*e.node, QLatin1String("tick"))) {
+            button->setPaint(KitButton::Paint::Tick);
         }
         const std::string* id = e.node->find("id");
         if (e.kind == Kind::Button && id != nullptr &&
@@ -743,15 +750,15 @@ int KitListBox::neededWidth(std::size_t column) const {
     const auto c = std::find(m_columns.begin(), m_columns.end(), *bound);
     const std::vector<QWidget*> cells = rowCells(*m_active.front());
     const auto* button =
-        column < cells.size() ? dynamic_cast<const KitButton*>(cells[column]) : nullptr;
+        column < cells.size() ? dynamic_cast<const ButtonLook*>(cells[column]) : nullptr;
     if (c == m_columns.end() || button == nullptr) {
         return need;
     }
     // Every row's text, not only the built ones: the column keeps its width while scrolling.
     // Measured once per table (and font): a scroll must not measure every row again.
-    if (m_textNeeds.size() != m_specs.size() || m_textFont != button->font()) {
+    if (m_textNeeds.size() != m_specs.size() || m_textFont != cells[column]->font()) {
         m_textNeeds.assign(m_specs.size(), -1);
-        m_textFont = button->font();
+        m_textFont = cells[column]->font();
     }
     if (m_textNeeds[column] < 0) {
         // Measured as the cut measures it (fractional advances), rounded up.

@@ -14,6 +14,7 @@
 namespace {
 
 using kd::kit::detail::KitButton;
+using kd::kit::detail::KitCell;
 
 struct Look {
     const char* name;
@@ -54,12 +55,19 @@ TEST_P(SelfPaintedButton, LooksAsTheStyleSheetDrawsItsClass) {
     white.setColor(QPalette::Window, Qt::white);
     window.setPalette(white);
     window.resize(400, 120);
-    // The same button twice: drawn by the style sheet, and by itself.
+    // The same button twice: drawn by the style sheet, and by itself (a list's cell is made
+    // as a cell, not a push button).
     const auto make = [&](KitButton::Paint paint, int y) {
-        auto* b = new KitButton(&window);
+        QAbstractButton* b = nullptr;
+        if (paint == KitButton::Paint::Cell) {
+            b = new KitCell(&window);
+        } else {
+            auto* button = new KitButton(&window);
+            button->setPaint(paint);
+            b = button;
+        }
         b->setProperty("class", QString::fromLatin1(look.cls));
         b->setFocusPolicy(Qt::StrongFocus);
-        b->setPaint(paint);
         b->setText(tick ? QString() : QStringLiteral("示例软件 A&B 2026-12-15"));
         b->setChecked(look.checked);
         b->setEnabled(look.enabled);
@@ -69,8 +77,8 @@ TEST_P(SelfPaintedButton, LooksAsTheStyleSheetDrawsItsClass) {
         b->setGeometry(10, y, size.width(), size.height());
         return b;
     };
-    KitButton* styled = make(KitButton::Paint::Style, 10);
-    KitButton* own = make(tick ? KitButton::Paint::Tick : KitButton::Paint::Cell, 60);
+    QAbstractButton* styled = make(KitButton::Paint::Style, 10);
+    QAbstractButton* own = make(tick ? KitButton::Paint::Tick : KitButton::Paint::Cell, 60);
     window.show();
     if (look.focus) {
         window.activateWindow();

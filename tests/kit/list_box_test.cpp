@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -537,4 +538,50 @@ TEST_F(KitList, ACellsOwnColourShowsUntilItsRowIsBoundAgain) {
     fill(3);  // every row bound again, its widgets reused
     kit::processEvents();
     EXPECT_EQ(redIn(1), 0);
+}
+
+// A row's cell acts as the kit's buttons do: a click, Space and Enter on it (focused) press it
+// once, a held Enter once too, and none of them flips its checked look (the page sets that).
+TEST_F(KitList, ARowsCellIsPressedByAClickSpaceAndEnterWithoutFlippingItsLook) {
+    fill(3);
+    kit::processEvents();
+    QWidget* window = kit::detail::reg().widget(m_win);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const kit::Handle cell = kit::listTemplateObject(m_list, 1, 2);
+    QWidget* widget = kit::detail::reg().widget(cell);
+    ASSERT_NE(widget, nullptr);
+    int clicks = 0;
+    kit::onEvent(cell, kit::Event::ButtonClick, [&clicks](kit::EventArgs&) { ++clicks; });
+    const auto key = [](Qt::Key k) {
+        return [k] { QTest::keyClick(QApplication::focusWidget(), k); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> press;
+    } cases[] = {
+        {"a click", [widget] { QTest::mouseClick(widget, Qt::LeftButton); }},
+        {"Space", key(Qt::Key_Space)},
+        {"Enter", key(Qt::Key_Enter)},
+        {"Return", key(Qt::Key_Return)},
+        {"a held Return",
+         [] {
+             QWidget* focus = QApplication::focusWidget();
+             QTest::keyPress(focus, Qt::Key_Return);
+             QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+             QApplication::sendEvent(focus, &repeat);
+             QTest::keyRelease(focus, Qt::Key_Return);
+         }},
+    };
+    for (const bool checked : {false, true}) {
+        for (const auto& c : cases) {
+            kit::setChecked(cell, checked);
+            kit::setFocus(cell);
+            ASSERT_EQ(QApplication::focusWidget(), widget) << c.what;
+            clicks = 0;
+            c.press();
+            EXPECT_EQ(clicks, 1) << c.what << (checked ? ", checked" : "");
+            EXPECT_EQ(kit::isChecked(cell), checked) << c.what;
+        }
+    }
 }
