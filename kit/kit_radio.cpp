@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -49,6 +50,8 @@ KitRadio::KitRadio(QWidget* parent, std::string_view classes)
         setAttribute(Qt::WA_Hover);  // repainted as the mouse comes and goes
     }
 }
+
+KitRadio::~KitRadio() = default;
 
 bool KitRadio::event(QEvent* e) {
     if (e->type() == QEvent::Polish && paintsItself()) {
@@ -113,9 +116,50 @@ void KitRadio::paintEvent(QPaintEvent* e) {
         paintEntry(p);
         return;
     }
-    p.setFont(captionFont());
     p.setPen(kCaptionText);
-    p.drawText(textRect(), kTextFlags, text());
+    drawLabel(p, captionFont());
+}
+
+// The text as QPainter::drawText(textRect(), kTextFlags, text()) places it: one line, left, its
+// line height centred, cut at the rect only where it would cross it. The line is laid out once,
+// not at every paint (shaping the text was most of what painting the menu cost). A text with a
+// mnemonic or a line break is left to drawText.
+void KitRadio::drawLabel(QPainter& p, const QFont& font) {
+    const QString shown = text();
+    const QRect r = textRect();
+    if (shown.contains(QLatin1Char('&')) || shown.contains(QLatin1Char('\n'))) {
+        p.setFont(font);
+        p.drawText(r, kTextFlags, shown);
+        return;
+    }
+    if (shown.isEmpty()) {
+        return;
+    }
+    if (!m_label || m_label->text() != shown || m_label->font() != font) {
+        m_label = std::make_unique<QTextLayout>(shown, font, this);
+        QTextOption option;
+        option.setTextDirection(layoutDirection());
+        option.setAlignment(Qt::AlignLeft);
+        m_label->setTextOption(option);
+        m_label->setCacheEnabled(true);
+        m_label->beginLayout();
+        QTextLine line = m_label->createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        m_label->endLayout();
+    }
+    const QTextLine line = m_label->lineAt(0);
+    const qreal height = line.ascent() + line.descent();
+    const QPointF at(r.x(), r.y() + (r.height() - height) / 2);
+    const bool cut = !QRectF(r).contains(QRectF(at, QSizeF(line.naturalTextWidth(), height)));
+    if (cut) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+    }
+    line.draw(&p, at);
+    if (cut) {
+        p.restore();
+    }
 }
 
 // As the style sheet draws a rounded line: edge by edge, bottom, right, left, top (where they
@@ -200,7 +244,7 @@ void KitRadio::paintEntry(QPainter& p) {
         paintFocusLine(p);
     }
     p.setPen(lit ? kEntryLitText : kEntryText);
-    p.drawText(textRect(), kTextFlags, text());
+    drawLabel(p, font());
 }
 
 }  // namespace kd::kit::detail

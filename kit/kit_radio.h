@@ -6,7 +6,10 @@
 
 #include <QRadioButton>
 
+#include <memory>
 #include <string_view>
+
+class QTextLayout;
 
 namespace kd::kit::detail {
 
@@ -16,6 +19,7 @@ public:
 
     // Paints itself when its classes (the element's class attribute) name one of the menu's.
     explicit KitRadio(QWidget* parent = nullptr, std::string_view classes = {});
+    ~KitRadio() override;
     Paint paint() const { return m_paint; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -32,8 +36,10 @@ private:
     QRect textRect() const;
     void paintEntry(QPainter& p);
     void paintFocusLine(QPainter& p);
+    void drawLabel(QPainter& p, const QFont& font);
 
     Paint m_paint = Paint::Style;
+    std::unique_ptr<QTextLayout> m_label;  // the text laid out as last drawn
 };
 
 }  // namespace kd::kit::detail

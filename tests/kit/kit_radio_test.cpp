@@ -113,6 +113,9 @@ TEST_P(MenuLook, LooksAsItsStyleSheetDrewIt) {
         windows[i]->show();
         windows[i]->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(windows[i]));
+        // Drawn once with another text: the text shown is the one set last.
+        b->setText(QStringLiteral("旧的名字"));
+        b->grab();
         b->setText(QString::fromUtf8(look.text));
         b->setCheckable(true);
         b->setAutoExclusive(false);
@@ -145,7 +148,7 @@ TEST_P(MenuLook, LooksAsItsStyleSheetDrewIt) {
     EXPECT_EQ(twins[1]->minimumSizeHint(), twins[0]->minimumSizeHint()) << look.name;
 }
 
-constexpr const char* kText = "软件列表 A&B";
+constexpr const char* kText = "软件列表 Agent 2026";
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, MenuLook,
@@ -157,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Look{"entryHoverFocus", false, false, true, true, 188, kText},
                       Look{"entryCheckedHover", false, true, true, false, 188, kText},
                       Look{"entryNarrowCut", false, true, false, true, 60, kText},
+                      Look{"entryMnemonic", false, true, false, true, 188, "卡密 A&B"},
                       Look{"entryBlankFocus", false, false, false, true, 188, ""},
                       Look{"caption", true, false, false, false, 188, "项目管理"},
                       Look{"captionNarrow", true, false, false, false, 40, kText},
