@@ -1,5 +1,6 @@
 #include "kit/elide.h"
 
+#include "kit/dynamic_property.h"
 #include "kit/kit_button.h"
 #include "kit/text_widths.h"
 
@@ -36,7 +37,7 @@ void setShown(QWidget* w, const QString& text) {
 }  // namespace
 
 bool isElided(const QWidget* w) {
-    return w != nullptr && w->property("kdElide").toBool();
+    return w != nullptr && dynamicProperty(w, "kdElide").toBool();
 }
 
 void makeEliding(QWidget* w) {
@@ -47,7 +48,7 @@ void makeEliding(QWidget* w) {
 }
 
 QString wholeText(const QWidget* w) {
-    const QVariant whole = w->property("kdWholeText");
+    const QVariant whole = dynamicProperty(w, "kdWholeText");
     return whole.isValid() ? whole.toString() : shown(w);
 }
 
@@ -66,7 +67,7 @@ QString measured(const QWidget* w) {
 
 void applyElide(QWidget* w) {
     // A text the layout gave (not set since) is kept whole before its first cut.
-    if (!w->property("kdWholeText").isValid()) {
+    if (!hasDynamicProperty(w, "kdWholeText")) {
         w->setProperty("kdWholeText", shown(w));
     }
     const QString whole = measured(w);
@@ -85,7 +86,7 @@ void applyElide(QWidget* w) {
         fits ? whole : w->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(0, room));
     setShown(w, cut);
     const bool elided = cut != wholeText(w);
-    const bool wasElided = w->property("kdElidedTip").toBool();
+    const bool wasElided = dynamicProperty(w, "kdElidedTip").toBool();
     if (elided) {
         if (!wasElided) {
             w->setProperty("kdOwnTip", w->toolTip());  // the layout's own tip comes back later
@@ -93,9 +94,11 @@ void applyElide(QWidget* w) {
         const QString all = wholeText(w);
         w->setToolTip(all.size() > kTipLimit ? all.left(kTipLimit) + QStringLiteral("…") : all);
     } else if (wasElided) {
-        w->setToolTip(w->property("kdOwnTip").toString());
+        w->setToolTip(dynamicProperty(w, "kdOwnTip").toString());
     }
-    w->setProperty("kdElidedTip", elided);
+    if (elided != wasElided) {
+        w->setProperty("kdElidedTip", elided);
+    }
 }
 
 int elidedExtraWidth(const QWidget* w) {

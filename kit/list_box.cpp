@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/dynamic_property.h"
 #include "kit/elide.h"
 #include "kit/kit_button.h"
 #include "kit/modal_guard.h"
@@ -29,8 +30,8 @@ namespace {
 // A cell's width in the template is its column's: the list widens or narrows it with the column,
 // so the template's fixed width must not hold it (the tick box keeps its own size).
 void freeWidth(QWidget* cell) {
-    const QVariant fixed = cell->property("kdFixedWidth");
-    if (!fixed.isValid() || cell->property("class").toString().contains(QLatin1String("tick"))) {
+    if (!hasDynamicProperty(cell, "kdFixedWidth") ||
+        cell->property("class").toString().contains(QLatin1String("tick"))) {
         return;
     }
     cell->setProperty("kdFixedWidth", QVariant());
@@ -47,8 +48,8 @@ void markElided(QWidget* cell) {
     if (button == nullptr || button->text().isEmpty() || isElided(cell)) {
         return;
     }
-    const bool ours = cell->property("kdElidedTip").toBool();
-    const QVariant whole = cell->property("kdWholeText");
+    const bool ours = dynamicProperty(cell, "kdElidedTip").toBool();
+    const QVariant whole = dynamicProperty(cell, "kdWholeText");
     const QString text = whole.isValid() ? whole.toString() : button->text();
     const int room = cell->width() - 10;  // the cell's own text margins
     if (whole.isValid() || button->fontMetrics().horizontalAdvance(button->text()) > room) {
@@ -471,7 +472,7 @@ void KitListBox::bindTexts(RowInstance& inst, int row) {
 }
 
 std::optional<std::string> KitListBox::cutCellText(const QWidget* element) {
-    const QVariant cell = element->property("kdCutCell");
+    const QVariant cell = dynamicProperty(element, "kdCutCell");
     if (!cell.isValid()) {
         return std::nullopt;
     }
