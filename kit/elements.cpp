@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QWheelEvent>
@@ -35,7 +36,6 @@
 #include "kit/registry.h"
 #include "kit/silent.h"
 #include "kit/spares.h"
-#include "kit/style.h"
 
 namespace kd::kit {
 
@@ -1295,9 +1295,23 @@ void scrollStyle(Handle scrollView) {
     if (r == nullptr) {
         return;
     }
-    if (QAbstractScrollArea* a = scrollAreaOf(*r)) {
-        a->verticalScrollBar()->setStyleSheet(detail::thinScrollBarStyle());
-        a->horizontalScrollBar()->setStyleSheet(detail::thinScrollBarStyle());
+    QAbstractScrollArea* a = scrollAreaOf(*r);
+    if (a == nullptr) {
+        return;
+    }
+    // The thin look is the application style sheet's for the class "thin": a bar polished
+    // already is polished again, far cheaper than giving it a style sheet of its own.
+    for (QScrollBar* bar : {a->verticalScrollBar(), a->horizontalScrollBar()}) {
+        if (bar->property("class").toString() == QLatin1String("thin")) {
+            continue;
+        }
+        bar->setProperty("class", QStringLiteral("thin"));
+        if (bar->testAttribute(Qt::WA_WState_Polished)) {
+            bar->style()->unpolish(bar);
+            bar->style()->polish(bar);
+            QEvent changed(QEvent::StyleChange);
+            QCoreApplication::sendEvent(bar, &changed);
+        }
     }
 }
 

@@ -64,6 +64,16 @@ QPushButton[class~="tick"]:checked { background: #2F6FED; border-color: #2F6FED;
 QPushButton[class~="tick"]:focus { border-color: #2F6FED; }
 QPushButton[class~="tick"]:checked:focus { border: 2px solid #1B3F8F; }
 
+/* The pager's buttons; its page numbers keep their colour when hovered, pressed or disabled
+   (each rule here outranks the plain button's rule for a state), white on the current page.
+   Classes of the buttons themselves: a rule on an ancestor would be looked for up the whole
+   tree of every button. */
+QPushButton[class~="pager"] { min-width: 32px; padding: 0 8px; }
+QPushButton[class~="pager"]:checked { background: #2F6FED; border-color: #2F6FED; }
+QPushButton[class~="pager"]:checked:focus { border: 2px solid #1B3F8F; }
+QPushButton[class~="pager"][class~="page"] { color: #3C3C3C; }
+QPushButton[class~="pager"][class~="page"]:checked { color: #FFFFFF; }
+
 QLineEdit, QPlainTextEdit, QTextEdit, QComboBox {
     background: #FFFFFF; border: 1px solid #D5DAE1; border-radius: 6px;
     padding: 4px 8px; selection-background-color: #2F6FED; }
@@ -108,23 +118,14 @@ QScrollBar::handle:horizontal { background: rgba(221, 222, 224, 200); min-width:
 QScrollBar::handle:hover, QScrollBar::handle:pressed { background: rgba(199, 201, 204, 200); }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+/* The thin bars of the console's scrolling elements (kit::scrollStyle). */
+QScrollBar[class~="thin"]:vertical { width: 8px; }
+QScrollBar[class~="thin"]:horizontal { height: 8px; }
+QScrollBar[class~="thin"]::handle:vertical { min-height: 20px; border-radius: 2px; }
+QScrollBar[class~="thin"]::handle:horizontal { min-width: 20px; border-radius: 2px; }
 )")
             .replace(QStringLiteral("@IMAGES@"),
                      QCoreApplication::applicationDirPath() + QStringLiteral("/image/common/"));
-    return qss;
-}
-
-const QString& thinScrollBarStyle() {
-    static const QString qss = QStringLiteral(R"(
-QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }
-QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }
-QScrollBar::handle { background: rgba(221, 222, 224, 200); border-radius: 2px; margin: 2px; }
-QScrollBar::handle:vertical { min-height: 20px; }
-QScrollBar::handle:horizontal { min-width: 20px; }
-QScrollBar::handle:hover, QScrollBar::handle:pressed { background: rgba(199, 201, 204, 200); }
-QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
-QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-)");
     return qss;
 }
 

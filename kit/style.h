@@ -6,7 +6,5 @@
 namespace kd::kit::detail {
 
 const QString& kitStyleSheet();
-// The thin scroll bars (no arrow buttons, transparent track, rounded slider).
-const QString& thinScrollBarStyle();
 
 }  // namespace kd::kit::detail

@@ -15,8 +15,6 @@ namespace kd {
 
 namespace {
 
-constexpr std::uint32_t kButtonTextColour = 0xFF3C3C3C;   // RGB(60, 60, 60)
-constexpr std::uint32_t kCurrentTextColour = 0xFFFFFFFF;  // white on the checked look
 constexpr int kPageSizes[] = {10, 20, 30, 40, 50};
 
 int leadingInt(std::string_view text) {
@@ -204,13 +202,14 @@ void PagerBar::render() {
             showElement(b, true);
         }
     }
+    // The checked look is the current page's: the style sheet gives the page buttons (class
+    // "page") RGB(60, 60, 60) text, white on the checked one.
     bool marked = false;
     for (const kit::Handle b : m_pageButtons) {
         if (!kit::isLive(b)) {
             continue;
         }
         kit::setChecked(b, false);
-        kit::setTextColor(b, kButtonTextColour);
     }
     // Hidden buttons take part with the text they last had, as the bar always did.
     for (const kit::Handle b : m_pageButtons) {
@@ -219,7 +218,6 @@ void PagerBar::render() {
         }
         if (leadingInt(kit::text(b)) == c) {
             kit::setChecked(b, true);
-            kit::setTextColor(b, kCurrentTextColour);
             marked = true;
         }
     }

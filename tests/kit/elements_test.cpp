@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/registry.h"
 
 namespace kit = kd::kit;
 
@@ -39,6 +41,71 @@ TEST(KitElements, ScrollViewHoldsChildrenInItsContent) {
     EXPECT_GT(kit::rect(kit::childAt(s, 19)).top, 200);
     kit::scrollToTop(s);
     kit::destroy(win);
+}
+
+// The thin scroll bars come from the application's style sheet by a class the bars carry,
+// given before or after the element is shown: they look as a style sheet of each bar's own drew
+// them, both bars, in their size and every pixel.
+TEST(KitElements, ThinScrollBarsLookAsTheirOwnStyleSheetDrewThem) {
+    const QString ownSheet = QStringLiteral(R"(
+QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }
+QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }
+QScrollBar::handle { background: rgba(221, 222, 224, 200); border-radius: 2px; margin: 2px; }
+QScrollBar::handle:vertical { min-height: 20px; }
+QScrollBar::handle:horizontal { min-width: 20px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: rgba(199, 201, 204, 200); }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+)");
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += "line " + std::to_string(i) + std::string(60, 'x') + "\n";
+    }
+    for (const bool beforeShown : {true, false}) {
+        const kit::Handle win = kit::loadLayoutFromText(
+            "<layout name=\"ktThin\"><window width=\"300\" height=\"300\">"
+            "<editor name=\"thin\" height=\"fill\"/><editor name=\"own\" height=\"fill\"/>"
+            "</window></layout>",
+            0);
+        const kit::Handle thin = kit::byName("@ktThin:thin");
+        const kit::Handle own = kit::byName("@ktThin:own");
+        kit::setText(thin, text);
+        kit::setText(own, text);
+        auto* thinEdit = qobject_cast<QPlainTextEdit*>(kit::detail::reg().widget(thin));
+        auto* ownEdit = qobject_cast<QPlainTextEdit*>(kit::detail::reg().widget(own));
+        ASSERT_NE(thinEdit, nullptr);
+        ASSERT_NE(ownEdit, nullptr);
+        ownEdit->verticalScrollBar()->setStyleSheet(ownSheet);
+        ownEdit->horizontalScrollBar()->setStyleSheet(ownSheet);
+        if (beforeShown) {
+            kit::scrollStyle(thin);
+        }
+        kit::showWindow(win);
+        kit::adjustLayout(win);
+        kit::processEvents();
+        if (!beforeShown) {
+            kit::scrollStyle(thin);
+            kit::processEvents();
+        }
+        EXPECT_EQ(thinEdit->verticalScrollBar()->width(), 8) << beforeShown;
+        EXPECT_EQ(thinEdit->horizontalScrollBar()->height(), 8) << beforeShown;
+        EXPECT_EQ(thinEdit->verticalScrollBar()->geometry(),
+                  ownEdit->verticalScrollBar()->geometry())
+            << beforeShown;
+        EXPECT_EQ(thinEdit->horizontalScrollBar()->geometry(),
+                  ownEdit->horizontalScrollBar()->geometry())
+            << beforeShown;
+        // What the window shows where each bar is: its track over the edit's background.
+        const auto look = [](QScrollBar* bar) {
+            QWidget* w = bar->window();
+            return w->grab(QRect(bar->mapTo(w, QPoint(0, 0)), bar->size())).toImage();
+        };
+        EXPECT_TRUE(look(thinEdit->verticalScrollBar()) == look(ownEdit->verticalScrollBar()))
+            << beforeShown;
+        EXPECT_TRUE(look(thinEdit->horizontalScrollBar()) == look(ownEdit->horizontalScrollBar()))
+            << beforeShown;
+        kit::destroy(win);
+    }
 }
 
 TEST(KitElements, CodeEditorKeepsPlainTextAndHighlights) {

@@ -2,9 +2,13 @@
 // list page dispatches, page sizes and jump clamping.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QImage>
+
 #include <string>
 #include <vector>
 
+#include "kit/registry.h"
 #include "service/json/json_document.h"
 #include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
@@ -206,6 +210,88 @@ TEST_F(PagerBarTest, DefaultRowsAndARebuildKeepTheNumbers) {
     EXPECT_EQ(checkedText(), "2");
     EXPECT_EQ(m_pager.pageToLoad(true), 1);
     EXPECT_EQ(m_pager.pageToLoad(false), 2);
+}
+
+// The bar's looks come from the application's style sheet by its classes. They are the looks it
+// had from style sheets of its own: the bar's rules for its buttons, and on each page button its
+// text colour, RGB(60, 60, 60) and white on the current page, whatever state a button is in.
+TEST_F(PagerBarTest, LooksAsItsOwnStyleSheetsDrewIt) {
+    struct Look {
+        const char* name;
+        int page;            // of 10
+        const char* button;  // the one in the state below
+        bool hovered, pressed, focused, enabled;
+    };
+    const Look looks[] = {
+        {"current", 3, "3", false, false, false, true},
+        {"currentHovered", 3, "3", true, false, false, true},
+        {"currentPressed", 3, "3", false, true, false, true},
+        {"currentFocused", 3, "3", false, false, true, true},
+        {"numberHovered", 3, "4", true, false, false, true},
+        {"numberPressed", 3, "4", false, true, false, true},
+        {"numberFocused", 3, "4", false, false, true, true},
+        {"firstPageGaps", 1, "1", false, false, false, true},
+        {"middleGapsHovered", 6, "7", true, false, false, true},
+        {"disabled", 3, "3", false, false, false, false},
+    };
+    create();
+    QWidget* root = kit::detail::reg().widget(m_pager.root());
+    const auto widget = [](kit::Handle h) {
+        return qobject_cast<QAbstractButton*>(kit::detail::reg().widget(h));
+    };
+    // Shows a look and grabs the bar; the bar is left as it was.
+    const auto grab = [&](const Look& look, bool ownSheets) {
+        m_pager.setData(100, 10, look.page);
+        if (ownSheets) {
+            for (const kit::Handle b : m_pager.pageButtons()) {
+                kit::setTextColor(b, kit::isChecked(b) ? 0xFFFFFFFF : 0xFF3C3C3C);
+            }
+        }
+        QAbstractButton* b = widget(buttonWithText(look.button));
+        EXPECT_NE(b, nullptr) << look.name;
+        if (b == nullptr) {
+            return QImage();
+        }
+        b->setAttribute(Qt::WA_UnderMouse, look.hovered);
+        b->setDown(look.pressed);
+        if (look.focused) {
+            b->window()->activateWindow();
+            b->setFocus(Qt::OtherFocusReason);
+            EXPECT_TRUE(b->hasFocus()) << look.name;
+        }
+        kit::enable(m_pager.root(), look.enabled);
+        kit::processEvents();
+        const QImage image = root->grab().toImage();
+        b->setAttribute(Qt::WA_UnderMouse, false);
+        b->setDown(false);
+        b->clearFocus();
+        kit::enable(m_pager.root(), true);
+        return image;
+    };
+    grab(looks[0], false);  // the bar's first numbers move it in its row
+    std::vector<QImage> byClass;
+    for (const Look& look : looks) {
+        byClass.push_back(grab(look, false));
+    }
+    // The same bar without its classes, with the style sheets it had of its own.
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        b->setProperty("class", QString());
+    }
+    kit::setStyleSheet(m_pager.root(),
+                       "QPushButton{min-width:32px;padding:0 8px;} "
+                       "QPushButton:checked{background:#2F6FED;border-color:#2F6FED;} "
+                       "QPushButton:checked:focus{border:2px solid #1B3F8F;}");
+    for (std::size_t i = 0; i < std::size(looks); ++i) {
+        const QImage own = grab(looks[i], true);
+        ASSERT_EQ(own.size(), byClass[i].size()) << looks[i].name;
+        int differing = 0;
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < own.width(); ++x) {
+                differing += own.pixel(x, y) != byClass[i].pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << looks[i].name;
+    }
 }
 
 }  // namespace
