@@ -18,6 +18,7 @@ QWidget[class~="surface"], QWidget[class~="card"] {
 QWidget[class~="bar"] { background: #FFFFFF; border-bottom: 1px solid #E3E6EB; }
 QWidget[class~="side"] { background: #1F2A3C; }
 QWidget[class~="mask"] { background: rgba(15, 23, 42, 90); }
+QWidget[class~="loading"] { background: rgba(244, 246, 249, 150); }
 QWidget[class~="toast"] { background: rgba(31, 35, 41, 225); border-radius: 8px; }
 QWidget[class~="toast"] > QLabel { color: #FFFFFF; }
 QWidget[class~="dialog"] { background: #FFFFFF; border: 1px solid #E3E6EB; border-radius: 10px; }
@@ -26,6 +27,8 @@ QLabel[class~="title"] { font-size: 18px; font-weight: 600; }
 QLabel[class~="subtitle"] { font-size: 15px; font-weight: 600; }
 QLabel[class~="muted"] { color: #6B7280; }
 QLabel[class~="error"] { color: #E5484D; }
+QLabel[class~="brand"] { color: #FFFFFF; font-size: 16px; font-weight: 600;
+    padding: 4px 8px 10px 8px; }
 
 QPushButton {
     background: #FFFFFF; border: 1px solid #D5DAE1; border-radius: 6px;

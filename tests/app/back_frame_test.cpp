@@ -14,6 +14,7 @@
 #include "app/back_frame.h"
 #include "app/page_table.h"
 #include "kit/registry.h"
+#include "tests/support/own_sheet_look.h"
 #include "tests/ui/layers/console_fixture.h"
 
 namespace kd {
@@ -109,6 +110,24 @@ TEST_F(BackFrameTest, TheMenuFollowsTheTableAndOpensTheFirstPage) {
     EXPECT_EQ(log, (std::vector<std::string>{"show home/dev", "leave soft/appList",
                                              "leave soft/appVarList"}));
     EXPECT_TRUE(kit::isLive(roots["home/dev"]));
+}
+
+// The brand and the menu's scroll view take their looks from the application's style sheet:
+// the looks their style sheets of their own gave them, entries and all.
+TEST_F(BackFrameTest, TheSideLooksAsItsOwnStyleSheetsDrewIt) {
+    ASSERT_TRUE(navigateTo("main", "back", true));
+    const std::pair<const char*, const char*> parts[] = {
+        {"@back:brand",
+         "QLabel{color:#FFFFFF;font-size:16px;font-weight:600;padding:4px 8px 10px 8px;}"},
+        {"@back:menu",
+         "QScrollArea{background:transparent;} "
+         "QScrollArea > QWidget > QWidget{background:transparent;}"},
+    };
+    for (const auto& [name, ownSheet] : parts) {
+        QWidget* w = kit::detail::reg().widget(kit::byName(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(testing::pixelsChangedByOwnSheet(w, QString::fromLatin1(ownSheet)), 0) << name;
+    }
 }
 
 TEST_F(BackFrameTest, AMenuClickOpensItsPageAndLeavesTheOthers) {

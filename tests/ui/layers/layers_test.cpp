@@ -12,6 +12,7 @@
 
 #include "console_fixture.h"
 #include "kit/registry.h"
+#include "tests/support/own_sheet_look.h"
 #include "ui/layers.h"
 #include "ui/toasts.h"
 
@@ -40,6 +41,25 @@ TEST_F(LayersTest, TheLoadingLayerGuardsUntilItIsClosed) {
     closeLoading();  // without a layer: nothing happens
     EXPECT_FALSE(showLoading());
     EXPECT_NE(kit::byName("@layerLoad:main"), 0);
+}
+
+// The mask takes its look from the application's style sheet by its class: the look its style
+// sheet of its own gave it, over a page (a dark one: over the window's own colour it hides).
+TEST_F(LayersTest, TheLoadingMaskLooksAsItsOwnStyleSheetDrewIt) {
+    const kit::Handle under = kit::loadLayoutFromText(
+        "<layout name=\"ktUnder\"><vbox class=\"side\" width=\"fill\" height=\"fill\"/></layout>",
+        body());
+    ASSERT_NE(under, 0);
+    EXPECT_FALSE(showLoading());
+    QWidget* mask = kit::detail::reg().widget(kit::byName("@layerLoad:main"));
+    ASSERT_NE(mask, nullptr);
+    // Its card holds a spinner that moves: the card goes, the mask stays.
+    kit::show(kit::childById(kit::byName("@layerLoad:main"), 1), false);
+    EXPECT_EQ(testing::pixelsChangedByOwnSheet(
+                  mask, QStringLiteral("QWidget#main{background:rgba(244,246,249,150);}")),
+              0);
+    closeLoading();
+    kit::destroy(under);
 }
 
 TEST_F(LayersTest, ATicketClosesOnlyItsOwnLayer) {

@@ -10,6 +10,7 @@
 
 #include "kit/registry.h"
 #include "service/json/json_document.h"
+#include "tests/support/own_sheet_look.h"
 #include "ui/combo_helpers.h"
 #include "ui/element_basics.h"
 #include "ui/pager_bar.h"
@@ -283,14 +284,7 @@ TEST_F(PagerBarTest, LooksAsItsOwnStyleSheetsDrewIt) {
                        "QPushButton:checked:focus{border:2px solid #1B3F8F;}");
     for (std::size_t i = 0; i < std::size(looks); ++i) {
         const QImage own = grab(looks[i], true);
-        ASSERT_EQ(own.size(), byClass[i].size()) << looks[i].name;
-        int differing = 0;
-        for (int y = 0; y < own.height(); ++y) {
-            for (int x = 0; x < own.width(); ++x) {
-                differing += own.pixel(x, y) != byClass[i].pixel(x, y) ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(differing, 0) << looks[i].name;
+        EXPECT_EQ(testing::differingPixels(own, byClass[i]), 0) << looks[i].name;
     }
 }
 
