@@ -111,7 +111,12 @@ std::optional<LoadingTicket> openLoading(kit::Handle parent) {
     if (spinner != 0) {
         kit::setImageFile(spinner, appSettings().programDir + "/image/common/loadIcon.gif");
     }
-    redrawMainWindow(true);
+    // Laid out with the layer in it. Only what the layer covers is drawn again (the window
+    // system draws a widget shown or gone): the layer comes and goes with every list request,
+    // and a redraw of the whole window each time painted the side menu and all for nothing.
+    if (kit::isLive(mainWindow())) {
+        kit::adjustLayout(mainWindow());
+    }
     return ticket;
 }
 
@@ -135,8 +140,7 @@ void closeLoading() {
     g_loadingOwner = 0;
     const kit::Handle root = std::exchange(g_loadingRoot, 0);
     if (root != 0 && kit::isLive(root)) {
-        kit::destroy(root);
-        redrawMainWindow();
+        kit::destroy(root);  // what it covered is drawn again as it goes
     }
     runAfterLoading();
 }

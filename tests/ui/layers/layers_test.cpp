@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -79,6 +82,45 @@ TEST_F(LayersTest, ATicketClosesOnlyItsOwnLayer) {
     closeLoading(*second);
     EXPECT_FALSE(isLoading());
     EXPECT_FALSE(kit::isLive(layer));
+}
+
+// The window on screen as it is now (its backing store), and as a fresh paint of it draws it.
+QImage shownWindow(QWidget* w) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(w->winId(), 0, 0, w->width(), w->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The layer is drawn over the body as it comes and the body is drawn again as it goes, and
+// nothing outside what it covers is painted for it: it comes and goes with every list request.
+TEST_F(LayersTest, TheLoadingLayerPaintsOnlyWhatItCovers) {
+    QWidget* window = kit::detail::reg().widget(mainWindow());
+    QWidget* top = kit::detail::reg().widget(kit::byName("@main:top"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(top, nullptr);
+    kit::showWindow(mainWindow());
+    kit::processEvents();
+    QCoreApplication::sendPostedEvents();
+    const QImage before = shownWindow(window);
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } topPaints;
+    top->installEventFilter(&topPaints);
+
+    ASSERT_TRUE(openLoading().has_value());
+    kit::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_NE(shownWindow(window), before) << "the layer is on screen";
+    closeLoading();
+    kit::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(shownWindow(window), before) << "the body is drawn again without it";
+    EXPECT_EQ(topPaints.count, 0) << "the top bar lies outside the layer";
 }
 
 TEST_F(LayersTest, WaitersRunOnceTheLayerCloses) {
