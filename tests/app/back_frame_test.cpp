@@ -210,6 +210,9 @@ TEST_F(BackFrameTest, TheArrowsGoThroughTheMenuAndTheFocusStaysInIt) {
          {std::pair{"主页", "home/dev"}, std::pair{"软件列表", "soft/appList"},
           std::pair{"变量列表", "soft/appVarList"}}) {
         const std::string shown = route;
+        if (shown == "soft/appList") {
+            addPage("back", "项目管理", "", nullptr, nullptr);  // a group caption the arrows pass
+        }
         addPage(
             "back", caption, route,
             [this, shown, &layouts] {
