@@ -319,10 +319,12 @@ TEST_F(KitSpares, AListLeftGoesARowAtATimeBeforeTheList) {
             break;
         }
         left.push_back(rowsLeft());
-        // What may reach it between steps: a new look asked for, a scroll, its timers.
+        // What may reach it between steps: a new look asked for, a scroll, what it posted to
+        // itself. Not the idle steps' own timers: on a slow machine one comes due here and
+        // runs a step the test does not count.
         box->refresh();
         box->scrollToRow(1);
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
     }
     kit::setIdleStepBudget(std::chrono::nanoseconds(-1));
     EXPECT_TRUE(listWidget.isNull());
