@@ -55,6 +55,11 @@ QPushButton[class~="close"] { background: transparent; border: none; font-size: 
 QPushButton[class~="close"]:hover { background: #EEF1F5; color: #1F2329; }
 QPushButton[class~="flat"]:focus, QPushButton[class~="close"]:focus,
 QPushButton[class~="link"]:focus { background: #E3EBFC; color: #2F6FED; }
+/* An interface in the interface documents' list: its checked look outranks the flat button's
+   hover and focus. */
+QPushButton[class~="flat"][class~="docEntry"] { text-align: left; padding-left: 12px;
+    border-radius: 6px; }
+QPushButton[class~="flat"][class~="docEntry"]:checked { background: #DCE7FD; color: #1F2329; }
 QPushButton[class~="cell"] { background: transparent; border: none; border-radius: 0;
     text-align: left; padding: 0 5px; color: #1F2329; }
 QPushButton[class~="cell"]:focus { background: #EEF3FE; }

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "kit/kit.h"
+#include "kit/registry.h"
+#include "tests/support/own_sheet_look.h"
 #include "tests/support/source_dir.h"
 
 namespace kit = kd::kit;
@@ -24,12 +26,16 @@ void collect(QtMsgType, const QMessageLogContext&, const QString& msg) {
 }
 }  // namespace
 
-TEST(KitViews, EveryLayoutFileLoads) {
+// The source tree's views/ (KD_TEST_SOURCE_DIR, else the tree the program was built from).
+QDir sourceViews() {
     const char* src = std::getenv("KD_TEST_SOURCE_DIR");
-    // Without the variable: the source tree the program was built from.
-    const QString root =
-        QString::fromUtf8(src != nullptr && *src != '\0' ? src : kd::testing::builtSourceDir());
-    const QDir views(root + "/views");
+    return QDir(
+        QString::fromUtf8(src != nullptr && *src != '\0' ? src : kd::testing::builtSourceDir()) +
+        "/views");
+}
+
+TEST(KitViews, EveryLayoutFileLoads) {
+    const QDir views = sourceViews();
     const QStringList files = views.entryList({"*.xml"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << "no layouts in " << views.path().toStdString();
     const kit::Handle win = kit::loadLayoutFromText(
@@ -66,4 +72,51 @@ TEST(KitViews, EveryLayoutFileLoads) {
     for (const auto& [file, size] : closeGlyphs) {
         EXPECT_EQ(size, closeGlyphs["layerSure.xml"]) << file;
     }
+}
+
+// The interface documents' entries take their looks from the application's style sheet by their
+// class: the looks their style sheets of their own gave them, in every state an entry shows.
+TEST(KitViews, DocumentEntriesLookAsTheirOwnStyleSheetsDrewThem) {
+    struct Look {
+        const char* name;
+        bool checked, hovered, focused;
+    };
+    const Look looks[] = {{"plain", false, false, false},
+                          {"checked", true, false, false},
+                          {"hovered", false, true, false},
+                          {"checkedHovered", true, true, false},
+                          {"focused", false, false, true},
+                          {"checkedFocused", true, false, true},
+                          {"checkedHoveredFocused", true, true, true}};
+    const kit::Handle win = kit::loadLayoutFromText(
+        "<layout name=\"ktEntries\"><window width=\"300\" height=\"200\"><vbox name=\"body\" "
+        "width=\"240\" height=\"fill\"/></window></layout>",
+        0);
+    ASSERT_NE(win, 0);
+    kit::showWindow(win);
+    const std::string path = sourceViews().filePath("apiSlistTemp.xml").toStdString();
+    for (const Look& look : looks) {
+        const kit::Handle entry = kit::loadLayout(path, kit::byName("@ktEntries:body"));
+        ASSERT_NE(entry, 0) << look.name;
+        const kit::Handle button = kit::childAt(entry, 0);
+        kit::setText(button, "getAppCardList 卡密列表");
+        kit::setChecked(button, look.checked);
+        QWidget* w = kit::detail::reg().widget(button);
+        w->setAttribute(Qt::WA_UnderMouse, look.hovered);
+        if (look.focused) {
+            w->window()->activateWindow();
+            w->setFocus(Qt::OtherFocusReason);
+            EXPECT_TRUE(w->hasFocus()) << look.name;
+        }
+        EXPECT_EQ(kd::testing::pixelsChangedByOwnSheet(
+                      w,
+                      QStringLiteral("QPushButton{text-align:left;padding-left:12px;"
+                                     "border-radius:6px;} QPushButton:checked{"
+                                     "background:#DCE7FD;color:#1F2329;}"),
+                      QStringLiteral("flat")),
+                  0)
+            << look.name;
+        kit::destroy(entry);
+    }
+    kit::destroy(win);
 }

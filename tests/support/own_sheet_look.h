@@ -32,11 +32,12 @@ inline QImage shownPixels(QWidget* w) {
 }
 
 // The pixels that change when the widget's classes give way to `ownSheet` as a style sheet of
-// its own; the widget keeps that sheet.
-inline int pixelsChangedByOwnSheet(QWidget* w, const QString& ownSheet) {
+// its own (all but `keptClasses`, which it had before too); the widget keeps that sheet.
+inline int pixelsChangedByOwnSheet(QWidget* w, const QString& ownSheet,
+                                   const QString& keptClasses = QString()) {
     kit::processEvents();
     const QImage byClass = shownPixels(w);
-    w->setProperty("class", QString());
+    w->setProperty("class", keptClasses);
     w->setStyleSheet(ownSheet);
     kit::processEvents();
     return differingPixels(byClass, shownPixels(w));
