@@ -764,6 +764,12 @@ bool setElementText(ElementRec& r, const QString& whole) {
     if (shown && isElided(r.widget)) {
         r.widget->setProperty("kdWholeText", whole);
         applyElide(r.widget);
+        // Its size hint counts the whole text: a box laying it out learns of it now (a widget
+        // the style sheet polishes would tell it again as it is polished; one painting itself
+        // is not).
+        if (r.widget->parentWidget() != nullptr && r.widget->parentWidget()->layout() != nullptr) {
+            r.widget->updateGeometry();
+        }
         return true;
     }
     if (shown) {

@@ -25,6 +25,13 @@ const QColor kCellChecked(0xDC, 0xE7, 0xFD);
 const QColor kAccent(0x2F, 0x6F, 0xED);
 const QColor kTickLine(0xC7, 0xCD, 0xD6);
 const QColor kTickFocusLine(0x1B, 0x3F, 0x8F);
+// A link: 4 px of padding beside its text, 2 px above and below, at least 20 px of text height;
+// every push button's corners are rounded by 6 px.
+constexpr int kLinkPaddingX = 4;
+constexpr int kLinkPaddingY = 2;
+constexpr int kLeastTextHeight = 20;
+constexpr qreal kButtonRadius = 6;
+const QColor kLinkFocus(0xE3, 0xEB, 0xFC);
 
 // As the style sheet draws a cell: its checked look over its focus look, and the same text
 // colour whether enabled or not (the cell rule outweighs the disabled one).
@@ -65,6 +72,23 @@ void paintTick(QPainter& p, const QAbstractButton& b) {
             p.drawPixmap(inner.toRect().center() - at.center(), tick);
         }
     }
+}
+
+// As the style sheet draws a link: blue text on nothing; with the focus on a pale blue ground
+// rounded as every push button is. The link rule outweighs the checked, pressed and disabled
+// ones of push buttons, and the style sheet draws no underline under the mouse (a font of a
+// state is taken only when a widget is polished).
+void paintLink(QPainter& p, const QAbstractButton& b, const QColor& textColor) {
+    if (b.hasFocus()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kLinkFocus);
+        p.drawRoundedRect(QRectF(b.rect()), kButtonRadius, kButtonRadius);
+        p.setRenderHint(QPainter::Antialiasing, false);
+    }
+    p.setPen(textColor);
+    p.drawText(b.rect().adjusted(kLinkPaddingX, kLinkPaddingY, -kLinkPaddingX, -kLinkPaddingY),
+               Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, b.text());
 }
 
 }  // namespace
@@ -121,8 +145,13 @@ QSize SelfPaintingButton<Base>::sizeHint() const {
             return {kTickSize, kTickSize};
         }
         const QFontMetrics fm = this->fontMetrics();
-        return {fm.horizontalAdvance(this->text()) + 2 * kCellPadding +
-                    (isElided(this) ? elidedExtraWidth(this) : 0),
+        const int extra = isElided(this) ? elidedExtraWidth(this) : 0;
+        if (m_paint == Paint::Link) {
+            const QSize text = fm.size(Qt::TextShowMnemonic, this->text());
+            return {text.width() + 2 * kLinkPaddingX + extra,
+                    std::max(kLeastTextHeight, text.height()) + 2 * kLinkPaddingY};
+        }
+        return {fm.horizontalAdvance(this->text()) + 2 * kCellPadding + extra,
                 std::max(20, fm.height())};
     }
     QSize s;
@@ -163,7 +192,8 @@ int SelfPaintingButton<Base>::textRoom() const {
 template <class Base>
 int SelfPaintingButton<Base>::textPadding() const {
     if (paintsItself()) {
-        return m_paint == Paint::Cell ? 2 * kCellPadding : 0;
+        return m_paint == Paint::Cell ? 2 * kCellPadding
+                                      : (m_paint == Paint::Link ? 2 * kLinkPaddingX : 0);
     }
     constexpr int kWide = 1000;  // a button not placed yet has no width to measure
     QStyleOptionButton option = styleOption();
@@ -195,6 +225,8 @@ void SelfPaintingButton<Base>::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     if (m_paint == Paint::Cell) {
         paintCell(p, *this, m_textColor.value_or(kText));
+    } else if (m_paint == Paint::Link) {
+        paintLink(p, *this, m_textColor.value_or(kAccent));
     } else {
         paintTick(p, *this);
     }

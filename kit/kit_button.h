@@ -18,7 +18,7 @@ class ButtonLook {
 public:
     // How the button is drawn: by the style sheet, or by itself as a list cell or tick box,
     // in the looks the style sheet gives those classes.
-    enum class Paint { Style, Cell, Tick };
+    enum class Paint { Style, Cell, Tick, Link };
 
     Paint paint() const { return m_paint; }
     // The text colour a page gave a self-painted cell; none: the kit's own.
@@ -67,7 +67,8 @@ public:
     explicit KitButton(QWidget* parent = nullptr) : SelfPaintingButton(parent) {}
 };
 
-// A list row's cell: it paints itself as a "cell" from the start. Not a push button: a push
+// A list row's cell: it paints itself as a "cell" from the start (a row's "link" buttons are
+// made as cells too, and paint themselves as links). Not a push button: a push
 // button works out its style rules as it is made (half of what a row of cells cost to make),
 // for a look a cell never uses. It acts as the kit's push buttons do: a click, Space and Enter
 // press it.

@@ -311,11 +311,20 @@ void KitListBox::startRow(RowBuild& b) {
     b.ctx.built = &b.inst->elems;
     b.ctx.doc = m_template;
     b.ctx.hiddenRoot = true;
-    // Its cells are made as cells that paint themselves (a row of push buttons cost twice as
-    // much to make); a cell with a style of its own stays a push button the style sheet draws.
+    // Its cells and links are made as cells that paint themselves (a row of push buttons cost
+    // twice as much to make); one with a style of its own stays a push button the style sheet
+    // draws.
     b.ctx.makeWidget = [](Kind kind, const Node& n, QWidget* host) -> QWidget* {
-        if (kind == Kind::Button && n.attr("style").empty() && hasClass(n, QLatin1String("cell"))) {
+        if (kind != Kind::Button || !n.attr("style").empty()) {
+            return nullptr;
+        }
+        if (hasClass(n, QLatin1String("cell"))) {
             return new KitCell(host);
+        }
+        if (hasClass(n, QLatin1String("link"))) {
+            auto* link = new KitCell(host);
+            link->setPaint(ButtonLook::Paint::Link);
+            return link;
         }
         return nullptr;
     };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kit/event_filter.h"
+#include "kit/kit_button.h"
 #include "kit/registry.h"
 
 namespace kd::kit::detail {
@@ -49,6 +50,7 @@ bool isWritableEdit(const QWidget* w) {
 // button that acts nor a scroll view that only holds others.
 bool isField(const QWidget* w) {
     return qobject_cast<const QPushButton*>(w) == nullptr &&
+           dynamic_cast<const ButtonLook*>(w) == nullptr &&
            qobject_cast<const QScrollArea*>(w) == nullptr;
 }
 

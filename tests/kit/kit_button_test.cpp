@@ -22,6 +22,7 @@ struct Look {
     bool checked;
     bool focus;
     bool enabled;
+    bool hover = false;
 };
 
 // Pixels that differ by more than a trace of anti-aliasing.
@@ -57,10 +58,13 @@ TEST_P(SelfPaintedButton, LooksAsTheStyleSheetDrawsItsClass) {
     window.resize(400, 120);
     // The same button twice: drawn by the style sheet, and by itself (a list's cell is made
     // as a cell, not a push button).
+    const bool link = std::string(look.cls) == "link";
     const auto make = [&](KitButton::Paint paint, int y) {
         QAbstractButton* b = nullptr;
-        if (paint == KitButton::Paint::Cell) {
-            b = new KitCell(&window);
+        if (paint == KitButton::Paint::Cell || paint == KitButton::Paint::Link) {
+            auto* cell = new KitCell(&window);
+            cell->setPaint(paint);
+            b = cell;
         } else {
             auto* button = new KitButton(&window);
             button->setPaint(paint);
@@ -68,17 +72,33 @@ TEST_P(SelfPaintedButton, LooksAsTheStyleSheetDrawsItsClass) {
         }
         b->setProperty("class", QString::fromLatin1(look.cls));
         b->setFocusPolicy(Qt::StrongFocus);
-        b->setText(tick ? QString() : QStringLiteral("示例软件 A&B 2026-12-15"));
+        b->setText(tick ? QString()
+                        : (link ? QStringLiteral("解锁&删除")
+                                : QStringLiteral("示例软件 A&B 2026-12-15")));
         b->setChecked(look.checked);
         b->setEnabled(look.enabled);
-        // A tick box at the size the style sheet gives it (the list places it so).
+        if (look.hover) {
+            b->setAttribute(Qt::WA_Hover);
+            b->setAttribute(Qt::WA_UnderMouse);
+        }
+        // A tick box at the size the style sheet gives it (the list places it so), a link at
+        // its own.
         b->ensurePolished();
-        const QSize size = tick ? QSize(b->maximumWidth(), b->maximumHeight()) : QSize(180, 40);
+        const QSize size = tick   ? QSize(b->maximumWidth(), b->maximumHeight())
+                           : link ? b->sizeHint()
+                                  : QSize(180, 40);
         b->setGeometry(10, y, size.width(), size.height());
         return b;
     };
     QAbstractButton* styled = make(KitButton::Paint::Style, 10);
-    QAbstractButton* own = make(tick ? KitButton::Paint::Tick : KitButton::Paint::Cell, 60);
+    QAbstractButton* own = make(tick   ? KitButton::Paint::Tick
+                                : link ? KitButton::Paint::Link
+                                       : KitButton::Paint::Cell,
+                                60);
+    // A link takes the room the style sheet gives it in its row's box.
+    if (link) {
+        EXPECT_EQ(own->sizeHint(), styled->sizeHint()) << look.name;
+    }
     window.show();
     if (look.focus) {
         window.activateWindow();
@@ -90,8 +110,8 @@ TEST_P(SelfPaintedButton, LooksAsTheStyleSheetDrawsItsClass) {
     }
     const QImage ownLook = window.grab(own->geometry()).toImage();
     ASSERT_EQ(styledLook.size(), ownLook.size()) << look.name;
-    // A cell to the pixel; a tick box up to the anti-aliasing of its rounded corners (three
-    // pixels each).
+    // A cell or link to the pixel; a tick box up to the anti-aliasing of its rounded corners
+    // (three pixels each).
     EXPECT_LE(differingPixels(styledLook, ownLook), tick ? 12 : 0) << look.name;
 }
 
@@ -104,7 +124,13 @@ INSTANTIATE_TEST_SUITE_P(KitButtons, SelfPaintedButton,
                                            Look{"tick", "tick", false, false, true},
                                            Look{"tickChecked", "tick", true, false, true},
                                            Look{"tickFocus", "tick", false, true, true},
-                                           Look{"tickCheckedFocus", "tick", true, true, true}),
+                                           Look{"tickCheckedFocus", "tick", true, true, true},
+                                           Look{"link", "link", false, false, true},
+                                           Look{"linkHover", "link", false, false, true, true},
+                                           Look{"linkFocus", "link", false, true, true},
+                                           Look{"linkFocusHover", "link", false, true, true, true},
+                                           Look{"linkChecked", "link", true, false, true},
+                                           Look{"linkDisabled", "link", false, false, false}),
                          [](const ::testing::TestParamInfo<Look>& p) {
                              return std::string(p.param.name);
                          });
