@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "kit/elide.h"
+#include "kit/own_polish.h"
 
 namespace kd::kit::detail {
 namespace {
@@ -131,11 +132,7 @@ void SelfPaintingButton<Base>::setTextColor(std::optional<QColor> color) {
 
 template <class Base>
 bool SelfPaintingButton<Base>::event(QEvent* e) {
-    if (e->type() == QEvent::Polish && paintsItself()) {
-        this->setAttribute(Qt::WA_WState_Polished);
-        return true;
-    }
-    return Base::event(e);
+    return tookOwnPolish(this, e, paintsItself()) || Base::event(e);
 }
 
 template <class Base>

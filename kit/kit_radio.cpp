@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "kit/own_polish.h"
+
 namespace kd::kit::detail {
 namespace {
 
@@ -54,11 +56,7 @@ KitRadio::KitRadio(QWidget* parent, std::string_view classes)
 KitRadio::~KitRadio() = default;
 
 bool KitRadio::event(QEvent* e) {
-    if (e->type() == QEvent::Polish && paintsItself()) {
-        setAttribute(Qt::WA_WState_Polished);
-        return true;
-    }
-    return QRadioButton::event(e);
+    return tookOwnPolish(this, e, paintsItself()) || QRadioButton::event(e);
 }
 
 QFont KitRadio::captionFont() const {

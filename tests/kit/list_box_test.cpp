@@ -6,10 +6,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +21,7 @@
 #include "kit/kit.h"
 #include "kit/list_columns.h"
 #include "kit/registry.h"
+#include "tests/support/screen_frames.h"
 
 namespace kit = kd::kit;
 
@@ -330,12 +329,7 @@ namespace {
 
 // What the screen shows of the list now, and what a fresh paint of it draws.
 QImage shownFrame(QWidget* viewport) {
-    const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(),
-                     viewport->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return kd::testing::shownOnScreen(viewport);
 }
 QImage freshFrame(QWidget* viewport) {
     return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -443,13 +437,7 @@ TEST_F(KitList, TheEmptyTextGoesWithTheFirstRowAndARedrawPaintsTheRows) {
     EXPECT_NE(shownFrame(viewport), empty);
     EXPECT_TRUE(showsAFreshFrame(viewport));
 
-    struct Paints : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            count += e->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } paints;
+    kd::testing::PaintCounter paints;
     rowWidget(0)->installEventFilter(&paints);
     kit::redraw(m_list);
     kit::processEvents();

@@ -7,15 +7,14 @@
 #include <vector>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include "console_fixture.h"
 #include "kit/registry.h"
 #include "tests/support/own_sheet_look.h"
+#include "tests/support/screen_frames.h"
 #include "ui/layers.h"
 #include "ui/toasts.h"
 
@@ -84,14 +83,6 @@ TEST_F(LayersTest, ATicketClosesOnlyItsOwnLayer) {
     EXPECT_FALSE(kit::isLive(layer));
 }
 
-// The window on screen as it is now (its backing store), and as a fresh paint of it draws it.
-QImage shownWindow(QWidget* w) {
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(w->winId(), 0, 0, w->width(), w->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // The layer is drawn over the body as it comes and the body is drawn again as it goes, and
 // nothing outside what it covers is painted for it: it comes and goes with every list request.
 TEST_F(LayersTest, TheLoadingLayerPaintsOnlyWhatItCovers) {
@@ -102,24 +93,18 @@ TEST_F(LayersTest, TheLoadingLayerPaintsOnlyWhatItCovers) {
     kit::showWindow(mainWindow());
     kit::processEvents();
     QCoreApplication::sendPostedEvents();
-    const QImage before = shownWindow(window);
-    struct Paints : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            count += e->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } topPaints;
+    const QImage before = testing::shownOnScreen(window);
+    testing::PaintCounter topPaints;
     top->installEventFilter(&topPaints);
 
     ASSERT_TRUE(openLoading().has_value());
     kit::processEvents();
     QCoreApplication::sendPostedEvents();
-    EXPECT_NE(shownWindow(window), before) << "the layer is on screen";
+    EXPECT_NE(testing::shownOnScreen(window), before) << "the layer is on screen";
     closeLoading();
     kit::processEvents();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(shownWindow(window), before) << "the body is drawn again without it";
+    EXPECT_EQ(testing::shownOnScreen(window), before) << "the body is drawn again without it";
     EXPECT_EQ(topPaints.count, 0) << "the top bar lies outside the layer";
 }
 
