@@ -131,6 +131,21 @@ State& state() {
     return s;
 }
 
+// Deletes a widget of a tree let go. Qt paints again the place a child widget stood in its
+// parent when it goes, shown or hidden: a hidden page or copy in a shown container would have
+// the whole container painted again for nothing anyone saw. Out of its parent's sight first,
+// it goes unnoticed.
+void deleteUnseen(QWidget* w) {
+    if (w == nullptr) {
+        return;
+    }
+    QWidget* parent = w->parentWidget();
+    if (parent != nullptr && !w->isWindow() && !w->isVisible() && parent->isVisible()) {
+        w->move(parent->width(), parent->height());
+    }
+    delete w;
+}
+
 bool holdsSpares(const ElementRec& r) {
     const std::string* v = r.node != nullptr ? r.node->find("spares") : nullptr;
     return v != nullptr && *v == "true";
@@ -293,9 +308,9 @@ bool jobDone(const Job& job) {
 void dropJob() {
     State& s = state();
     if (s.job && s.job->spare && !s.job->spare->root.isNull()) {
-        delete s.job->spare->root.data();
+        deleteUnseen(s.job->spare->root.data());
     } else if (s.job && s.job->walk && !s.job->walk->spare->root.isNull()) {
-        delete s.job->walk->spare->root.data();  // the page's tree, half built
+        deleteUnseen(s.job->walk->spare->root.data());  // the page's tree, half built
     }
     s.job.reset();
 }
@@ -340,7 +355,7 @@ void workOnDisposal(const std::function<bool()>& goOn) {
             if (w.isNull()) {
                 continue;
             }
-            delete w.data();
+            deleteUnseen(w.data());
         }
         if (!goOn()) {
             break;
@@ -384,7 +399,7 @@ void step(bool now) {
         if (jobDone(job)) {
             std::unique_ptr<Job> done = std::move(s.job);
             if (!isWanted(done->container, done->doc)) {
-                delete done->spare->root.data();  // given up while it was being made
+                deleteUnseen(done->spare->root.data());  // given up while it was being made
             } else {
                 s.ready.push_back({done->container, std::move(done->spare)});
             }
@@ -403,7 +418,7 @@ void dropCopy(Handle parent, const LayoutDoc* doc) {
     State& s = state();
     for (auto it = s.ready.begin(); it != s.ready.end(); ++it) {
         if (it->parent == parent && it->spare->doc.get() == doc) {
-            delete it->spare->root.data();
+            deleteUnseen(it->spare->root.data());
             s.ready.erase(it);
             return;
         }

@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "kit/list_box.h"
 #include "kit/registry.h"
 #include "kit/spares.h"
+#include "tests/support/screen_frames.h"
 
 namespace kit = kd::kit;
 
@@ -374,6 +377,63 @@ TEST_F(KitSpares, TheCopiesInATreeLeftGoAnElementAtATime) {
     kit::setIdleStepBudget(std::chrono::nanoseconds(-1));
     EXPECT_TRUE(copy.isNull());
     EXPECT_TRUE(frameWidget.isNull());
+}
+
+// A tree let go is hidden when it goes out of sight: deleting it later, in the idle steps, must
+// not paint its shown container again (Qt repaints where a child stood when it is deleted,
+// hidden or not; a page's place is most of the window).
+TEST_F(KitSpares, ATreeDeletedOutOfSightPaintsNothingAgain) {
+    const auto openAndLeave = [](const std::string& layout, kit::Handle into) {
+        kit::destroy(kit::loadLayoutFromText(layout, into));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // run and drawn before paints are counted
+        std::function<void()> deletion;
+    };
+    const kit::Handle plain = kit::byName("@ksWin:plain");
+    const std::vector<Case> cases = {
+        {"a page left", [&] { openAndLeave(kPage, plain); }, [] { kit::disposeDestroyed(); }},
+        {"a copy no longer wanted",
+         [&] {
+             for (int i = 0; i < 8; ++i) {
+                 const std::string n = std::to_string(i);
+                 openAndLeave("<layout name=\"ksGone" + n + "\"><vbox name=\"root" + n +
+                                  "\"><edit/></vbox></layout>",
+                              m_body);
+                 dropDeleted();
+             }
+             kit::prepareSpares();
+             ASSERT_EQ(waiting(m_body, "root0").size(), 1u);
+         },
+         // A ninth layout loaded (itself hidden): the copy of the first goes.
+         [&] {
+             ASSERT_NE(kit::loadLayoutFromText(
+                           "<layout name=\"ksHidden\"><vbox visible=\"false\"/></layout>", m_body),
+                       0);
+             EXPECT_TRUE(waiting(m_body, "root0").empty());
+         }},
+    };
+    QWidget* window = widgetOf(m_window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));  // painted at all
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        window->repaint();
+        kd::testing::PaintCounter paints;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->isVisible()) {
+                w->installEventFilter(&paints);
+            }
+        }
+        window->installEventFilter(&paints);
+        c.deletion();
+        // What the window's next frame paints.
+        QEvent frame(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(window, &frame);
+        EXPECT_EQ(paints.count, 0);
+    }
 }
 
 TEST_F(KitSpares, OnlyAMarkedContainerKeepsCopies) {
