@@ -752,7 +752,7 @@ QString linesCut(const QString& text) {
     return out;
 }
 
-bool setElementText(ElementRec& r, const QString& whole) {
+bool setElementText(ElementRec& r, const QString& whole, CutWhen cut) {
     Silent quiet;
     // A text set anew is the element's own, not a cut of a list cell (see KitListBox).
     clearDynamicProperty(r.widget, "kdCutCell");
@@ -763,7 +763,9 @@ bool setElementText(ElementRec& r, const QString& whole) {
                        r.kind == Kind::Text;
     if (shown && isElided(r.widget)) {
         r.widget->setProperty("kdWholeText", whole);
-        applyElide(r.widget);
+        if (cut == CutWhen::Now) {
+            applyElide(r.widget);
+        }
         // Its size hint counts the whole text: a box laying it out learns of it now (a widget
         // the style sheet polishes would tell it again as it is polished; one painting itself
         // is not).

@@ -112,7 +112,10 @@ inline constexpr int kShownTextLimit = 1000;
 // Attribute helpers shared with the element functions.
 std::string textAttr(const Node& n);
 QString resolvePath(const QString& path, const QString& baseDir);
-bool setElementText(ElementRec& r, const QString& text);
+// When an eliding element's new text is cut to its width: now, or by whoever places it next
+// (a list row's cell, bound before it has its column's width: see KitListBox::placeCells).
+enum class CutWhen { Now, Placed };
+bool setElementText(ElementRec& r, const QString& text, CutWhen cut = CutWhen::Now);
 // The text with every line longer than a line edit holds (32,767 characters) cut there.
 QString linesCut(const QString& text);
 

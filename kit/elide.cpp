@@ -13,6 +13,7 @@ namespace kd::kit::detail {
 namespace {
 
 constexpr int kTipLimit = 1000;
+long long g_cuts = 0;
 
 QString shown(const QWidget* w) {
     if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
@@ -65,7 +66,12 @@ QString measured(const QWidget* w) {
     return line;
 }
 
+long long cutsWorkedOut() {
+    return g_cuts;
+}
+
 void applyElide(QWidget* w) {
+    ++g_cuts;
     // A text the layout gave (not set since) is kept whole before its first cut.
     if (!hasDynamicProperty(w, "kdWholeText")) {
         w->setProperty("kdWholeText", shown(w));

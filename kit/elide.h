@@ -17,6 +17,8 @@ QString wholeText(const QWidget* w);
 QString measured(const QWidget* w);
 // Shows the whole text cut to the element's width now (after a new text or a resize).
 void applyElide(QWidget* w);
+// How many cuts applyElide has worked out since the start (tests: a cell is cut once a width).
+long long cutsWorkedOut();
 // How much wider than its shown text the element would be with the whole text.
 int elidedExtraWidth(const QWidget* w);
 

@@ -172,7 +172,7 @@ void KitListBox::setCell(int row, int column, std::string text) {
     }
     for (auto& inst : m_active) {
         if (inst->row == row) {
-            bindTexts(*inst, row);
+            bindTexts(*inst, row, false);
             inst->placed.clear();
         }
     }
@@ -447,8 +447,9 @@ void KitListBox::release(std::unique_ptr<RowInstance> inst) {
 // A button or shape text shows at most kShownTextLimit characters: a longer cell reaches it as
 // its start only (at most 4 bytes a character, and one character more than is shown so that
 // it is seen as cut), and kit::text reads the whole text from the table.
-void KitListBox::bindTexts(RowInstance& inst, int row) {
+void KitListBox::bindTexts(RowInstance& inst, int row, bool placedNext) {
     constexpr std::size_t kBoundBytes = 4 * (kShownTextLimit + 2);
+    inst.uncut.clear();
     for (BuiltElement& e : inst.elems) {
         const std::string* col = e.node->find("bind");
         if (col == nullptr) {
@@ -465,15 +466,22 @@ void KitListBox::bindTexts(RowInstance& inst, int row) {
             const std::string& whole = m_cells[static_cast<size_t>(row)][c];
             const bool shown = r->kind == Kind::Button || r->kind == Kind::Check ||
                                r->kind == Kind::Radio || r->kind == Kind::Text;
+            // A cell placed next is cut once, at its column's width: cut now, it would be cut
+            // again as the list places it (a new row's cells have the template's widths).
+            const bool cutPlaced = placedNext && shown && e.parentIndex == 0 && isElided(e.widget);
+            const CutWhen cut = cutPlaced ? CutWhen::Placed : CutWhen::Now;
+            if (cutPlaced) {
+                inst.uncut.push_back(e.widget);
+            }
             if (!shown || whole.size() <= kBoundBytes) {
-                setElementText(*r, qs(whole));
+                setElementText(*r, qs(whole), cut);
                 break;
             }
             std::size_t end = kBoundBytes;
             while (end > 0 && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80) {
                 --end;  // never inside a character
             }
-            setElementText(*r, QString::fromUtf8(whole.data(), static_cast<qsizetype>(end)));
+            setElementText(*r, QString::fromUtf8(whole.data(), static_cast<qsizetype>(end)), cut);
             e.widget->setProperty("kdCutCell", QPoint(static_cast<int>(c), row));
             break;
         }
@@ -514,7 +522,7 @@ void KitListBox::bind(RowInstance& inst, int row, bool fresh) {
             }
         }
     }
-    bindTexts(inst, row);
+    bindTexts(inst, row, true);
 }
 
 void KitListBox::dropAllInstances() {
@@ -620,8 +628,9 @@ void KitListBox::layoutRows() {
         QWidget* w = inst->elems.front().widget;
         w->setGeometry(-left, inst->row * pitch - top, width, m_rowHeight);
         // A row that stayed in sight keeps its cells where they are.
-        if (inst->placed != places || inst->placedHeight != m_rowHeight) {
-            placeCells(w, rowCells(*inst), places, m_rowHeight, false);
+        if (inst->placed != places || inst->placedHeight != m_rowHeight || !inst->uncut.empty()) {
+            placeCells(w, rowCells(*inst), places, m_rowHeight, false, inst->uncut);
+            inst->uncut.clear();
             inst->placed = places;
             inst->placedHeight = m_rowHeight;
         }
@@ -786,7 +795,8 @@ int KitListBox::neededWidth(std::size_t column) const {
 }
 
 void KitListBox::placeCells(QWidget* row, const std::vector<QWidget*>& cells,
-                            const std::vector<ColumnPlace>& places, int height, bool header) const {
+                            const std::vector<ColumnPlace>& places, int height, bool header,
+                            const std::vector<QWidget*>& uncut) const {
     const int top = header ? 0 : m_rowMargins.top();
     const int inner = std::max(0, height - top - (header ? 0 : m_rowMargins.bottom()));
     const std::size_t n = std::min(cells.size(), places.size());
@@ -801,9 +811,26 @@ void KitListBox::placeCells(QWidget* row, const std::vector<QWidget*>& cells,
         const int w = std::min(place.width, cell->maximumWidth());
         const int h = std::min(inner, cell->maximumHeight());
         const int x = place.x + (w < place.width ? (place.width - w) / 2 : 0);
+        const QSize before = cell->size();
         cell->setGeometry(x, top + (inner - h) / 2, w, h);
         if (!header) {
             markElided(cell);
+        }
+        if (std::find(uncut.begin(), uncut.end(), cell) != uncut.end()) {
+            // Its resize cuts it: now when it is shown, or as it is shown (Qt sends a hidden
+            // widget's resize then); a cell whose size stays is cut here.
+            const bool cutByResize = cell->isVisible()
+                                         ? cell->size() != before
+                                         : cell->testAttribute(Qt::WA_PendingResizeEvent);
+            if (!cutByResize) {
+                applyElide(cell);
+            }
+        }
+    }
+    // Cells beyond the columns (none in a well-formed template) are cut where they stand.
+    for (std::size_t i = n; i < cells.size(); ++i) {
+        if (std::find(uncut.begin(), uncut.end(), cells[i]) != uncut.end()) {
+            applyElide(cells[i]);
         }
     }
 }

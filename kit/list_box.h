@@ -78,6 +78,8 @@ private:
         // empty when they must be placed (and their cut texts marked) again.
         std::vector<ColumnPlace> placed;
         int placedHeight = 0;
+        // Its eliding cells bound since, not cut yet: they are cut at their column's width.
+        std::vector<QWidget*> uncut;
     };
     void schedule();
     void layoutRows();
@@ -97,7 +99,8 @@ private:
     void markRow(RowInstance& inst);
     void release(std::unique_ptr<RowInstance> inst);
     void bind(RowInstance& inst, int row, bool fresh);
-    void bindTexts(RowInstance& inst, int row);
+    // placedNext: the row is placed in this pass (its eliding cells are cut then, once).
+    void bindTexts(RowInstance& inst, int row, bool placedNext);
     Handle selfHandle() const;
     void dropAllInstances();
     // Column positions for the viewport's width (and the widest cells of the built rows).
@@ -108,7 +111,8 @@ private:
     // (column="lead": keys, accounts, order numbers, card types).
     int neededWidth(std::size_t column) const;
     void placeCells(QWidget* row, const std::vector<QWidget*>& cells,
-                    const std::vector<ColumnPlace>& places, int height, bool header) const;
+                    const std::vector<ColumnPlace>& places, int height, bool header,
+                    const std::vector<QWidget*>& uncut = {}) const;
     static std::vector<QWidget*> rowCells(const RowInstance& inst);
 
     std::shared_ptr<const LayoutDoc> m_template;

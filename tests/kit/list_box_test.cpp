@@ -18,7 +18,9 @@
 #include <set>
 #include <string>
 
+#include "kit/elide.h"
 #include "kit/kit.h"
+#include "kit/kit_button.h"
 #include "kit/list_columns.h"
 #include "kit/registry.h"
 #include "tests/support/screen_frames.h"
@@ -570,6 +572,48 @@ TEST_F(KitList, ARowsCellIsPressedByAClickSpaceAndEnterWithoutFlippingItsLook) {
             c.press();
             EXPECT_EQ(clicks, 1) << c.what << (checked ? ", checked" : "");
             EXPECT_EQ(kit::isChecked(cell), checked) << c.what;
+        }
+    }
+}
+
+// A row's cell is bound before the list gives it its column's width: its text is cut once, at
+// that width (a cut worked out at the template's width was thrown away as the row was placed),
+// and again only when its width changes. Every cell shows the cut of its own text. (Rows fewer
+// than the list shows: no scroll bar comes or goes and changes the widths between the steps.)
+TEST_F(KitList, ARowsCellsAreCutOnceAtTheirColumnsWidth) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int cuts;  // two cells a row elide: id and name
+    };
+    const Step steps[] = {
+        {"a first fill: new rows", [this] { fill(5); }, 2 * 5},
+        {"a refill: every row bound again where it stands", [this] { fill(5); }, 2 * 5},
+        {"more rows: those waiting in the pool and new ones", [this] { fill(8); }, 2 * 8},
+        {"a narrower window: only the name column's width changes",
+         [this] { kit::setSize(m_win, 500, 420); }, 8},
+        {"a cell set anew: its row bound again",
+         [this] { kit::listSetCell(m_list, 1, 1, nameOf(3)); }, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const long long before = kit::detail::cutsWorkedOut();
+        step.act();
+        kit::processEvents();
+        kit::processEvents();
+        EXPECT_EQ(kit::detail::cutsWorkedOut() - before, step.cuts);
+        for (const int r : kit::listBuiltRows(m_list)) {
+            for (const int id : {2, 3}) {
+                SCOPED_TRACE("row " + std::to_string(r) + " cell " + std::to_string(id));
+                const kit::Handle cell = kit::listTemplateObject(m_list, r, id);
+                auto* button = qobject_cast<QAbstractButton*>(kit::detail::reg().widget(cell));
+                ASSERT_NE(button, nullptr);
+                const QString whole = QString::fromStdString(kit::text(cell));
+                const int room = dynamic_cast<kit::detail::ButtonLook*>(button)->textRoom();
+                const QString cut = button->fontMetrics().elidedText(whole, Qt::ElideRight, room);
+                EXPECT_EQ(button->text(), cut);
+                EXPECT_EQ(kit::toolTip(cell), cut == whole ? "" : whole.toStdString());
+            }
         }
     }
 }
