@@ -21,6 +21,7 @@
 #include "kit/focus_frame.h"
 #include "kit/kit_button.h"
 #include "kit/kit_combo.h"
+#include "kit/kit_frame.h"
 #include "kit/kit_highlighter.h"
 #include "kit/kit_picture.h"
 #include "kit/kit_radio.h"
@@ -291,7 +292,7 @@ QWidget* createWidget(Kind kind, const Node& n, QWidget* host) {
     switch (kind) {
         case Kind::Window:
         case Kind::Element: {
-            auto* w = new QWidget(host);
+            QWidget* w = kind == Kind::Element ? new KitFrame(host) : new QWidget(host);
             w->setAttribute(Qt::WA_StyledBackground, true);
             setUpBox(w, n);
             return w;
