@@ -1,12 +1,25 @@
 #include "kit/kit_combo.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 
 #include "kit/registry.h"
 
 namespace kd::kit::detail {
 
-KitCombo::KitCombo(QWidget* parent) : QComboBox(parent) {}
+KitCombo::KitCombo(QWidget* parent) : QComboBox(parent), m_fontKey(font().key()) {}
+
+bool KitCombo::event(QEvent* e) {
+    if (e->type() == QEvent::FontChange) {
+        // The style sheet's polish sets the family every widget has already: the same font.
+        const QString key = font().key();
+        if (key == m_fontKey) {
+            return true;
+        }
+        m_fontKey = key;
+    }
+    return QComboBox::event(e);
+}
 
 void KitCombo::showPopup() {
     const Handle h = reg().handleOf(this);
