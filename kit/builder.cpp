@@ -297,8 +297,17 @@ QWidget* createWidget(Kind kind, const Node& n, QWidget* host) {
             setUpBox(w, n);
             return w;
         }
-        case Kind::Button:
+        case Kind::Button: {
+            // The pager's buttons, under every list, are drawn through a stand-in: working out
+            // the style sheet's rules for each is most of what building the pager cost.
+            if (const auto* c = n.find("class");
+                c != nullptr && qs(*c).split(QLatin1Char(' ')).contains(QLatin1String("pager"))) {
+                auto* b = new KitCell(host);
+                b->setPaint(ButtonLook::Paint::Sheet);
+                return b;
+            }
             return new KitButton(host);
+        }
         case Kind::Check:
             return new QCheckBox(host);
         case Kind::Radio:

@@ -8,7 +8,9 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <map>
 #include <type_traits>
+#include <utility>
 
 #include "kit/elide.h"
 #include "kit/own_polish.h"
@@ -92,7 +94,85 @@ void paintLink(QPainter& p, const QAbstractButton& b, const QColor& textColor) {
                Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, b.text());
 }
 
+// The polished push button that stands in for buttons of `classes` drawn as Sheet: the style
+// sheet works out its rules once, and draws every such button through it. Kept in a hidden
+// window of their own until the application goes.
+QPushButton* sheetStandIn(const QString& classes) {
+    static QWidget* holder = nullptr;
+    static std::map<QString, QPushButton*> standIns;
+    if (holder == nullptr) {
+        holder = new QWidget();
+        qAddPostRoutine([] {
+            delete std::exchange(holder, nullptr);
+            standIns.clear();
+        });
+    }
+    QPushButton*& standIn = standIns[classes];
+    if (standIn == nullptr) {
+        standIn = new QPushButton(holder);
+        standIn->setProperty("class", classes);
+        standIn->ensurePolished();
+    }
+    return standIn;
+}
+
 }  // namespace
+
+template <class Base>
+QPushButton* SelfPaintingButton<Base>::standIn() const {
+    return sheetStandIn(this->property("class").toString());
+}
+
+template <class Base>
+QStyleOptionButton SelfPaintingButton<Base>::sheetOption(const QPushButton& standIn) const {
+    // The button's own state, text and font (the style sheet gives these classes no font of
+    // their own), with the icon size the style sheet gives them (asking the button itself would
+    // work out its rules).
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.text = this->text();
+    option.icon = this->icon();
+    option.iconSize = standIn.iconSize();
+    if (this->isDown()) {
+        option.state |= QStyle::State_Sunken;
+    } else {
+        option.state |= QStyle::State_Raised;
+    }
+    if (this->isChecked()) {
+        option.state |= QStyle::State_On;
+    }
+    return option;
+}
+
+template <class Base>
+QSize SelfPaintingButton<Base>::sheetSizeHint() const {
+    // As a push button works its size out, with the stand-in's style and rules; as a push
+    // button, it keeps the size worked out in the state it was in then until its text, icon or
+    // font changes (a focused current page's wider line does not move the bar when it comes).
+    const qint64 icon = this->icon().cacheKey();
+    if (m_sheetHint && m_sheetHint->text == this->text() && m_sheetHint->icon == icon) {
+        return m_sheetHint->size;
+    }
+    const QPushButton* s = standIn();
+    QStyleOptionButton option = sheetOption(*s);
+    QSize content(0, 0);
+    if (!this->icon().isNull()) {
+        content = {option.iconSize.width() + 4, option.iconSize.height()};
+    }
+    const bool empty = this->text().isEmpty();
+    const QSize text = this->fontMetrics().size(Qt::TextShowMnemonic,
+                                                empty ? QStringLiteral("XXXX") : this->text());
+    if (!empty || content.width() == 0) {
+        content.rwidth() += text.width();
+    }
+    if (!empty || content.height() == 0) {
+        content.setHeight(std::max(content.height(), text.height()));
+    }
+    option.rect.setSize(content);
+    const QSize size = s->style()->sizeFromContents(QStyle::CT_PushButton, &option, content, s);
+    m_sheetHint = SheetHint{this->text(), icon, size};
+    return size;
+}
 
 template <class Base>
 QStyleOptionButton SelfPaintingButton<Base>::styleOption() const {
@@ -115,6 +195,9 @@ QStyleOptionButton SelfPaintingButton<Base>::styleOption() const {
 template <class Base>
 void SelfPaintingButton<Base>::setPaint(Paint paint) {
     m_paint = paint;
+    if (paint == Paint::Sheet) {
+        this->setAttribute(Qt::WA_Hover);  // its :hover look comes and goes with the mouse
+    }
     if (paint == Paint::Tick) {
         this->setMinimumSize(0, 0);
         this->setMaximumSize(kTickSize, kTickSize);
@@ -132,6 +215,9 @@ void SelfPaintingButton<Base>::setTextColor(std::optional<QColor> color) {
 
 template <class Base>
 bool SelfPaintingButton<Base>::event(QEvent* e) {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        m_sheetHint.reset();
+    }
     return tookOwnPolish(this, e, paintsItself()) || Base::event(e);
 }
 
@@ -140,6 +226,9 @@ QSize SelfPaintingButton<Base>::sizeHint() const {
     if (paintsItself()) {
         if (m_paint == Paint::Tick) {
             return {kTickSize, kTickSize};
+        }
+        if (m_paint == Paint::Sheet) {
+            return sheetSizeHint();
         }
         const QFontMetrics fm = this->fontMetrics();
         const int extra = isElided(this) ? elidedExtraWidth(this) : 0;
@@ -179,8 +268,13 @@ QSize SelfPaintingButton<Base>::minimumSizeHint() const {
 
 template <class Base>
 int SelfPaintingButton<Base>::textRoom() const {
-    if (paintsItself()) {
+    if (paintsItself() && m_paint != Paint::Sheet) {
         return std::max(0, this->width() - textPadding());
+    }
+    if (m_paint == Paint::Sheet && paintsItself()) {
+        const QPushButton* s = standIn();
+        const QStyleOptionButton option = sheetOption(*s);
+        return s->style()->subElementRect(QStyle::SE_PushButtonContents, &option, s).width();
     }
     const QStyleOptionButton option = styleOption();
     return this->style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
@@ -188,15 +282,16 @@ int SelfPaintingButton<Base>::textRoom() const {
 
 template <class Base>
 int SelfPaintingButton<Base>::textPadding() const {
-    if (paintsItself()) {
+    if (paintsItself() && m_paint != Paint::Sheet) {
         return m_paint == Paint::Cell ? 2 * kCellPadding
                                       : (m_paint == Paint::Link ? 2 * kLinkPaddingX : 0);
     }
     constexpr int kWide = 1000;  // a button not placed yet has no width to measure
-    QStyleOptionButton option = styleOption();
+    const QWidget* drawn = paintsItself() ? standIn() : static_cast<const QWidget*>(this);
+    QStyleOptionButton option = paintsItself() ? sheetOption(*standIn()) : styleOption();
     option.rect.setWidth(kWide);
     return kWide -
-           this->style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+           drawn->style()->subElementRect(QStyle::SE_PushButtonContents, &option, drawn).width();
 }
 
 template <class Base>
@@ -220,6 +315,12 @@ void SelfPaintingButton<Base>::paintEvent(QPaintEvent* e) {
         return;
     }
     QPainter p(this);
+    if (m_paint == Paint::Sheet) {
+        const QPushButton* s = standIn();
+        const QStyleOptionButton option = sheetOption(*s);
+        s->style()->drawControl(QStyle::CE_PushButton, &option, &p, s);
+        return;
+    }
     if (m_paint == Paint::Cell) {
         paintCell(p, *this, m_textColor.value_or(kText));
     } else if (m_paint == Paint::Link) {

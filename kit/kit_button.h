@@ -17,8 +17,10 @@ namespace kd::kit::detail {
 class ButtonLook {
 public:
     // How the button is drawn: by the style sheet, or by itself as a list cell or tick box,
-    // in the looks the style sheet gives those classes.
-    enum class Paint { Style, Cell, Tick, Link };
+    // in the looks the style sheet gives those classes. Sheet: by the style sheet's own
+    // drawing, through a polished push button of the same classes that stands in for it, so
+    // the style sheet never works out rules for the button itself (the pager's buttons).
+    enum class Paint { Style, Cell, Tick, Link, Sheet };
 
     Paint paint() const { return m_paint; }
     // The text colour a page gave a self-painted cell; none: the kit's own.
@@ -59,6 +61,18 @@ private:
     bool paintsItself() const { return m_paint != Paint::Style && this->styleSheet().isEmpty(); }
     // The style's option for the button drawn as a push button.
     QStyleOptionButton styleOption() const;
+    // Sheet: the push button that the style sheet draws this one through, the option it draws
+    // it with, and the size the style sheet gives a push button of the button's text.
+    QPushButton* standIn() const;
+    QStyleOptionButton sheetOption(const QPushButton& standIn) const;
+    QSize sheetSizeHint() const;
+
+    struct SheetHint {
+        QString text;
+        qint64 icon = 0;
+        QSize size;
+    };
+    mutable std::optional<SheetHint> m_sheetHint;
 };
 
 // The kit's push button (every <button> of a layout but a list row's cells).
@@ -68,7 +82,8 @@ public:
 };
 
 // A list row's cell: it paints itself as a "cell" from the start (a row's "link" buttons are
-// made as cells too, and paint themselves as links). Not a push button: a push
+// made as cells too, and paint themselves as links; the pager's buttons too, drawn as Sheet).
+// Not a push button: a push
 // button works out its style rules as it is made (half of what a row of cells cost to make),
 // for a look a cell never uses. It acts as the kit's push buttons do: a click, Space and Enter
 // press it.

@@ -4,6 +4,9 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QLayout>
+#include <QPushButton>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -213,14 +216,15 @@ TEST_F(PagerBarTest, DefaultRowsAndARebuildKeepTheNumbers) {
     EXPECT_EQ(m_pager.pageToLoad(false), 2);
 }
 
-// The bar's looks come from the application's style sheet by its classes. They are the looks it
-// had from style sheets of its own: the bar's rules for its buttons, and on each page button its
-// text colour, RGB(60, 60, 60) and white on the current page, whatever state a button is in.
-TEST_F(PagerBarTest, LooksAsItsOwnStyleSheetsDrewIt) {
+// The bar's buttons are drawn through a stand-in, never worked out by the style sheet one by
+// one. In every state each asks for the size, and shows the pixels, of a push button of its
+// classes that the style sheet draws in its place (as the bar's buttons were): the bar's rules
+// for its buttons, on its page buttons RGB(60, 60, 60) text and white on the current page.
+TEST_F(PagerBarTest, ButtonsLookAsPushButtonsTheStyleSheetDraws) {
     struct Look {
         const char* name;
         int page;            // of 10
-        const char* button;  // the one in the state below
+        const char* button;  // the one in the state below: a page's number, "prev" or "next"
         bool hovered, pressed, focused, enabled;
     };
     const Look looks[] = {
@@ -234,57 +238,65 @@ TEST_F(PagerBarTest, LooksAsItsOwnStyleSheetsDrewIt) {
         {"firstPageGaps", 1, "1", false, false, false, true},
         {"middleGapsHovered", 6, "7", true, false, false, true},
         {"disabled", 3, "3", false, false, false, false},
+        {"arrow", 3, "next", false, false, false, true},
+        {"arrowHovered", 3, "prev", true, false, false, true},
+        {"arrowPressed", 3, "next", false, true, false, true},
+        {"arrowFocused", 3, "prev", false, false, true, true},
+        {"arrowDisabled", 1, "prev", false, false, false, true},
     };
     create();
-    QWidget* root = kit::detail::reg().widget(m_pager.root());
-    const auto widget = [](kit::Handle h) {
-        return qobject_cast<QAbstractButton*>(kit::detail::reg().widget(h));
-    };
-    // Shows a look and grabs the bar; the bar is left as it was.
-    const auto grab = [&](const Look& look, bool ownSheets) {
-        m_pager.setData(100, 10, look.page);
-        if (ownSheets) {
-            for (const kit::Handle b : m_pager.pageButtons()) {
-                kit::setTextColor(b, kit::isChecked(b) ? 0xFFFFFFFF : 0xFF3C3C3C);
-            }
+    QWidget* window = kit::detail::reg().widget(m_pager.root())->window();
+    // Puts the button in the look's state (the mouse over it, held down, the focus in it) and
+    // grabs what the window shows of it; the state is undone after.
+    const auto grab = [window](QAbstractButton* b, const Look& look) {
+        if (look.hovered) {
+            QTest::mouseMove(b, b->rect().center());
         }
-        QAbstractButton* b = widget(buttonWithText(look.button));
-        EXPECT_NE(b, nullptr) << look.name;
-        if (b == nullptr) {
-            return QImage();
-        }
-        b->setAttribute(Qt::WA_UnderMouse, look.hovered);
         b->setDown(look.pressed);
         if (look.focused) {
-            b->window()->activateWindow();
+            window->activateWindow();
             b->setFocus(Qt::OtherFocusReason);
             EXPECT_TRUE(b->hasFocus()) << look.name;
         }
-        kit::enable(m_pager.root(), look.enabled);
         kit::processEvents();
-        const QImage image = root->grab().toImage();
-        b->setAttribute(Qt::WA_UnderMouse, false);
+        EXPECT_EQ(b->underMouse(), look.hovered) << look.name;
+        const QImage image = testing::shownPixels(b);
+        QTest::mouseMove(window, QPoint(1, 1));
         b->setDown(false);
         b->clearFocus();
-        kit::enable(m_pager.root(), true);
+        kit::processEvents();
         return image;
     };
-    grab(looks[0], false);  // the bar's first numbers move it in its row
-    std::vector<QImage> byClass;
     for (const Look& look : looks) {
-        byClass.push_back(grab(look, false));
-    }
-    // The same bar without its classes, with the style sheets it had of its own.
-    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
-        b->setProperty("class", QString());
-    }
-    kit::setStyleSheet(m_pager.root(),
-                       "QPushButton{min-width:32px;padding:0 8px;} "
-                       "QPushButton:checked{background:#2F6FED;border-color:#2F6FED;} "
-                       "QPushButton:checked:focus{border:2px solid #1B3F8F;}");
-    for (std::size_t i = 0; i < std::size(looks); ++i) {
-        const QImage own = grab(looks[i], true);
-        EXPECT_EQ(testing::differingPixels(own, byClass[i]), 0) << looks[i].name;
+        m_pager.setData(100, 10, look.page);
+        const std::string name = look.button;
+        auto* b = qobject_cast<QAbstractButton*>(
+            kit::detail::reg().widget(name == "prev"   ? m_pager.prevButton()
+                                      : name == "next" ? m_pager.nextButton()
+                                                       : buttonWithText(name)));
+        ASSERT_NE(b, nullptr) << look.name;
+        EXPECT_EQ(qobject_cast<QPushButton*>(b), nullptr) << look.name << ": a push button";
+        kit::enable(m_pager.root(), look.enabled);
+        kit::processEvents();
+        const QImage bars = grab(b, look);
+        // The push button takes the bar's button's place in its row, as it was built.
+        QPushButton reference(b->text(), b->parentWidget());
+        reference.setProperty("class", b->property("class"));
+        reference.setEnabled(b->isEnabled());
+        reference.setCheckable(true);
+        reference.setChecked(b->isChecked());
+        reference.setFixedHeight(b->height());
+        delete b->parentWidget()->layout()->replaceWidget(b, &reference);
+        b->hide();
+        reference.show();
+        kit::processEvents();
+        EXPECT_EQ(b->sizeHint(), reference.sizeHint()) << look.name;
+        EXPECT_EQ(b->geometry(), reference.geometry()) << look.name;
+        EXPECT_EQ(testing::differingPixels(bars, grab(&reference, look)), 0) << look.name;
+        delete b->parentWidget()->layout()->replaceWidget(&reference, b);
+        b->show();
+        kit::enable(m_pager.root(), true);
+        kit::processEvents();
     }
 }
 
