@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
 #include <QTest>
@@ -165,6 +167,31 @@ TEST_F(PagerBarTest, ClicksGiveThePageToLoad) {
     m_pager.setData(200, 10, 20);
     EXPECT_FALSE(m_pager.nextPage(page));
     EXPECT_EQ(page, 77);
+}
+
+// The keyboard reaches the buttons as before: Tab goes from one to the next, and Enter or Space
+// on the focused one presses it once (a held key presses it once).
+TEST_F(PagerBarTest, KeysPressTheFocusedButton) {
+    create();
+    m_pager.setData(30, 10, 2);
+    QWidget* window = kit::detail::reg().widget(m_pager.root())->window();
+    window->activateWindow();
+    kit::setFocus(m_pager.prevButton());
+    const auto focused = [] { return QApplication::focusWidget(); };
+    ASSERT_EQ(focused(), kit::detail::reg().widget(m_pager.prevButton()));
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), kit::detail::reg().widget(buttonWithText("1")));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QTest::keyClick(focused(), Qt::Key_Space);
+    QTest::keyPress(focused(), Qt::Key_Enter);
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(focused(), &held);
+    QTest::keyRelease(focused(), Qt::Key_Enter);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QTest::keyClick(focused(), Qt::Key_Space);
+    const kit::Handle one = buttonWithText("1");
+    const kit::Handle two = buttonWithText("2");
+    EXPECT_EQ(m_clicked, (std::vector<kit::Handle>{one, one, one, two}));
 }
 
 TEST_F(PagerBarTest, PageSizeChangeReachesThePage) {
