@@ -469,6 +469,13 @@ void applyCommon(QWidget* w, Kind kind, const Node& n, const QString& baseDir) {
     }
     if (const auto* name = n.find("name"))
         w->setObjectName(qs(*name));
+    if (kind == Kind::Text) {
+        // A text's margins: room kept between its edges and its text (a cut text is cut
+        // inside them).
+        if (const QMargins m = boxMarginsOf(n); !m.isNull()) {
+            w->setContentsMargins(m);
+        }
+    }
     resetFromNode(w, kind, n, baseDir);
     if (kind == Kind::List) {
         auto* list = static_cast<KitListBox*>(w);

@@ -66,6 +66,10 @@ QString measured(const QWidget* w) {
     return line;
 }
 
+int measuredWidth(const QWidget* w) {
+    return TextWidths::of(w->font()).shapedWidthOf(measured(w));
+}
+
 long long cutsWorkedOut() {
     return g_cuts;
 }

@@ -15,6 +15,8 @@ void makeEliding(QWidget* w);
 QString wholeText(const QWidget* w);
 // What of it is measured and cut: its first characters (the rest never shows), on one line.
 QString measured(const QWidget* w);
+// The width of what is measured, shaped and rounded up (worked out once a text and font).
+int measuredWidth(const QWidget* w);
 // Shows the whole text cut to the element's width now (after a new text or a resize).
 void applyElide(QWidget* w);
 // How many cuts applyElide has worked out since the start (tests: a cell is cut once a width).

@@ -32,8 +32,7 @@ QSize KitText::sizeHint() const {
         // much shows whole (the shown cut's own hint can be narrower by a character).
         const QMargins m = contentsMargins();
         QSize s = QLabel::sizeHint();
-        const qreal text = QFontMetricsF(font()).horizontalAdvance(measured(this));
-        s.setWidth(static_cast<int>(std::ceil(text)) + m.left() + m.right() + 2 * margin());
+        s.setWidth(measuredWidth(this) + m.left() + m.right() + 2 * margin());
         return s;
     }
     if (!wordWrap() || text().isEmpty()) {

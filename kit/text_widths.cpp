@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -123,6 +124,25 @@ qreal TextWidths::ellipsis() {
         m_ellipsis = m_metrics.horizontalAdvance(QString(QChar(0x2026)));
     }
     return m_ellipsis;
+}
+
+int TextWidths::shapedWidthOf(const QString& text) {
+    // Keyed apart from the UTF-8 texts below (their kinds are never this), by the text's own
+    // UTF-16 units: measured as given, even a text that is not well-formed.
+    constexpr int kUtf16 = std::numeric_limits<int>::min();
+    std::string key(reinterpret_cast<const char*>(&kUtf16), sizeof kUtf16);
+    key.append(reinterpret_cast<const char*>(text.utf16()),
+               static_cast<std::size_t>(text.size()) * sizeof(char16_t));
+    const auto known = m_shaped.find(key);
+    if (known != m_shaped.end()) {
+        return known->second;
+    }
+    if (m_shaped.size() >= kShapedKept) {
+        m_shaped.clear();
+    }
+    const int width = static_cast<int>(std::ceil(m_metrics.horizontalAdvance(text)));
+    m_shaped.emplace(std::move(key), width);
+    return width;
 }
 
 int TextWidths::shaped(std::string_view text, int count, bool lead) {

@@ -26,6 +26,10 @@ public:
     // a UTF-8 text: the text's width when it has no more.
     int leadWidthOf(std::string_view text, int first);
 
+    // The width of a text shaped whole, rounded up: QFontMetricsF's, worked out once a text
+    // (an eliding text's size is asked for at every pass of the list placing it).
+    int shapedWidthOf(const QString& text);
+
     // The one set of widths for a font (kept for the run; fonts of list cells are few).
     static TextWidths& of(const QFont& font);
 

@@ -290,8 +290,6 @@ void bindListItem(kit::EventArgs& e) {
 using boost::property_tree::ptree;
 
 constexpr std::string_view kTickCellName = "复选";
-constexpr const char* kHeaderCellLook =
-    "{99:1.9.9;5:2(14)3(1,-5,0,-5)20(1)21(3)26(0)22(-1644826)23(255);98:16(0);}";
 constexpr const char* kSelectAllLook =
     "{99:1.9.9;5:2(15)10(1)7(1)11(3)16(1)12(-2960686)13(255)9(1,1,1,1);5:2(15)10(1)7(1)11(3)16("
     "1)12(-8865697)13(255)9(1,1,1,1);5:2(15)10(1)7(1)11(3)16(1)12(-8865697)13(255)9(1,1,1,1);3:"
@@ -358,19 +356,6 @@ std::vector<TemplateCell> templateCells(const std::string& templatePath) {
         cells.push_back({attribute(cell, "name"), width});
     }
     return cells;
-}
-
-ptree headerCell(const std::string& width, bool tickCell) {
-    ptree cell;
-    setAttribute(cell, "layout.width", width);
-    setAttribute(cell, "layout.height", "fill");
-    setAttribute(cell, "layout.horizon", "true");
-    setAttribute(cell, "layout.alignH", tickCell ? "center" : "left");
-    setAttribute(cell, "layout.alignV", "center");
-    // The captions start where the cells' texts do (cells keep 5 px on each side).
-    setAttribute(cell, "layout.padding", "5,0,5,0");
-    setAttribute(cell, "bkInfoM", kHeaderCellLook);
-    return cell;
 }
 
 void dropRoutinesOfGoneLists() {
@@ -464,15 +449,12 @@ std::string listHeaderLayout(const std::string& templatePath, std::string_view n
     ptree headerRow;
     setAttribute(headerRow, "layout.width", "fill");
     setAttribute(headerRow, "layout.height", "fill");
-    setAttribute(headerRow, "layout.horizon", "true");
-    // Left, as the row cells are laid out, so that each caption stands over its column.
-    setAttribute(headerRow, "layout.alignH", "left");
-    setAttribute(headerRow, "layout.alignV", "center");
-    setAttribute(headerRow, "layout.padding", "");
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const TemplateCell& c = cells[i];
+    // No box: the list places the row's elements, one a column, at its columns (a box laying
+    // them out first, and a box around each caption, cost as much as the captions).
+    setAttribute(headerRow, "layout", "none");
+    for (const TemplateCell& c : cells) {
         if (c.name == kTickCellName) {
-            ptree cell = headerCell(c.width, true);
+            // The list stands it in the middle of its column.
             ptree box;
             setAttribute(box, "name", "check");
             setAttribute(box, "nameTable", std::string(nameTable));
@@ -481,23 +463,22 @@ std::string listHeaderLayout(const std::string& templatePath, std::string_view n
             setAttribute(box, "transparent", "true");
             setAttribute(box, "bkInfoM", kSelectAllLook);
             setAttribute(box, "class", "tick");  // the look of the rows' tick boxes
-            cell.add_child("buttonUI", box);
-            headerRow.add_child("layoutEleUI", cell);
+            headerRow.add_child("buttonUI", box);
             continue;
         }
-        // Widths as the template has them; the list places the cells at its columns.
-        ptree cell = headerCell(c.width, false);
         ptree caption;
-        // Cut with "…" to its column, as the cells below it are.
-        setAttribute(caption, "layout.width", "fill");
+        // Widths as the template has them; the list places the captions at its columns.
+        setAttribute(caption, "layout.width", c.width);
         setAttribute(caption, "layout.height", "fill");
+        // Its text starts where the cells' texts do (cells keep 5 px on each side).
+        setAttribute(caption, "layout.padding", "5,0,5,0");
+        // Cut with "…" to its column, as the cells below it are.
         setAttribute(caption, "elide", "true");
         setAttribute(caption, "content", c.name);
         setAttribute(caption, "font", "@ID_FONT_2");
         setAttribute(caption, "textColor", "#FF3C3C3C");
         setAttribute(caption, "textAlign", "DT_LEFT,DT_VCENTER,DT_SINGLELINE");
-        cell.add_child("shapeText", caption);
-        headerRow.add_child("layoutEleUI", cell);
+        headerRow.add_child("shapeText", caption);
     }
     ptree panel;
     panel.add_child("layoutEleUI", headerRow);

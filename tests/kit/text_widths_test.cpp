@@ -76,6 +76,10 @@ TEST(TextWidths, EveryTextIsAsWideAsShapedWhole) {
                 for (const std::string& text : kTexts) {
                     SCOPED_TRACE("\"" + text + "\", first " + std::to_string(most));
                     EXPECT_EQ(widths.widthOf(text, most), shapedWidth(font, text, most));
+                    // Shaped whole, as given (an eliding text's size): remembered apart.
+                    const QString given = QString::fromStdString(text);
+                    EXPECT_EQ(widths.shapedWidthOf(given.left(most)),
+                              shapedWidth(font, text, most));
                 }
             }
         }

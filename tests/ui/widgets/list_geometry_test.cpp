@@ -109,9 +109,11 @@ TEST_F(ListGeometryTest, HeaderAndRowsShareColumnsAndTheLastColumnIsNeverCut) {
         EXPECT_GT(cancel.width(), 40);
         // The width is used: the last column ends at the list's edge.
         EXPECT_GE(kit::windowClientRect(rowCells(0).back()).right, list.right - 12);
-        // Captions start where the cells' texts do (both 5 px into their cell).
-        const kit::Handle caption = kit::childAt(header[1], 0);
-        EXPECT_EQ(kit::windowClientRect(caption).left, kit::windowClientRect(header[1]).left + 5);
+        // Captions' texts start where the cells' texts do (both 5 px into their column).
+        const auto* caption = qobject_cast<const QLabel*>(kit::detail::reg().widget(header[1]));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(kit::windowClientRect(header[1]).left + caption->contentsRect().left(),
+                  kit::windowClientRect(rowCells(0)[1]).left + 5);
     }
 }
 
@@ -213,17 +215,18 @@ TEST_F(ListHeaderTest, CaptionsShowWholeInsideTheirColumnOrEndInAnEllipsis) {
     const kit::Handle row =
         kit::childAt(kit::childAt(kit::byName("@cardSlistEmploy:listTop"), 0), 0);
     int cut = 0;
+    int captions = 0;
     for (int i = 1; i < kit::childCount(row); ++i) {  // the first column is the tick box
-        const kit::Handle column = kit::childAt(row, i);
-        const kit::Handle caption = kit::childAt(column, 0);
-        if (caption == 0 || kit::text(caption).empty()) {
-            continue;
-        }
+        const kit::Handle caption = kit::childAt(row, i);
+        ++captions;
         SCOPED_TRACE(kit::text(caption));
         const QWidget* w = kit::detail::reg().widget(caption);
         const auto* label = qobject_cast<const QLabel*>(w);
         ASSERT_NE(label, nullptr);
-        EXPECT_LE(kit::windowClientRect(caption).right, kit::windowClientRect(column).right);
+        if (i + 1 < kit::childCount(row)) {
+            EXPECT_LE(kit::windowClientRect(caption).right,
+                      kit::windowClientRect(kit::childAt(row, i + 1)).left);
+        }
         EXPECT_LE(w->fontMetrics().horizontalAdvance(label->text()), w->contentsRect().width());
         if (label->text() != QString::fromStdString(kit::text(caption))) {
             ++cut;
@@ -232,7 +235,8 @@ TEST_F(ListHeaderTest, CaptionsShowWholeInsideTheirColumnOrEndInAnEllipsis) {
         }
     }
     // Columns are at least as wide as their captions (the list scrolls sideways instead).
-    EXPECT_EQ(cut, 0) << "at 1024 px every one of the sixteen captions shows whole";
+    EXPECT_EQ(captions, 15);  // after the tick column
+    EXPECT_EQ(cut, 0) << "at 1024 px every one of the fifteen captions shows whole";
 }
 
 }  // namespace

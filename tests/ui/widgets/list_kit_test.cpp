@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QWidget>
+
+#include "kit/registry.h"
 #include "platform/clipboard.h"
 #include "service/json/json_document.h"
 #include "ui/list_kit.h"
@@ -105,20 +109,88 @@ TEST_F(ListKitTest, HeaderIsBuiltFromTheTemplateWithTheSelectAllBox) {
         listHeaderLayout(fixtureViews() + "widgetListTemp.xml", "widgetList");
     EXPECT_EQ(header.rfind("<?xml", 0), 0u);
     EXPECT_NE(header.find("UTF-8"), std::string::npos);
-    // Tick cell 40 with the box, text cells in order, widths as the template has them.
-    const std::size_t tick = header.find(R"(layout.width="40")");
+    // The select-all box in the tick column's place, then the captions in order, widths as
+    // the template has them.
     const std::size_t box = header.find(R"(<buttonUI name="check" nameTable="widgetList")");
+    const std::size_t idWidth = header.find(R"(layout.width="100")");
     const std::size_t id = header.find(R"(content="编号")");
     const std::size_t user = header.find(R"(content="账号")");
     const std::size_t last = header.find(R"(layout.width="160")");
     const std::size_t lastCaption = header.find(R"(content="操作")");
-    ASSERT_NE(tick, std::string::npos);
     ASSERT_NE(box, std::string::npos);
+    ASSERT_NE(idWidth, std::string::npos);
     ASSERT_NE(last, std::string::npos);
-    EXPECT_LT(tick, box);
-    EXPECT_LT(box, id);
+    EXPECT_LT(box, idWidth);
+    EXPECT_LT(idWidth, id);
     EXPECT_LT(id, user);
     EXPECT_LT(last, lastCaption);
+}
+
+// The header as it was built with a box around each caption (its text 5 px inside) and one
+// around the select-all box (in its middle), for the template widgetListTemp.xml.
+std::string boxedHeader() {
+    std::string text =
+        R"(<layout name="boxedHeader"><layoutPanel><layoutEleUI layout.width="fill" )"
+        R"(layout.height="fill" layout.horizon="true" layout.alignH="left" layout.alignV="center">)"
+        R"(<layoutEleUI layout.width="40" layout.height="fill" layout.horizon="true" )"
+        R"(layout.alignH="center" layout.alignV="center" layout.padding="5,0,5,0">)"
+        R"(<buttonUI name="check" layout.width="16" layout.height="16" class="tick"/>)"
+        R"(</layoutEleUI>)";
+    for (const auto& [caption, width] : {std::pair{"编号", "100"}, std::pair{"账号", "120"},
+                                         std::pair{"备注", "120"}, std::pair{"操作", "160"}}) {
+        text += std::string(R"(<layoutEleUI layout.width=")") + width +
+                R"(" layout.height="fill" layout.horizon="true" layout.alignH="left" )"
+                R"(layout.alignV="center" layout.padding="5,0,5,0"><shapeText layout.width="fill" )"
+                R"(layout.height="fill" elide="true" content=")" +
+                caption + R"(" textAlign="DT_LEFT,DT_VCENTER,DT_SINGLELINE"/></layoutEleUI>)";
+    }
+    return text + "</layoutEleUI></layoutPanel></layout>";
+}
+
+// The header's captions and select-all box stand where the list places them, one element a
+// column: it draws the pixels the header with a box around each of them drew, at any width.
+TEST_F(ListKitTest, TheHeaderDrawsAsTheHeaderWithABoxAroundEachCaptionDid) {
+    setUp("id user remarks pay dele");
+    const kit::Handle page = kit::byName("@widgetList:main");
+    const kit::Handle window = kit::loadLayoutFromText(
+        R"(<layout name="boxedPage"><window><vbox name="main" height="fill">)"
+        R"(<hbox name="listTop" height="40"/><list name="list" height="fill"/>)"
+        R"(<vbox height="48"/></vbox></window></layout>)",
+        0);
+    ASSERT_NE(window, 0);
+    const kit::Handle list = kit::byName("@boxedPage:list");
+    const kit::Handle top = kit::byName("@boxedPage:listTop");
+    const kit::Handle header = kit::loadLayoutFromText(boxedHeader(), top);
+    ASSERT_NE(header, 0);
+    kit::listSetHeader(list, kit::childAt(header, 0));
+    kit::listSetRowHeight(list, 40);
+    kit::listSetItemTemplate(list, fixtureViews() + "widgetListTemp.xml");
+    kit::listSetColumns(list, {"id", "user", "remarks", "pay", "dele"});
+    kit::showWindow(window);
+    const auto look = [](kit::Handle h) { return kit::detail::reg().widget(h)->grab().toImage(); };
+    for (const int width : {1024, 700}) {
+        SCOPED_TRACE("window width " + std::to_string(width));
+        kit::setSize(mainWindow(), width, 768);
+        kit::adjustLayout(mainWindow());
+        kit::processEvents();
+        kit::setSize(window, kit::rect(page).width(), kit::rect(page).height());
+        kit::adjustLayout(window);
+        kit::processEvents();
+        kit::listRefresh(m_list);
+        kit::listRefresh(list);
+        kit::processEvents();
+        const QImage ours = look(kit::byName("@widgetList:listTop"));
+        const QImage boxed = look(top);
+        ASSERT_EQ(ours.size(), boxed.size());
+        int differing = 0;
+        for (int y = 0; y < ours.height(); ++y) {
+            for (int x = 0; x < ours.width(); ++x) {
+                differing += ours.pixel(x, y) != boxed.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    kit::destroy(window);
 }
 
 // A list opened after its item template was edited shows the edited captions, though the
