@@ -1,5 +1,6 @@
 #include "kit/kit_button.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -8,10 +9,9 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
-#include <map>
 #include <type_traits>
-#include <utility>
 
+#include "kit/class_look.h"
 #include "kit/elide.h"
 #include "kit/own_polish.h"
 
@@ -94,33 +94,27 @@ void paintLink(QPainter& p, const QAbstractButton& b, const QColor& textColor) {
                Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, b.text());
 }
 
-// The polished push button that stands in for buttons of `classes` drawn as Sheet: the style
-// sheet works out its rules once, and draws every such button through it. Kept in a hidden
-// window of their own until the application goes.
-QPushButton* sheetStandIn(const QString& classes) {
-    static QWidget* holder = nullptr;
-    static std::map<QString, QPushButton*> standIns;
-    if (holder == nullptr) {
-        holder = new QWidget();
-        qAddPostRoutine([] {
-            delete std::exchange(holder, nullptr);
-            standIns.clear();
-        });
-    }
-    QPushButton*& standIn = standIns[classes];
-    if (standIn == nullptr) {
-        standIn = new QPushButton(holder);
-        standIn->setProperty("class", classes);
-        standIn->ensurePolished();
-    }
-    return standIn;
-}
-
 }  // namespace
 
 template <class Base>
+bool SelfPaintingButton<Base>::hasClassLook() const {
+    // A style sheet given to the button or an ancestor later polishes it as ever (Qt polishes a
+    // polished widget again when its style changes) and draws it.
+    return m_paint == Paint::Style && m_look != nullptr && this->styleSheet().isEmpty() &&
+           this->style() == QApplication::style();
+}
+
+template <class Base>
+bool SelfPaintingButton<Base>::drawnByStandIn() const {
+    return m_paint == Paint::Sheet ? paintsItself() : hasClassLook();
+}
+
+template <class Base>
 QPushButton* SelfPaintingButton<Base>::standIn() const {
-    return sheetStandIn(this->property("class").toString());
+    if (m_look == nullptr) {
+        m_look = &lookOf(ClassLook::Type::PushButton, *this);
+    }
+    return static_cast<QPushButton*>(m_look->standIn);
 }
 
 template <class Base>
@@ -129,6 +123,14 @@ QStyleOptionButton SelfPaintingButton<Base>::sheetOption(const QPushButton& stan
     // their own), with the icon size the style sheet gives them (asking the button itself would
     // work out its rules).
     QStyleOptionButton option;
+    if constexpr (std::is_same_v<Base, QPushButton>) {
+        if (m_paint == Paint::Style) {
+            // A push button's own option: its icon size is its class's (kit/class_look), and
+            // it shows its hover look as a push button the style sheet polished does.
+            this->initStyleOption(&option);
+            return option;
+        }
+    }
     option.initFrom(this);
     option.text = this->text();
     option.icon = this->icon();
@@ -218,7 +220,16 @@ bool SelfPaintingButton<Base>::event(QEvent* e) {
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         m_sheetHint.reset();
     }
-    return tookOwnPolish(this, e, paintsItself()) || Base::event(e);
+    if constexpr (std::is_same_v<Base, QPushButton>) {
+        // A push button only the application's style sheet reaches takes its class's look.
+        if (e->type() == QEvent::Polish && m_paint == Paint::Style) {
+            m_look = classLook(ClassLook::Type::PushButton, *this);
+            if (m_look != nullptr) {
+                takeClassLook(*this, *m_look);
+            }
+        }
+    }
+    return tookOwnPolish(this, e, paintsItself() || hasClassLook()) || Base::event(e);
 }
 
 template <class Base>
@@ -242,6 +253,11 @@ QSize SelfPaintingButton<Base>::sizeHint() const {
     }
     QSize s;
     if constexpr (std::is_same_v<Base, QPushButton>) {
+        this->ensurePolished();  // as a push button does: its look comes with the polish
+    }
+    if (hasClassLook()) {
+        s = sheetSizeHint();
+    } else if constexpr (std::is_same_v<Base, QPushButton>) {
         s = QPushButton::sizeHint();
     } else {
         const QStyleOptionButton option = styleOption();
@@ -259,7 +275,7 @@ template <class Base>
 QSize SelfPaintingButton<Base>::minimumSizeHint() const {
     QSize s = sizeHint();
     if constexpr (std::is_same_v<Base, QPushButton>) {
-        if (!paintsItself()) {
+        if (!paintsItself() && !hasClassLook()) {
             s = QPushButton::minimumSizeHint();
         }
     }
@@ -271,7 +287,7 @@ int SelfPaintingButton<Base>::textRoom() const {
     if (paintsItself() && m_paint != Paint::Sheet) {
         return std::max(0, this->width() - textPadding());
     }
-    if (m_paint == Paint::Sheet && paintsItself()) {
+    if (drawnByStandIn()) {
         const QPushButton* s = standIn();
         const QStyleOptionButton option = sheetOption(*s);
         return s->style()->subElementRect(QStyle::SE_PushButtonContents, &option, s).width();
@@ -287,8 +303,9 @@ int SelfPaintingButton<Base>::textPadding() const {
                                       : (m_paint == Paint::Link ? 2 * kLinkPaddingX : 0);
     }
     constexpr int kWide = 1000;  // a button not placed yet has no width to measure
-    const QWidget* drawn = paintsItself() ? standIn() : static_cast<const QWidget*>(this);
-    QStyleOptionButton option = paintsItself() ? sheetOption(*standIn()) : styleOption();
+    const bool standsIn = drawnByStandIn();
+    const QWidget* drawn = standsIn ? standIn() : static_cast<const QWidget*>(this);
+    QStyleOptionButton option = standsIn ? sheetOption(*standIn()) : styleOption();
     option.rect.setWidth(kWide);
     return kWide -
            drawn->style()->subElementRect(QStyle::SE_PushButtonContents, &option, drawn).width();
@@ -304,7 +321,7 @@ void SelfPaintingButton<Base>::resizeEvent(QResizeEvent* e) {
 
 template <class Base>
 void SelfPaintingButton<Base>::paintEvent(QPaintEvent* e) {
-    if (!paintsItself()) {
+    if (!paintsItself() && !hasClassLook()) {
         if constexpr (std::is_same_v<Base, QPushButton>) {
             QPushButton::paintEvent(e);
         } else {
@@ -315,7 +332,7 @@ void SelfPaintingButton<Base>::paintEvent(QPaintEvent* e) {
         return;
     }
     QPainter p(this);
-    if (m_paint == Paint::Sheet) {
+    if (drawnByStandIn()) {
         const QPushButton* s = standIn();
         const QStyleOptionButton option = sheetOption(*s);
         s->style()->drawControl(QStyle::CE_PushButton, &option, &p, s);

@@ -12,6 +12,8 @@
 
 namespace kd::kit::detail {
 
+struct ClassLook;
+
 // What the kit asks of a button that may paint itself in the looks the style sheet gives its
 // class, whatever button class it is.
 class ButtonLook {
@@ -61,6 +63,10 @@ private:
     bool paintsItself() const { return m_paint != Paint::Style && this->styleSheet().isEmpty(); }
     // The style's option for the button drawn as a push button.
     QStyleOptionButton styleOption() const;
+    // A kit push button that only the application's style sheet reaches: drawn as Sheet, through
+    // the stand-in of its class (kit/class_look.h), but a page may still give it a style sheet.
+    bool hasClassLook() const;
+    bool drawnByStandIn() const;
     // Sheet: the push button that the style sheet draws this one through, the option it draws
     // it with, and the size the style sheet gives a push button of the button's text.
     QPushButton* standIn() const;
@@ -73,6 +79,7 @@ private:
         QSize size;
     };
     mutable std::optional<SheetHint> m_sheetHint;
+    mutable const ClassLook* m_look = nullptr;
 };
 
 // The kit's push button (every <button> of a layout but a list row's cells).

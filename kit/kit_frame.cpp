@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 
+#include "kit/class_look.h"
 #include "kit/dynamic_property.h"
 
 namespace kd::kit::detail {
@@ -39,10 +41,26 @@ bool KitFrame::plain() const {
     return true;
 }
 
+// Whether `e` may change which rules reach a frame drawn through its class's stand-in: a mark
+// the stand-in carries, a style sheet, another parent.
+bool KitFrame::lookChangedBy(const QEvent* e) const {
+    if (e->type() != QEvent::DynamicPropertyChange) {
+        return true;
+    }
+    const QByteArray name = static_cast<const QDynamicPropertyChangeEvent*>(e)->propertyName();
+    return name == "class" || name == "kdRow" || name == "kdKind";
+}
+
 bool KitFrame::event(QEvent* e) {
     switch (e->type()) {
         case QEvent::Polish:
-            if (plain()) {
+            if (!plain() && !isWindow()) {
+                m_look = classLook(ClassLook::Type::Box, *this);
+                if (m_look != nullptr) {
+                    takeClassLook(*this, *m_look);
+                }
+            }
+            if (plain() || m_look != nullptr) {
                 m_own = true;
                 setAttribute(Qt::WA_StyledBackground, false);
                 setAttribute(Qt::WA_WState_Polished);
@@ -52,9 +70,10 @@ bool KitFrame::event(QEvent* e) {
         case QEvent::DynamicPropertyChange:
         case QEvent::StyleChange:
         case QEvent::ParentChange:
-            if (m_own && !plain()) {
+            if (m_own && (m_look != nullptr ? lookChangedBy(e) : !plain())) {
                 // A look of its own now: the style sheet's after all.
                 m_own = false;
+                m_look = nullptr;
                 setAttribute(Qt::WA_StyledBackground, true);
                 style()->polish(this);
                 update();
@@ -67,6 +86,13 @@ bool KitFrame::event(QEvent* e) {
 }
 
 void KitFrame::paintEvent(QPaintEvent* e) {
+    if (m_own && m_look != nullptr) {
+        QStyleOption option;
+        option.initFrom(this);
+        QPainter p(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &p, m_look->standIn);
+        return;
+    }
     if (!m_own || !isRow()) {
         QWidget::paintEvent(e);
         return;

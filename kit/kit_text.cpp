@@ -1,13 +1,68 @@
 #include "kit/kit_text.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
 
+#include "kit/class_look.h"
 #include "kit/elide.h"
+#include "kit/own_polish.h"
 
 namespace kd::kit::detail {
+
+bool KitText::hasClassLook() const {
+    // A style sheet given to the text or an ancestor later polishes it as ever and draws it;
+    // what the text does not draw itself (a rich text, a picture, a selectable text, a mnemonic
+    // for a buddy, a frame, margins) the label draws.
+    return m_look != nullptr && styleSheet().isEmpty() && style() == QApplication::style() &&
+           textFormat() == Qt::PlainText && pixmap().isNull() && buddy() == nullptr &&
+           frameShape() == QFrame::NoFrame && margin() == 0 && indent() <= 0 &&
+           focusPolicy() == Qt::NoFocus &&
+           (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ==
+               0;
+}
+
+bool KitText::event(QEvent* e) {
+    if (e->type() == QEvent::Polish) {
+        m_look = classLook(ClassLook::Type::Text, *this);
+        if (m_look != nullptr && !m_look->bareText) {
+            m_look = nullptr;  // a ground, border or padding: the style sheet draws it
+        }
+        if (m_look != nullptr) {
+            takeClassLook(*this, *m_look);
+        }
+    }
+    return tookOwnPolish(this, e, hasClassLook()) || QLabel::event(e);
+}
+
+// As a label draws a plain text, in the colour the style sheet gives its class.
+void KitText::paintEvent(QPaintEvent* e) {
+    if (!hasClassLook()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    const QString& shown = text();
+    if (shown.isEmpty()) {
+        return;
+    }
+    const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
+                                       : isActiveWindow() ? QPalette::Active
+                                                          : QPalette::Inactive;
+    const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    int flags =
+        QStyle::visualAlignment(direction, alignment()) | Qt::TextExpandTabs |
+        (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    if (wordWrap()) {
+        flags |= Qt::TextWordWrap;
+    }
+    QPainter p(this);
+    p.setPen(m_look->palette.color(group, foregroundRole()));
+    p.drawText(contentsRect(), flags, shown);
+}
 
 int KitText::wrappedWidth() const {
     const QMargins m = contentsMargins();

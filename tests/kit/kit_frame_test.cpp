@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     [](const ::testing::TestParamInfo<FrameCase>& p) { return std::string(p.param.name); });
 
-// A frame made with a class, or under a style sheet, is the style sheet's from the start.
+// A frame made under a style sheet is the style sheet's from the start; one made with a class
+// is drawn through its class's stand-in (tests/kit/class_look_test.cpp), not worked out itself.
 TEST(KitFrames, AFrameWithALookIsWorkedOutByTheStyleSheet) {
     QWidget window;
     window.setStyleSheet("QWidget[kdKind=\"element\"] { border: 1px solid blue; }");
@@ -125,7 +126,7 @@ TEST(KitFrames, AFrameWithALookIsWorkedOutByTheStyleSheet) {
     plainWindow.show();
     kd::kit::processEvents();
     EXPECT_TRUE(under->testAttribute(Qt::WA_StyleSheetTarget));
-    EXPECT_TRUE(withClass->testAttribute(Qt::WA_StyleSheetTarget));
+    EXPECT_FALSE(withClass->testAttribute(Qt::WA_StyleSheetTarget));
 }
 
 }  // namespace
