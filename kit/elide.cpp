@@ -112,8 +112,9 @@ void applyElide(QWidget* w) {
 }
 
 int elidedExtraWidth(const QWidget* w) {
-    const QFontMetrics fm = w->fontMetrics();
-    return std::max(0, fm.horizontalAdvance(measured(w)) - fm.horizontalAdvance(shown(w)));
+    // As QFontMetrics measures them, each text shaped once.
+    TextWidths& widths = TextWidths::of(w->font());
+    return std::max(0, widths.roundedWidthOf(measured(w)) - widths.roundedWidthOf(shown(w)));
 }
 
 }  // namespace kd::kit::detail

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -126,23 +125,30 @@ qreal TextWidths::ellipsis() {
     return m_ellipsis;
 }
 
-int TextWidths::shapedWidthOf(const QString& text) {
-    // Keyed apart from the UTF-8 texts below (their kinds are never this), by the text's own
-    // UTF-16 units: measured as given, even a text that is not well-formed.
-    constexpr int kUtf16 = std::numeric_limits<int>::min();
-    std::string key(reinterpret_cast<const char*>(&kUtf16), sizeof kUtf16);
-    key.append(reinterpret_cast<const char*>(text.utf16()),
-               static_cast<std::size_t>(text.size()) * sizeof(char16_t));
-    const auto known = m_shaped.find(key);
-    if (known != m_shaped.end()) {
+qreal TextWidths::wholeAdvanceOf(const QString& text) {
+    // Keyed by the text's own UTF-16 units: measured as given, even a text that is not
+    // well-formed.
+    const std::string key(reinterpret_cast<const char*>(text.utf16()),
+                          static_cast<std::size_t>(text.size()) * sizeof(char16_t));
+    const auto known = m_wholeAdvances.find(key);
+    if (known != m_wholeAdvances.end()) {
         return known->second;
     }
-    if (m_shaped.size() >= kShapedKept) {
-        m_shaped.clear();
+    if (m_wholeAdvances.size() >= kShapedKept) {
+        m_wholeAdvances.clear();
     }
-    const int width = static_cast<int>(std::ceil(m_metrics.horizontalAdvance(text)));
-    m_shaped.emplace(std::move(key), width);
-    return width;
+    const qreal advance = m_metrics.horizontalAdvance(text);
+    m_wholeAdvances.emplace(key, advance);
+    return advance;
+}
+
+int TextWidths::shapedWidthOf(const QString& text) {
+    return static_cast<int>(std::ceil(wholeAdvanceOf(text)));
+}
+
+int TextWidths::roundedWidthOf(const QString& text) {
+    // QFontMetrics rounds the same advance to the nearest pixel (halves up).
+    return static_cast<int>(std::floor(wholeAdvanceOf(text) + 0.5));
 }
 
 int TextWidths::shaped(std::string_view text, int count, bool lead) {

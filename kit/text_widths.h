@@ -26,9 +26,11 @@ public:
     // a UTF-8 text: the text's width when it has no more.
     int leadWidthOf(std::string_view text, int first);
 
-    // The width of a text shaped whole, rounded up: QFontMetricsF's, worked out once a text
-    // (an eliding text's size is asked for at every pass of the list placing it).
+    // The width of a text shaped whole, worked out once a text (an eliding text's size is asked
+    // for at every pass of the list placing it): rounded up, as QFontMetricsF's is by the cut,
+    // and rounded to the nearest pixel, as QFontMetrics gives it.
     int shapedWidthOf(const QString& text);
+    int roundedWidthOf(const QString& text);
 
     // The one set of widths for a font (kept for the run; fonts of list cells are few).
     static TextWidths& of(const QFont& font);
@@ -60,6 +62,9 @@ private:
     std::vector<Pair> m_pairs;      // per pair of ASCII characters
     qreal m_ellipsis = -1;
     std::unordered_map<std::string, int> m_shaped;  // texts measured whole
+    // Texts given as they are shown, by their UTF-16 units: their advances, shaped whole.
+    std::unordered_map<std::string, qreal> m_wholeAdvances;
+    qreal wholeAdvanceOf(const QString& text);
 };
 
 }  // namespace kd::kit::detail

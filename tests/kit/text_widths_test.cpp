@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QString>
 
@@ -77,9 +78,10 @@ TEST(TextWidths, EveryTextIsAsWideAsShapedWhole) {
                     SCOPED_TRACE("\"" + text + "\", first " + std::to_string(most));
                     EXPECT_EQ(widths.widthOf(text, most), shapedWidth(font, text, most));
                     // Shaped whole, as given (an eliding text's size): remembered apart.
-                    const QString given = QString::fromStdString(text);
-                    EXPECT_EQ(widths.shapedWidthOf(given.left(most)),
-                              shapedWidth(font, text, most));
+                    const QString given = QString::fromStdString(text).left(most);
+                    EXPECT_EQ(widths.shapedWidthOf(given), shapedWidth(font, text, most));
+                    EXPECT_EQ(widths.roundedWidthOf(given),
+                              QFontMetrics(font).horizontalAdvance(given));
                 }
             }
         }
