@@ -35,6 +35,28 @@ void setShown(QWidget* w, const QString& text) {
     }
 }
 
+// What of a whole text is measured and cut: a line break would draw its second line over the
+// next row.
+QString lineOf(const QString& whole) {
+    constexpr int kMeasured = 1000;
+    const QString head = whole.size() > kMeasured ? whole.left(kMeasured) : whole;
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    };
+    if (std::none_of(head.cbegin(), head.cend(), isBreak)) {
+        return head;  // most texts: no copy
+    }
+    QString line = head;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar& c : line) {
+        if (isBreak(c)) {
+            c = u' ';
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
 bool isElided(const QWidget* w) {
@@ -53,17 +75,8 @@ QString wholeText(const QWidget* w) {
     return whole.isValid() ? whole.toString() : shown(w);
 }
 
-// A line break would draw its second line over the next row.
 QString measured(const QWidget* w) {
-    constexpr int kMeasured = 1000;
-    const QString whole = wholeText(w);
-    QString line = whole.size() > kMeasured ? whole.left(kMeasured) : whole;
-    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    for (QChar& c : line) {
-        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u' ';
-    }
-    return line;
+    return lineOf(wholeText(w));
 }
 
 int measuredWidth(const QWidget* w) {
@@ -77,10 +90,12 @@ long long cutsWorkedOut() {
 void applyElide(QWidget* w) {
     ++g_cuts;
     // A text the layout gave (not set since) is kept whole before its first cut.
-    if (!hasDynamicProperty(w, "kdWholeText")) {
-        w->setProperty("kdWholeText", shown(w));
+    const QVariant held = dynamicProperty(w, "kdWholeText");
+    const QString all = held.isValid() ? held.toString() : shown(w);
+    if (!held.isValid()) {
+        w->setProperty("kdWholeText", all);
     }
-    const QString whole = measured(w);
+    const QString whole = lineOf(all);
     // A button keeps its style's padding around the text (what its size hint adds to the
     // shown text); a text keeps its contents margins.
     int room = w->contentsRect().width();
@@ -95,13 +110,12 @@ void applyElide(QWidget* w) {
     const QString cut =
         fits ? whole : w->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(0, room));
     setShown(w, cut);
-    const bool elided = cut != wholeText(w);
+    const bool elided = cut != all;
     const bool wasElided = dynamicProperty(w, "kdElidedTip").toBool();
     if (elided) {
         if (!wasElided) {
             w->setProperty("kdOwnTip", w->toolTip());  // the layout's own tip comes back later
         }
-        const QString all = wholeText(w);
         w->setToolTip(all.size() > kTipLimit ? all.left(kTipLimit) + QStringLiteral("…") : all);
     } else if (wasElided) {
         w->setToolTip(dynamicProperty(w, "kdOwnTip").toString());
