@@ -4,6 +4,9 @@
 
 namespace kd::kit::detail {
 
+// The kit's push buttons, texts and frames take their looks from a stand-in of their class under
+// a parent of their parent's class (kit/class_look.h): a rule for them may look at the widget's
+// class and marks and at its parent's class, not further up.
 // Colours: page #F4F6F9, surface #FFFFFF, line #E3E6EB, text #1F2329, muted #6B7280,
 // accent #2F6FED (hover #2558C8), danger #E5484D.
 const QString& kitStyleSheet() {
