@@ -60,14 +60,18 @@ QWidget* parentOfClass(const QString& cls) {
 // leaves (it clears what it set when its rules change).
 struct SizeLimit {
     const char* mark;
-    int (QWidget::*get)() const;
-    void (QWidget::*set)(int);
+    int (*get)(const QWidget& w);
+    void (*set)(QWidget& w, int value);
 };
-constexpr SizeLimit kSizeLimits[] = {
-    {"_q_stylesheet_minw", &QWidget::minimumWidth, &QWidget::setMinimumWidth},
-    {"_q_stylesheet_minh", &QWidget::minimumHeight, &QWidget::setMinimumHeight},
-    {"_q_stylesheet_maxw", &QWidget::maximumWidth, &QWidget::setMaximumWidth},
-    {"_q_stylesheet_maxh", &QWidget::maximumHeight, &QWidget::setMaximumHeight},
+const SizeLimit kSizeLimits[] = {
+    {"_q_stylesheet_minw", [](const QWidget& w) { return w.minimumWidth(); },
+     [](QWidget& w, int value) { w.setMinimumWidth(value); }},
+    {"_q_stylesheet_minh", [](const QWidget& w) { return w.minimumHeight(); },
+     [](QWidget& w, int value) { w.setMinimumHeight(value); }},
+    {"_q_stylesheet_maxw", [](const QWidget& w) { return w.maximumWidth(); },
+     [](QWidget& w, int value) { w.setMaximumWidth(value); }},
+    {"_q_stylesheet_maxh", [](const QWidget& w) { return w.maximumHeight(); },
+     [](QWidget& w, int value) { w.setMaximumHeight(value); }},
 };
 
 }  // namespace
@@ -132,8 +136,7 @@ const ClassLook& lookOf(ClassLook::Type type, const QWidget& w) {
     }
     for (std::size_t i = 0; i < look.limits.size(); ++i) {
         const SizeLimit& limit = kSizeLimits[i];
-        look.limits[i] =
-            dynamicProperty(standIn, limit.mark).toBool() ? (standIn->*limit.get)() : -1;
+        look.limits[i] = dynamicProperty(standIn, limit.mark).toBool() ? limit.get(*standIn) : -1;
     }
     look.bareText = !standIn->testAttribute(Qt::WA_StyledBackground) &&
                     standIn->contentsRect() == standIn->rect();
@@ -156,7 +159,7 @@ void takeClassLook(QWidget& w, const ClassLook& look) {
     for (std::size_t i = 0; i < look.limits.size(); ++i) {
         if (look.limits[i] >= 0) {
             w.setProperty(kSizeLimits[i].mark, true);
-            (w.*kSizeLimits[i].set)(look.limits[i]);
+            kSizeLimits[i].set(w, look.limits[i]);
         }
     }
 }
