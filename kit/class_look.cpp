@@ -76,9 +76,12 @@ const SizeLimit kSizeLimits[] = {
 
 }  // namespace
 
+bool onlyTheAppStyleSheetReaches(const QWidget& w) {
+    return w.styleSheet().isEmpty() && w.style() == QApplication::style();
+}
+
 const ClassLook* classLook(ClassLook::Type type, const QWidget& w) {
-    if (!w.styleSheet().isEmpty() || w.style() != QApplication::style() ||
-        QCoreApplication::closingDown()) {
+    if (!onlyTheAppStyleSheetReaches(w) || QCoreApplication::closingDown()) {
         return nullptr;
     }
     const QWidget* parent = w.parentWidget();

@@ -38,6 +38,10 @@ struct ClassLook {
     bool bareText = false;
 };
 
+// Whether no style sheet but the application's reaches `w`: none of its own, and none of an
+// ancestor's (which gives it a style of its own).
+bool onlyTheAppStyleSheetReaches(const QWidget& w);
+
 // The look of `w` (a push button, a label or a plain widget) by its class, marks and its
 // parent's class; null when rules other than the application's reach it (a style sheet of its
 // own or of an ancestor).

@@ -1,6 +1,5 @@
 #include "kit/kit_button.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -100,8 +99,7 @@ template <class Base>
 bool SelfPaintingButton<Base>::hasClassLook() const {
     // A style sheet given to the button or an ancestor later polishes it as ever (Qt polishes a
     // polished widget again when its style changes) and draws it.
-    return m_paint == Paint::Style && m_look != nullptr && this->styleSheet().isEmpty() &&
-           this->style() == QApplication::style();
+    return m_paint == Paint::Style && m_look != nullptr && onlyTheAppStyleSheetReaches(*this);
 }
 
 template <class Base>

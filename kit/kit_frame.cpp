@@ -30,15 +30,8 @@ bool KitFrame::plain() const {
     if (!dynamicProperty(this, "class").toString().isEmpty()) {
         return false;
     }
-    if (dynamicProperty(this, "kdKind").toString() != QLatin1String("element")) {
-        return false;
-    }
-    for (const QWidget* w = this; w != nullptr; w = w->parentWidget()) {
-        if (!w->styleSheet().isEmpty()) {
-            return false;
-        }
-    }
-    return true;
+    return dynamicProperty(this, "kdKind").toString() == QLatin1String("element") &&
+           onlyTheAppStyleSheetReaches(*this);
 }
 
 // Whether `e` may change which rules reach a frame drawn through its class's stand-in: a mark
@@ -53,20 +46,22 @@ bool KitFrame::lookChangedBy(const QEvent* e) const {
 
 bool KitFrame::event(QEvent* e) {
     switch (e->type()) {
-        case QEvent::Polish:
-            if (!plain() && !isWindow()) {
+        case QEvent::Polish: {
+            const bool bare = plain();
+            if (!bare && !isWindow()) {
                 m_look = classLook(ClassLook::Type::Box, *this);
                 if (m_look != nullptr) {
                     takeClassLook(*this, *m_look);
                 }
             }
-            if (plain() || m_look != nullptr) {
+            if (bare || m_look != nullptr) {
                 m_own = true;
                 setAttribute(Qt::WA_StyledBackground, false);
                 setAttribute(Qt::WA_WState_Polished);
                 return true;
             }
             break;
+        }
         case QEvent::DynamicPropertyChange:
         case QEvent::StyleChange:
         case QEvent::ParentChange:

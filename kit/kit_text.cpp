@@ -1,6 +1,5 @@
 #include "kit/kit_text.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
@@ -18,7 +17,7 @@ bool KitText::hasClassLook() const {
     // A style sheet given to the text or an ancestor later polishes it as ever and draws it;
     // what the text does not draw itself (a rich text, a picture, a selectable text, a mnemonic
     // for a buddy, a frame, margins) the label draws.
-    return m_look != nullptr && styleSheet().isEmpty() && style() == QApplication::style() &&
+    return m_look != nullptr && onlyTheAppStyleSheetReaches(*this) &&
            textFormat() == Qt::PlainText && pixmap().isNull() && buddy() == nullptr &&
            frameShape() == QFrame::NoFrame && margin() == 0 && indent() <= 0 &&
            focusPolicy() == Qt::NoFocus &&
