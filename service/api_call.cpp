@@ -200,17 +200,14 @@ void callApi(std::string apiName, std::function<std::string()> writeRequest, Rep
     // program state that ends with main.
     std::string baseUrl = appSettings().apiBaseUrl;
     std::string secret = signingSecret();
-    const std::size_t maxReplyBytes = appSettings().maxReplyBytes;
-    const std::chrono::milliseconds replyDeadline = appSettings().replyDeadline;
+    const ExchangeLimits limits = settingsLimits();
     auto shared = std::make_shared<ReplyRoutine>(std::move(routine));
-    const bool started =
-        startServiceWorker([apiName = std::move(apiName), writeRequest = std::move(writeRequest),
-                            baseUrl = std::move(baseUrl), secret = std::move(secret), maxReplyBytes,
-                            replyDeadline, shared]() mutable {
+    const bool started = startServiceWorker(
+        [apiName = std::move(apiName), writeRequest = std::move(writeRequest),
+         baseUrl = std::move(baseUrl), secret = std::move(secret), limits, shared]() mutable {
             HttpReply reply;
             try {
-                reply = sendSignedRequest(apiName, writeRequest(), baseUrl, secret, maxReplyBytes,
-                                          replyDeadline);
+                reply = sendSignedRequest(apiName, writeRequest(), baseUrl, secret, limits);
             } catch (const std::exception&) {
                 reply = HttpReply{};  // out of memory for a large request: a failed exchange
             }

@@ -29,6 +29,8 @@ struct AppSettings {
     std::size_t maxReplyBytes = kDefaultMaxReplyBytes;  // a longer reply takes the network road
     // A reply not finished this long after its whole request went out takes the network road.
     std::chrono::milliseconds replyDeadline = kDefaultReplyDeadline;
+    // A request that moves nothing this long while it goes out takes the network road.
+    std::chrono::milliseconds stallLimit = kDefaultStallLimit;
 
     // Optional [service] keys of config.ini ("" when not set).
     std::string consoleDownloadUrl;     // the console's installer

@@ -48,6 +48,16 @@ struct ReceiveState {
     std::chrono::steady_clock::time_point replyClockStart;
     std::chrono::milliseconds replyDeadline{0};
     bool late = false;
+    // The stall clock: the last time anything moved, and what had moved by then.
+    std::chrono::milliseconds stallLimit{0};
+    std::chrono::steady_clock::time_point lastMove;
+    curl_off_t movedUp = 0;
+    curl_off_t movedDown = 0;
+    long queued = -1;
+    bool stalled = false;
+    // Part of the request had never left when the exchange was given up: the service cannot
+    // have it whole.
+    bool cutShort = false;
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -61,7 +71,9 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 }
 
 // The sockets the transports have open: curl names no connection's socket while a transfer
-// runs, so an exchange finds its own among them by the connection's ports.
+// runs, so an exchange finds its own among them by the connection's ports. Each also tells
+// whether a request on it may still be on its way (sent, and the service not known to have all
+// of it). A connection outlives its exchange in curl's pool, so this is kept with the socket.
 class OpenSockets final {
 public:
     static OpenSockets& all() {
@@ -75,6 +87,19 @@ public:
     void remove(curl_socket_t socket) {
         std::lock_guard lock(m_mutex);
         std::erase(m_sockets, socket);
+        std::erase(m_requestsOnTheWay, socket);
+    }
+    void setRequestOnTheWay(curl_socket_t socket, bool onTheWay) {
+        std::lock_guard lock(m_mutex);
+        std::erase(m_requestsOnTheWay, socket);
+        if (onTheWay && socket != CURL_SOCKET_BAD) {
+            m_requestsOnTheWay.push_back(socket);
+        }
+    }
+    bool requestOnTheWay(curl_socket_t socket) {
+        std::lock_guard lock(m_mutex);
+        return std::find(m_requestsOnTheWay.begin(), m_requestsOnTheWay.end(), socket) !=
+               m_requestsOnTheWay.end();
     }
     // The socket connected from that local port to that remote port (a local port may serve
     // connections to several peers).
@@ -103,6 +128,7 @@ private:
 
     std::mutex m_mutex;
     std::vector<curl_socket_t> m_sockets;
+    std::vector<curl_socket_t> m_requestsOnTheWay;
 };
 
 curl_socket_t openSocket(void*, curlsocktype, curl_sockaddr* address) {
@@ -114,7 +140,31 @@ curl_socket_t openSocket(void*, curlsocktype, curl_sockaddr* address) {
     return socket;
 }
 
+// Bytes of the connection's send queue: all of it (not yet sent, or sent and not yet
+// acknowledged by the peer), or only what has not been sent at all. Handing the request over is
+// not its arrival: on a slow link the system's send buffer holds megabytes. 0 where it cannot
+// be known.
+long queuedBytes(curl_socket_t socket, bool unsentOnly = false) {
+#ifdef __linux__
+    int queued = 0;
+    if (socket != CURL_SOCKET_BAD &&
+        ::ioctl(socket, unsentOnly ? SIOCOUTQNSD : SIOCOUTQ, &queued) == 0) {
+        return queued;
+    }
+#else
+    static_cast<void>(socket);
+    static_cast<void>(unsentOnly);
+#endif
+    return 0;
+}
+
+// Closing a socket lets the system go on sending what its queue holds. A connection closed
+// before the service had the whole request is reset instead, and the rest never leaves.
 int closeSocket(void*, curl_socket_t socket) {
+    if (OpenSockets::all().requestOnTheWay(socket) && queuedBytes(socket) > 0) {
+        const linger reset{1, 0};
+        ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
     OpenSockets::all().remove(socket);
     return ::close(socket);
 }
@@ -129,6 +179,7 @@ int beforeSend(void* user, char*, char*, int remotePort, int localPort) {
     state->sent = true;
     state->answered = false;
     state->socket = OpenSockets::all().connectedBy(localPort, remotePort);
+    OpenSockets::all().setRequestOnTheWay(state->socket, true);
     return CURL_PREREQFUNC_OK;
 }
 
@@ -141,37 +192,46 @@ bool wholeRequestOut(const ReceiveState& state, curl_off_t uploaded) {
            headBytes > 0;
 }
 
-// Bytes still in the connection's send queue: not yet sent, or sent and not yet acknowledged
-// by the peer. Handing the request over is not its arrival: on a slow link the system's send
-// buffer holds megabytes. 0 where it cannot be known.
-long unacknowledgedBytes(curl_socket_t socket) {
-#ifdef __linux__
-    int queued = 0;
-    if (socket != CURL_SOCKET_BAD && ::ioctl(socket, SIOCOUTQ, &queued) == 0) {
-        return queued;
-    }
-#else
-    static_cast<void>(socket);
-#endif
-    return 0;
+// Whether anything moved since the last call: bytes handed over, bytes gone from the send
+// queue (the peer took them), bytes received.
+bool moved(ReceiveState& state, curl_off_t downloaded, curl_off_t uploaded) {
+    const long queued = state.replyClockRuns ? 0 : queuedBytes(state.socket);
+    const bool any = uploaded != state.movedUp || downloaded != state.movedDown ||
+                     (state.queued >= 0 && queued < state.queued);
+    state.movedUp = uploaded;
+    state.movedDown = downloaded;
+    state.queued = queued;
+    return any;
 }
 
-// Called as data moves, and about once a second while nothing does: starts the reply's clock
-// once the service has the whole request, and ends an exchange whose reply is late.
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+// Called as data moves, and about once a second while nothing does. Starts the reply's clock
+// once the service has the whole request, and ends an exchange whose reply is late, or one
+// where nothing has moved for the stall limit while that limit counts.
+int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
     auto* state = static_cast<ReceiveState*>(user);
     if (!state->wholeSent && wholeRequestOut(*state, uploaded)) {
         state->wholeSent = true;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (state->wholeSent && !state->replyClockRuns && unacknowledgedBytes(state->socket) == 0) {
+    if (moved(*state, downloaded, uploaded)) {
+        state->lastMove = now;
+    }
+    if (state->wholeSent && !state->replyClockRuns && state->queued == 0) {
         state->replyClockRuns = true;
         state->replyClockStart = now;
+        OpenSockets::all().setRequestOnTheWay(state->socket, false);
     }
-    if (state->replyClockRuns && state->replyDeadline.count() > 0 &&
-        now - state->replyClockStart > state->replyDeadline) {
-        state->late = true;
-        return 1;  // ends the exchange
+    if (state->replyClockRuns && state->replyDeadline.count() > 0) {
+        if (now - state->replyClockStart > state->replyDeadline) {
+            state->late = true;
+            return 1;  // ends the exchange
+        }
+        return 0;  // the service has it all and is given its deadline, silent or not
+    }
+    if (state->stallLimit.count() > 0 && now - state->lastMove > state->stallLimit) {
+        state->stalled = true;
+        state->cutShort = !state->replyClockRuns && queuedBytes(state->socket, true) > 0;
+        return 1;
     }
     return 0;
 }
@@ -302,9 +362,12 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
                               CURL_BLOB_COPY};
     curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, authorities.empty() ? nullptr : &authoritiesBlob);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, exchange.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, exchange.stallSeconds > 0 ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, exchange.stallSeconds);
-    // No overall time-out: the reply deadline runs from the end of the request (onProgress).
+    // Stalls and the reply deadline are watched in onProgress: curl's own speed limit sees only
+    // what it hands over, and a request that sits in the send queue draining slowly looked to
+    // it like a dead connection.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 0L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 0L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 0L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 0L);
     if (fresh && exchange.share != nullptr) {
         curl_easy_setopt(curl, CURLOPT_SHARE, exchange.share);
@@ -387,6 +450,8 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
     state.handle = curl;
     state.requestBodySize = sendsBody ? static_cast<curl_off_t>(exchange.body->size()) : 0;
     state.replyDeadline = std::chrono::milliseconds(exchange.replyDeadlineMilliseconds);
+    state.stallLimit = std::chrono::milliseconds(exchange.stallMilliseconds);
+    state.lastMove = std::chrono::steady_clock::now();
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
@@ -413,7 +478,7 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
         wholeRequestOut(state, uploaded)) {
         state.wholeSent = true;
     }
-    reply.requestSent = state.wholeSent;
+    reply.requestSent = state.wholeSent && !state.cutShort;
     const std::string where = method + " " + exchange.url;
     if (result != CURLE_OK) {
         statusLine.clear();
@@ -427,6 +492,9 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
             reply.failure = "no whole reply within " +
                             std::to_string(exchange.replyDeadlineMilliseconds) +
                             " ms of the request";
+        } else if (state.stalled) {
+            reply.failure = "nothing moved for " + std::to_string(exchange.stallMilliseconds) +
+                            " ms" + (state.cutShort ? "; the request did not go out whole" : "");
         } else if (result == CURLE_ABORTED_BY_CALLBACK && state.sent && !state.answered) {
             reply.failure = "connection closed without an answer; not sent again";
         } else {

@@ -22,8 +22,11 @@ struct CurlExchange {
     std::string proxy;
     bool followRedirects = true;
     long connectTimeoutSeconds = 0;  // 0: curl's default
-    long stallSeconds = 0;           // no data either way for this long ends the exchange; 0: never
-    // Once the whole request has gone out, its reply must be finished within this; 0: never.
+    // Nothing moving for this long ends the exchange (0: never). Movement is what curl hands
+    // over, what leaves the connection's send queue and what comes back. It counts while the
+    // request goes out, and after that only when there is no reply deadline.
+    long stallMilliseconds = 0;
+    // Once the service has the whole request, its reply must be finished within this; 0: never.
     long replyDeadlineMilliseconds = 0;
     CURLSH* share = nullptr;
     bool cookieEngine = false;
@@ -40,7 +43,10 @@ struct CurlExchange {
 // it again on a new one (a kept connection gone stale looks just like a service that took the
 // request and closed); the exchange then fails instead. Redirects and authentication rounds,
 // which follow an answer, go on as usual. Failures and statuses other than 2xx are logged.
-// The reply tells whether the whole request went out (on any connection), failed or not.
+// The reply tells whether the whole request went out (on any connection), failed or not. A
+// connection given up with part of its request still queued is reset, so that the rest never
+// leaves: a closed socket would go on sending it, and the service would act on a request the
+// exchange called not sent.
 HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
                           std::vector<std::string>& headerLines);
 

@@ -120,7 +120,7 @@ HttpReply httpRequest(const HttpRequestOptions& options) {
     exchange.proxy = options.proxy;
     exchange.maxReplyBytes = options.maxReplyBytes;
     exchange.connectTimeoutSeconds = 30;
-    exchange.stallSeconds = 60;
+    exchange.stallMilliseconds = static_cast<long>(options.stallLimit.count());
     exchange.replyDeadlineMilliseconds = static_cast<long>(options.replyDeadline.count());
     if (options.cookies) {
         exchange.share = SharedState::withoutCookies();

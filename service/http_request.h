@@ -14,10 +14,22 @@ namespace kd {
 // the service, and the parser's memory grows with it.
 inline constexpr std::size_t kDefaultMaxReplyBytes = std::size_t{64} << 20;
 
-// A reply not finished this long after the whole request went out fails like a lost connection:
-// a service that trickles its reply a byte at a time stays under every stall limit. The clock
-// starts only once the request is sent, so a large upload that keeps moving is never cut.
+// A reply not finished this long after the service has the whole request fails like a lost
+// connection: a service that trickles its reply a byte at a time stays under every stall limit.
+// The clock starts only once the request is in, so a large upload that keeps moving is never cut.
 inline constexpr std::chrono::milliseconds kDefaultReplyDeadline = std::chrono::seconds(120);
+
+// A request that moves nothing for this long while it goes out fails like a lost connection.
+// It moves while the service takes its bytes, however slowly: curl hands the request to the
+// system's send buffer at once, and what counts is what leaves that buffer.
+inline constexpr std::chrono::milliseconds kDefaultStallLimit = std::chrono::seconds(60);
+
+// What one exchange may take.
+struct ExchangeLimits {
+    std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
+    std::chrono::milliseconds replyDeadline = kDefaultReplyDeadline;
+    std::chrono::milliseconds stallLimit = kDefaultStallLimit;
+};
 
 struct HttpRequestOptions {
     std::string url;
@@ -35,6 +47,7 @@ struct HttpRequestOptions {
     bool normalizeHeaderNames = true;
     std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
     std::chrono::milliseconds replyDeadline = kDefaultReplyDeadline;
+    std::chrono::milliseconds stallLimit = kDefaultStallLimit;
 };
 
 struct HttpReply {
@@ -46,14 +59,16 @@ struct HttpReply {
     bool tooLong = false;      // the reply came but passed maxReplyBytes (and was dropped)
     bool late = false;         // the reply was not finished within the reply deadline
     // The whole request went out: its headers and every byte of its body were handed to the
-    // connection. A failure after that may hide a request the service has carried out; one
-    // before it cannot (the service acts on a whole request only).
+    // connection, and none of it was still unsent when the exchange was given up. A failure
+    // after that may hide a request the service has carried out; one before it cannot (the
+    // service acts on a whole request only).
     bool requestSent = false;
 };
 
-// Time-outs: 30 s to connect; the exchange ends when no data moves either way for 60 s, and
-// when its reply has not finished within the options' reply deadline of the moment the whole
-// request went out. An upload that keeps moving has no limit of its own.
+// Time-outs: 30 s to connect; while the request goes out, the options' stall limit (nothing
+// handed over, taken by the service or received); once the service has the whole request, only
+// the options' reply deadline, however silent the service is meanwhile. An upload that keeps
+// moving has no limit of its own.
 HttpReply httpRequest(const HttpRequestOptions& options);
 
 // The method's name; numbers out of range count as GET.

@@ -72,15 +72,19 @@ std::string apiUrl(std::string_view apiName) {
 
 std::string buildSignedRequest(std::string_view apiName, std::string requestJson) {
     return buildSignedRequest(apiName, std::move(requestJson), appSettings().apiBaseUrl,
-                              signingSecret(), appSettings().maxReplyBytes,
-                              appSettings().replyDeadline);
+                              signingSecret(), settingsLimits());
+}
+
+ExchangeLimits settingsLimits() {
+    const AppSettings& settings = appSettings();
+    return {settings.maxReplyBytes, settings.replyDeadline, settings.stallLimit};
 }
 
 std::string buildSignedRequest(std::string_view apiName, std::string requestJson,
                                std::string_view apiBaseUrl, std::string_view secret,
-                               std::size_t maxReplyBytes, std::chrono::milliseconds replyDeadline) {
-    HttpReply reply = sendSignedRequest(apiName, std::move(requestJson), apiBaseUrl, secret,
-                                        maxReplyBytes, replyDeadline);
+                               const ExchangeLimits& limits) {
+    HttpReply reply =
+        sendSignedRequest(apiName, std::move(requestJson), apiBaseUrl, secret, limits);
     if (reply.body.empty()) {
         return std::string(kRequestErrorText);
     }
@@ -89,15 +93,16 @@ std::string buildSignedRequest(std::string_view apiName, std::string requestJson
 
 HttpReply sendSignedRequest(std::string_view apiName, std::string requestJson,
                             std::string_view apiBaseUrl, std::string_view secret,
-                            std::size_t maxReplyBytes, std::chrono::milliseconds replyDeadline) {
+                            const ExchangeLimits& limits) {
     const auto timestamp = std::stoll(timestampText());
     HttpRequestOptions options;
     options.url = std::string(apiBaseUrl) + "user/" + std::string(apiName);
     options.method = 1;
     options.bodyText = requestEnvelopeText(requestJson, newGuidText(), timestamp, secret);
     std::string().swap(requestJson);
-    options.maxReplyBytes = maxReplyBytes;
-    options.replyDeadline = replyDeadline;
+    options.maxReplyBytes = limits.maxReplyBytes;
+    options.replyDeadline = limits.replyDeadline;
+    options.stallLimit = limits.stallLimit;
     return httpRequest(options);
 }
 

@@ -34,18 +34,19 @@ std::string apiUrl(std::string_view apiName);
 // text is let go once it is in the envelope: a large one is not held twice while it goes out.
 std::string buildSignedRequest(std::string_view apiName, std::string requestJson);
 
-// The same with the base URL, secret, reply limit and reply deadline given.
+// The same with the base URL, secret and the exchange's limits given.
 std::string buildSignedRequest(std::string_view apiName, std::string requestJson,
                                std::string_view apiBaseUrl, std::string_view secret,
-                               std::size_t maxReplyBytes = kDefaultMaxReplyBytes,
-                               std::chrono::milliseconds replyDeadline = kDefaultReplyDeadline);
+                               const ExchangeLimits& limits = {});
 
 // Signs and posts the request as buildSignedRequest does, and gives the whole exchange: the
 // body as it came (empty on failure), its HTTP status, and whether the whole request went out
 // (the API call copies the settings on the UI thread).
 HttpReply sendSignedRequest(std::string_view apiName, std::string requestJson,
                             std::string_view apiBaseUrl, std::string_view secret,
-                            std::size_t maxReplyBytes = kDefaultMaxReplyBytes,
-                            std::chrono::milliseconds replyDeadline = kDefaultReplyDeadline);
+                            const ExchangeLimits& limits = {});
+
+// The limits the settings give every API request.
+ExchangeLimits settingsLimits();
 
 }  // namespace kd

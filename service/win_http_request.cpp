@@ -23,11 +23,11 @@ HttpReply winHttpRequest(const WinHttpRequestOptions& options) {
     if (options.timeoutSeconds != -1) {
         const long seconds = options.timeoutSeconds <= 0 ? 15L : options.timeoutSeconds;
         exchange.connectTimeoutSeconds = seconds;
-        exchange.stallSeconds = seconds;
+        exchange.stallMilliseconds = seconds * 1000;
     } else {
         // The request object's own limits: 60 s to connect, 30 s without data.
         exchange.connectTimeoutSeconds = 60;
-        exchange.stallSeconds = 30;
+        exchange.stallMilliseconds = 30'000;
     }
     exchange.proxy = options.proxy;
     exchange.followRedirects = !options.noRedirect;

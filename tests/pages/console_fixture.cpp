@@ -42,10 +42,12 @@ void ConsoleTest::SetUp() {
 
     m_service =
         std::make_unique<standin::StandinService>(kSecret, sourceDir() + "/tests/standin/fixtures");
+    m_service->setReceiveBuffer(m_serviceReceiveBuffer);
     ASSERT_NE(m_service->start(), 0);
     settings.apiBaseUrl = m_service->baseUrl();
     // A test that ended early leaves no short deadline or bound to the next one.
     settings.replyDeadline = kDefaultReplyDeadline;
+    settings.stallLimit = kDefaultStallLimit;
     settings.maxReplyBytes = kDefaultMaxReplyBytes;
     signingSecret() = kSecret;
     beginStrictConfirms();

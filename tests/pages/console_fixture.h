@@ -127,6 +127,8 @@ public:
 
     std::filesystem::path m_dir;
     kit::Handle m_back = 0;
+    // Set before SetUp: the stand-in receives into buffers of about this size (0: the system's).
+    std::size_t m_serviceReceiveBuffer = 0;
 
 private:
     std::unique_ptr<standin::StandinService> m_service;

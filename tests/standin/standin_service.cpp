@@ -164,11 +164,14 @@ public:
             return static_cast<ssize_t>(n);
         }
         if (!waitFor(POLLIN, 5000)) {
+            m_bodyCut = true;
             return -1;
         }
         const ssize_t n = ::recv(m_sock, ptr, size, 0);
         if (n > 0) {
             m_consumed += static_cast<std::size_t>(n);
+        } else {
+            m_bodyCut = true;
         }
         return n;
     }
@@ -189,6 +192,12 @@ public:
     socket_t socket() const override { return m_sock; }
 
     bool hasPending() const { return !m_pending.empty(); }
+    // The connection ended (or went silent) while a request's body was read.
+    bool bodyCut() const { return m_bodyCut; }
+    std::size_t bodyBytesRead() const {
+        return m_consumed > m_headBytes ? m_consumed - m_headBytes : 0;
+    }
+    const std::string& api() const { return m_api; }
 
     // Reads up to the end of the next header block; false when the peer sent none.
     bool readHead() {
@@ -220,6 +229,7 @@ public:
         m_pending = head + data.substr(end);
         m_headBytes = head.size() + 4;
         m_consumed = 0;
+        m_bodyCut = false;
         m_api = apiOfHead(m_head);
         return true;
     }
@@ -261,6 +271,7 @@ private:
     std::size_t m_headBytes = 0;
     std::size_t m_consumed = 0;  // bytes handed to httplib since the head was read
     bool m_dead = false;
+    bool m_bodyCut = false;
 };
 
 thread_local RecordingStream* t_stream = nullptr;
@@ -277,6 +288,8 @@ void waitUntilListening(const httplib::Server& server) {
 class RecordingServer final : public httplib::Server {
 public:
     RecordingStream::ReadingGate readingGate;
+    // Told of each request whose body never came whole: (api, body bytes read).
+    std::function<void(const std::string&, std::size_t)> onBodyCut;
 
 private:
     bool process_and_close_socket(socket_t sock) override {
@@ -304,6 +317,9 @@ private:
             }
             bool closed = false;
             const bool ok = process_request(stream, count == 1, closed, [](httplib::Request&) {});
+            if (stream.bodyCut() && onBodyCut) {
+                onBodyCut(stream.api(), stream.bodyBytesRead());
+            }
             if (!ok || closed) {
                 break;
             }
@@ -446,6 +462,17 @@ public:
         m_server.readingGate = [this](const std::string& api, std::size_t read, std::size_t want) {
             return readingAllowance(api, read, want);
         };
+        m_server.onBodyCut = [this](const std::string& api, std::size_t read) {
+            std::lock_guard lock(m_mutex);
+            m_bodyCuts[api].push_back(read);
+        };
+        if (m_receiveBuffer > 0) {
+            // Set on the listening socket, so that the window is small from the first byte.
+            m_server.set_socket_options([bytes = static_cast<int>(m_receiveBuffer)](int sock) {
+                httplib::default_socket_options(sock);
+                ::setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+            });
+        }
         m_server.set_keep_alive_max_count(100);
         // Room for a request the console sends under a raised request bound (a large import).
         m_server.set_payload_max_length(std::size_t{512} << 20);
@@ -528,20 +555,36 @@ public:
     }
     void holdReading(const std::string& api, std::size_t afterBytes, bool cut) {
         std::lock_guard lock(m_mutex);
-        m_readingRules[api] = ReadingRule{afterBytes, cut};
+        m_readingRules[api] = ReadingRule{.afterBytes = afterBytes, .cut = cut};
     }
+    void readSlowly(const std::string& api, std::size_t step, std::chrono::milliseconds pause) {
+        std::lock_guard lock(m_mutex);
+        m_readingRules[api] = ReadingRule{.step = step, .pause = pause};
+    }
+    std::vector<std::size_t> bodyCuts(const std::string& api) const {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_bodyCuts.find(api);
+        return it == m_bodyCuts.end() ? std::vector<std::size_t>{} : it->second;
+    }
+    void setReceiveBuffer(std::size_t bytes) { m_receiveBuffer = bytes; }
     std::size_t heldReadings(const std::string& api) const {
         std::lock_guard lock(m_mutex);
         const auto it = m_readingWaits.find(api);
         return it == m_readingWaits.end() ? 0 : it->second;
     }
 
-    // The reading rule of the API: up to its byte count, then a wait for release (or the cut).
+    // The reading rule of the API: a step at a time after a pause, or up to its byte count,
+    // then a wait for release (or the cut).
     std::size_t readingAllowance(const std::string& api, std::size_t read, std::size_t want) {
         std::unique_lock lock(m_mutex);
-        const auto rule = m_readingRules.find(api);
+        auto rule = m_readingRules.find(api);
         if (rule == m_readingRules.end()) {
             return want;
+        }
+        if (rule->second.step > 0) {
+            const ReadingRule slow = rule->second;
+            m_wake.wait_for(lock, slow.pause, [&] { return m_stopping; });
+            return m_stopping ? 0 : std::min(want, slow.step);
         }
         if (read < rule->second.afterBytes) {
             return std::min(want, rule->second.afterBytes - read);
@@ -888,9 +931,13 @@ private:
     struct ReadingRule {
         std::size_t afterBytes = 0;
         bool cut = false;
+        std::size_t step = 0;  // not 0: read this much at a time, after the pause
+        std::chrono::milliseconds pause{0};
     };
     std::map<std::string, ReadingRule> m_readingRules;
     std::map<std::string, std::size_t> m_readingWaits;
+    std::map<std::string, std::vector<std::size_t>> m_bodyCuts;
+    std::size_t m_receiveBuffer = 0;
     std::map<std::string, std::size_t> m_waiting;
     std::vector<RecordedRequest> m_requests;
     std::string m_captchaCookie;
@@ -934,6 +981,19 @@ void StandinService::cutReading(const std::string& apiName, std::size_t afterByt
 
 std::size_t StandinService::heldReadings(const std::string& apiName) const {
     return m_impl->heldReadings(apiName);
+}
+
+void StandinService::readSlowly(const std::string& apiName, std::size_t bytesPerStep,
+                                std::chrono::milliseconds pause) {
+    m_impl->readSlowly(apiName, bytesPerStep, pause);
+}
+
+std::vector<std::size_t> StandinService::cutBodies(const std::string& apiName) const {
+    return m_impl->bodyCuts(apiName);
+}
+
+void StandinService::setReceiveBuffer(std::size_t bytes) {
+    m_impl->setReceiveBuffer(bytes);
 }
 void StandinService::release(const std::string& apiName) {
     m_impl->release(apiName);

@@ -132,6 +132,16 @@ public:
     void cutReading(const std::string& apiName, std::size_t afterBytes);
     // Requests of the API whose reading waits now.
     std::size_t heldReadings(const std::string& apiName) const;
+    // The API's requests are read `bytesPerStep` at a time with a pause before each, until
+    // release(apiName): a service on a slow line.
+    void readSlowly(const std::string& apiName, std::size_t bytesPerStep,
+                    std::chrono::milliseconds pause);
+    // The API's requests whose connection ended before their whole body came: the body bytes
+    // each had read, in order.
+    std::vector<std::size_t> cutBodies(const std::string& apiName) const;
+    // Before start(): each connection receives into a buffer of about this size, so that a
+    // client's request waits in its own send queue while the stand-in reads slowly.
+    void setReceiveBuffer(std::size_t bytes);
     // Replies of the API waiting now.
     std::size_t heldReplies(const std::string& apiName) const;
 

@@ -385,6 +385,31 @@ TEST_F(CardImportTest, ALargeFileIsReadAndSentWhileTheWindowGoesOnUnderTheLoadin
     EXPECT_EQ(cardKeyImport().heldBytes(), 0u);
 }
 
+// A service on a slow line: it takes the import into a small buffer and reads it slowly, so
+// the request sits in the console's send queue for much longer than the stall limit, yet keeps
+// draining. The import is never cut, and the user sees the service's own reply.
+class SlowLineCardImportTest : public CardImportTest {
+protected:
+    SlowLineCardImportTest() { m_serviceReceiveBuffer = 16 * 1024; }
+};
+
+TEST_F(SlowLineCardImportTest, AnImportTakenSlowlyGetsTheServicesOwnReply) {
+    constexpr int kLines = 12000;
+    chooseFile("keys.txt", manyKeys(kLines));
+    chooseSoftwareAndType();
+    appSettings().stallLimit = std::chrono::seconds(1);
+    service().readSlowly("addAppCardLmport", 16 * 1024, std::chrono::milliseconds(20));
+    service().reply("addAppCardLmport",
+                    jsonReply({{"status", 200}, {"msg", "导入成功"}, {"data", ""}}));
+    setNextConfirmAnswers({notice("导入成功")});
+    kit::click(field("oper"));
+    ASSERT_TRUE(
+        waitFor([] { return !cardKeyImport().isOpen() && !isLoading(); }, std::chrono::minutes(2)));
+    EXPECT_EQ(waitForRequest("addAppCardLmport")["data"]["info"].size(),
+              static_cast<std::size_t>(kLines));
+    EXPECT_EQ(countOf("addAppCardLmport"), 1u);
+}
+
 TEST_F(CardImportTest, ClosingTheWindowLetsGoOfTheFileAndDropsAReadUnderWay) {
     // A file read, good or with a bad line (its report held for "propose"), is let go with the
     // window.

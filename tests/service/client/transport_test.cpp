@@ -313,6 +313,77 @@ TEST_F(Transport, AnUploadStillMovingIsNotCut) {
     EXPECT_FALSE(reply.late);
 }
 
+// A service on a slow line reads into a small buffer, so that the request waits in the console's
+// send queue while the service takes it, much longer than the stall limit at its end.
+class SlowLine : public ::testing::Test {
+protected:
+    static constexpr auto kStallLimit = std::chrono::milliseconds(1000);
+
+    void SetUp() override {
+        m_service.setReceiveBuffer(16 * 1024);
+        ASSERT_NE(m_service.start(), 0);
+    }
+    HttpReply post(const std::string& name, std::size_t bytes) const {
+        HttpRequestOptions options;
+        options.url = m_service.baseUrl() + name;
+        options.method = 1;
+        options.bodyText = std::string(bytes, 'k');
+        options.stallLimit = kStallLimit;
+        options.replyDeadline = std::chrono::seconds(60);
+        return httpRequest(options);
+    }
+
+    StandinService m_service{"transport-secret"};
+};
+
+// Read steadily but slowly: what curl handed over sits in the send queue for seconds, yet it
+// drains, and the whole request and its reply get through.
+TEST_F(SlowLine, AnUploadThatKeepsDrainingIsNeverCut) {
+    constexpr std::size_t kBody = 1024 * 1024;
+    m_service.readSlowly("echo/slow", 16 * 1024, std::chrono::milliseconds(20));
+    m_service.reply("echo/slow", Reply::text("taken"));
+    const HttpReply reply = post("echo/slow", kBody);
+    EXPECT_EQ(reply.body, "taken") << reply.failure;
+    EXPECT_TRUE(reply.requestSent);
+    ASSERT_TRUE(m_service.lastRequest("echo/slow"));
+    EXPECT_EQ(m_service.lastRequest("echo/slow")->body.size(), kBody);
+}
+
+// The service stops reading for longer than the stall limit: the request did not go out whole,
+// and its connection is reset, so that when the service reads again the rest of the request
+// never comes (a closed socket would have gone on sending it, and the service would carry out a
+// request the console called not sent).
+TEST_F(SlowLine, AnUploadThatStopsDrainingEndsNotSentAndNeverArrives) {
+    constexpr std::size_t kBody = 1024 * 1024;
+    m_service.holdReading("echo/stopped", 64 * 1024);
+    m_service.reply("echo/stopped", Reply::text("taken"));
+    const HttpReply reply = post("echo/stopped", kBody);
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_EQ(reply.body, "");
+    EXPECT_FALSE(reply.requestSent) << reply.failure;
+    EXPECT_FALSE(reply.late);
+
+    m_service.release("echo/stopped");
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (m_service.cutBodies("echo/stopped").empty() && !m_service.lastRequest("echo/stopped") &&
+           std::chrono::steady_clock::now() < ceiling) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(m_service.lastRequest("echo/stopped"));
+    const std::vector<std::size_t> cuts = m_service.cutBodies("echo/stopped");
+    ASSERT_EQ(cuts.size(), 1u);
+    EXPECT_LT(cuts[0], kBody);
+}
+
+// Once the service has the whole request it may work in silence for longer than the stall
+// limit: only the reply deadline ends that wait.
+TEST_F(SlowLine, AServiceSilentAfterTheWholeRequestIsWaitedFor) {
+    m_service.reply("echo/silent", Reply::text("imported").after(3 * kStallLimit));
+    const HttpReply reply = post("echo/silent", 256 * 1024);
+    EXPECT_EQ(reply.body, "imported") << reply.failure;
+    EXPECT_TRUE(reply.requestSent);
+}
+
 TEST_F(Transport, RedirectsAreFollowedUnlessSwitchedOff) {
     m_service.reply("echo/moved",
                     Reply::text("").status(302).header("Location", url("echo/target")));
