@@ -15,6 +15,7 @@ namespace {
 kit::Handle g_root = 0;
 kit::Handle g_menuPart = 0;  // the menu of the last buildBackMenu and its container
 std::string g_menuContainer;
+std::string g_shownRoute;  // the route of the menu's container shown last
 
 void navigateFromMenu(const std::string& route) {
     std::string error;
@@ -27,7 +28,11 @@ void navigateFromMenu(const std::string& route) {
 // opened another (a list row opening the end-user list). The menu scrolls to it, so the user
 // sees where he is in a menu longer than the window.
 void markMenuEntry(std::string_view container, std::string_view route) {
-    if (container != g_menuContainer || !kit::isLive(g_menuPart)) {
+    if (container != g_menuContainer) {
+        return;
+    }
+    g_shownRoute = std::string(route);
+    if (!kit::isLive(g_menuPart)) {
         return;
     }
     const int count = kit::childCount(g_menuPart);
@@ -82,6 +87,7 @@ void buildBackMenu(kit::Handle menuPart, std::string_view container, const kit::
     std::string first;
     g_menuPart = menuPart;
     g_menuContainer = std::string(container);
+    g_shownRoute.clear();
     setNavigationListener(markMenuEntry);
     // A copy: a page opened below must not see the walk change under it.
     const std::vector<PageEntry> entries = pageTable();
@@ -105,11 +111,15 @@ void buildBackMenu(kit::Handle menuPart, std::string_view container, const kit::
                 kit::setChecked(item, true);
             }
             kit::onEvent(item, kit::Event::ButtonClick, handler);
-            // Enter on a focused entry chooses it, as Space does.
+            // Enter on a focused entry chooses it, as Space does. On the entry of the page shown
+            // it does nothing: the focus rests there after a login, and the user's next Enters
+            // must not build the page again.
             kit::onEvent(item, kit::Event::KeyDown, [](kit::EventArgs& args) {
                 if (args.wparam == 13) {
                     args.handled = true;
-                    kit::click(args.element);
+                    if (kit::property(args.element, "jump") != g_shownRoute) {
+                        kit::click(args.element);
+                    }
                 }
             });
         }
@@ -117,6 +127,20 @@ void buildBackMenu(kit::Handle menuPart, std::string_view container, const kit::
     }
     if (!first.empty()) {
         navigateFromMenu(first);
+    }
+}
+
+void focusShownMenuEntry() {
+    if (!kit::isLive(g_menuPart) || g_shownRoute.empty()) {
+        return;
+    }
+    const int count = kit::childCount(g_menuPart);
+    for (int i = 0; i < count; ++i) {
+        const kit::Handle item = kit::childAt(g_menuPart, i);
+        if (kit::property(item, "jump") == g_shownRoute) {
+            kit::setFocus(item);
+            return;
+        }
     }
 }
 

@@ -22,5 +22,8 @@ kit::Handle backFrameRoot();  // 0 while the frame is not shown
 // checks the first entry and opens its page. Stops at the first item that fails to load.
 void buildBackMenu(kit::Handle menuPart, std::string_view container, const kit::Handler& handler);
 void onBackMenuClick(kit::EventArgs& args);
+// The keyboard focus goes to the menu's entry of the page shown (nothing when none): after a
+// login, where an Enter the user gives on must open nothing.
+void focusShownMenuEntry();
 
 }  // namespace kd

@@ -1,5 +1,6 @@
 #include "pages/account/login_page.h"
 
+#include "app/back_frame.h"
 #include "app/main_menu.h"
 #include "app/page_table.h"
 #include "pages/account/captcha.h"
@@ -147,6 +148,9 @@ void onLoginReply(ViewReply& reply) {
     cacheClear();
     showTips(reply.message(), TipsKind::Warning, true);
     navigateTo("main", "back", true);
+    // Not the home page's first control (充值): the Enters a user keeps giving after the
+    // login's own would open its window and pay.
+    focusShownMenuEntry();
 }
 
 }  // namespace kd

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "pages/account/plan_window.h"
 #include "pages/account/renew_window.h"
 #include "pages/account/retrieve_page.h"
+#include "pages/page_registry.h"
+#include "platform/shell.h"
 #include "tests/pages/agents/agent_fixture.h"
 #include "tests/pages/software/project_pages_fixture.h"
 #include "tests/pages/software/software_fixture.h"
@@ -476,6 +479,92 @@ TEST_F(LoginKeyboardTest, EnterOnALinkFollowsItAndSendsNoLogin) {
     press(Qt::Key_Return);
     EXPECT_NE(kit::findByName("@retrieve:root"), 0) << "the retrieval page is shown";
     EXPECT_EQ(countOf("login"), 0u);
+}
+
+// The whole console, logged into by keys; what the console hands to the browser is recorded.
+class LoginToBackOfficeKeyboardTest : public BeforeLoginTest {
+protected:
+    void SetUp() override {
+        BeforeLoginTest::SetUp();
+        activateMainWindow();
+        handedOver().clear();
+        platform::setShellOpenHook([](const std::string& target) {
+            handedOver().push_back(target);
+            return true;
+        });
+    }
+    void TearDown() override {
+        closeRenewWindow();
+        closePlanWindow();
+        BeforeLoginTest::TearDown();
+        platform::setShellOpenHook(nullptr);
+    }
+    void addTestPages() override { registerPages(); }
+
+    static std::vector<std::string>& handedOver() {
+        static std::vector<std::string> targets;
+        return targets;
+    }
+};
+
+// The Enters of a user who keeps pressing after the login's own (the service answered at once)
+// reach the side menu's entry of the home page: they open no window and send nothing more.
+TEST_F(LoginToBackOfficeKeyboardTest, EntersAfterALoginOpenNothingAndSendNothing) {
+    service().reply("login", jsonReply({{"status", 200},
+                                        {"msg", "登录成功"},
+                                        {"data", {{"user", "kestrel"}, {"token", "tok-9"}}}}));
+    const int pictures = loginCaptchaShownCount();
+    ASSERT_TRUE(navigateTo("main", "login", true));
+    ASSERT_TRUE(waitFor([pictures] { return loginCaptchaShownCount() > pictures; }));
+    waitForRecord("getClientInfo");
+    ASSERT_TRUE(waitIdle());
+    service().clearRequests();
+
+    ASSERT_EQ(focused(), widgetOf("@login:user"));
+    QTest::keyClicks(focused(), "kestrel");
+    kit::setFocus(el("@login:pwd"));
+    QTest::keyClicks(focused(), "s3cret-1");
+    kit::setFocus(el("@login:code"));
+    QTest::keyClicks(focused(), "ab12");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([] { return kit::isLive(backFrameRoot()); }));
+    waitForRecord("getHomeInfo");
+    waitForRecord("getHomeList");
+    ASSERT_TRUE(waitIdle());
+    settle();
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitIdle());
+        settle();
+    }
+
+    std::vector<std::string> sent;
+    for (const standin::RecordedRequest& r : service().requests()) {
+        sent.push_back(r.apiName);
+    }
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "login");
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<std::string>{"getHomeInfo", "getHomeList", "login"}));
+
+    std::vector<std::string> layers;
+    forEachShownPart(mainWindow(), [&layers](kit::Handle h) {
+        if (kit::isOverlay(h) && h != kit::findByName("@layerTips:main")) {
+            layers.push_back(kit::name(h));
+        }
+    });
+    EXPECT_EQ(layers, std::vector<std::string>{}) << "a window or layer opened";
+    int windows = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        windows += w->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(windows, 1) << "only the main window";
+    EXPECT_EQ(handedOver(), std::vector<std::string>{});
+
+    const kit::Handle home = kit::childAt(el("@back:menuPart"), 0);
+    ASSERT_EQ(kit::property(home, "jump"), "home/dev");
+    EXPECT_TRUE(kit::isChecked(home));
+    EXPECT_EQ(QApplication::focusWidget(), widgetOf(home)) << "the menu's entry of the home page";
 }
 
 }  // namespace
