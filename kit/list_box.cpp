@@ -612,6 +612,17 @@ void KitListBox::layoutRows() {
     }
     std::sort(m_active.begin(), m_active.end(),
               [](const auto& a, const auto& b) { return a->row < b->row; });
+    if (!created.empty()) {
+        // Tab goes from the list into its rows, top to bottom: a row's controls stand in the
+        // chain where they were made (after all that was built before, the pager too), and the
+        // pool gives rows back in any order.
+        QWidget* at = this;
+        for (const auto& inst : m_active) {
+            for (const BuiltElement& e : inst->elems) {
+                at = chainAfter(at, e.widget);
+            }
+        }
+    }
     std::vector<ColumnPlace> places = columnPlaces();
     const int width =
         std::max(viewport()->width(),
@@ -697,6 +708,13 @@ void KitListBox::layoutRows() {
 void KitListBox::setHeader(QWidget* headerRow) {
     m_header = headerRow;
     if (headerRow != nullptr) {
+        // Its controls (the select-all box) come before the list in Tab order, as the header
+        // stands above it: loaded after the page, they were at the end of the window's chain.
+        QWidget* at = this;
+        for (QWidget* c : headerRow->findChildren<QWidget*>()) {
+            at = chainAfter(at, c);
+        }
+        chainAfter(at, this);
         delete headerRow->layout();
         // The cells' widths no longer add up to a minimum the page must keep: the list places
         // them at its own columns, whatever its width. Every layout above has that minimum in

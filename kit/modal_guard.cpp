@@ -229,6 +229,16 @@ void scrollIntoSight(QWidget* w) {
     }
 }
 
+QWidget* chainAfter(QWidget* after, QWidget* w) {
+    if (w->focusPolicy() == Qt::NoFocus) {
+        return after;
+    }
+    if (after != nullptr && after->focusPolicy() != Qt::NoFocus) {
+        QWidget::setTabOrder(after, w);
+    }
+    return w;
+}
+
 namespace {
 
 std::vector<QPointer<QWidget>>& focusHomes() {

@@ -52,5 +52,10 @@ void giveFocus(QWidget* w);
 void focusAsTab(QWidget* w, Qt::FocusReason reason);
 // The nearest scroll view around w scrolls (as little as it can) until w shows whole.
 void scrollIntoSight(QWidget* w);
+// Puts w right after `after` in its window's focus chain, so that Tab goes from one to the
+// other; gives what the next control goes after. Qt moves only controls that take the focus: w
+// stays where it is when `after` (nullptr: none) takes none, and is passed over when it takes
+// none itself.
+QWidget* chainAfter(QWidget* after, QWidget* w);
 
 }  // namespace kd::kit::detail
