@@ -33,6 +33,20 @@ constexpr std::array<std::string_view, 12> kSecretNames = {
     "pwd",    "pwds",          "password", "token",   "sign",         "data",
     "secret", "signingsecret", "devpwd",   "userkey", "legacypwdkey", "legacypwdxor"};
 
+std::string stamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    std::array<char, 32> text{};
+    const std::size_t n = std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(text.data() + n, text.size() - n, ".%03d", static_cast<int>(millis));
+    return text.data();
+}
+
 // The log file: touched only by the log's thread once set (the setting itself is taken under
 // the state's lock).
 class LogFile final {
@@ -44,6 +58,9 @@ public:
         m_maxBytes = maxBytes;
         m_failed = !m_path.empty() && !open();
     }
+
+    // The line for the terminal when the file was refused since the last call; else empty.
+    std::string takeRefusal() { return std::exchange(m_refusal, {}); }
 
     void write(const std::string& line) {
         if (m_path.empty() || m_failed) {
@@ -82,6 +99,7 @@ public:
 private:
     bool open() {
         const std::filesystem::path file(m_path);
+        int folder = AT_FDCWD;
         if (file.has_parent_path()) {
             // Each folder made here is its owner's alone.
             std::error_code error;
@@ -93,10 +111,31 @@ private:
                     return false;
                 }
             }
+            // The folder that holds the log is its owner's alone too, whatever it was before;
+            // the file is opened inside the very folder changed here.
+            folder =
+                ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (folder < 0) {
+                refuseWhenLink(file.parent_path());
+                return false;
+            }
+            if (::fchmod(folder, S_IRWXU) != 0) {
+                ::close(folder);
+                return false;
+            }
         }
-        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
-                      S_IRUSR | S_IWUSR);
+        m_fd = ::openat(folder, file.filename().c_str(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+        if (folder != AT_FDCWD) {
+            ::close(folder);
+        }
         if (m_fd < 0) {
+            refuseWhenLink(file);
+            return false;
+        }
+        // A file that was there before keeps no wider mode (nor does it carry one into ".1").
+        if (::fchmod(m_fd, S_IRUSR | S_IWUSR) != 0) {
+            close();
             return false;
         }
         struct stat info {};
@@ -111,11 +150,22 @@ private:
         }
     }
 
+    // Links are never followed (someone else could point the log at any file of the user's);
+    // the refusal is told once, on the terminal only.
+    void refuseWhenLink(const std::filesystem::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            m_refusal = stamp() + " log: the log file " + m_path +
+                        " is not written: its path is a symbolic link";
+        }
+    }
+
     std::string m_path;
     std::uintmax_t m_maxBytes = 0;
     std::uintmax_t m_size = 0;
     int m_fd = -1;
     bool m_failed = false;
+    std::string m_refusal;
 };
 
 // Kept for the whole run, never destroyed: workers may log while main's statics go.
@@ -145,6 +195,15 @@ void writeToStandardError(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// The sink, or standard error without one.
+void toTerminal(const LogSink& sink, const std::string& line) {
+    if (sink) {
+        sink(line);
+    } else {
+        writeToStandardError(line);
+    }
+}
+
 void writerLoop() {
     LogState& s = state();
     LogFile file;
@@ -162,20 +221,28 @@ void writerLoop() {
         const std::uintmax_t fileMaxBytes = s.fileMaxBytes;
         const LogSink sink = s.sink;
         lock.unlock();
+        // What the file refuses goes to the terminal alone, never through the file.
+        const auto tellRefusal = [&file, &sink] {
+            try {
+                if (const std::string refusal = file.takeRefusal(); !refusal.empty()) {
+                    toTerminal(sink, refusal);
+                }
+            } catch (...) {
+                // As any line of a failing sink.
+            }
+        };
         if (fileChanged) {
             file.reset(filePath, fileMaxBytes);
+            tellRefusal();
         }
         for (const std::string& line : lines) {
             try {
-                if (sink) {
-                    sink(line);
-                } else {
-                    writeToStandardError(line);
-                }
+                toTerminal(sink, line);
                 file.write(line);
             } catch (...) {
                 // A failing sink loses its line, never the program.
             }
+            tellRefusal();
         }
         lock.lock();
         s.done += lines.size() + (fileChanged ? 1 : 0);
@@ -194,20 +261,6 @@ void startWriter(LogState& s) {
     } catch (const std::system_error&) {
         // Without a thread the line waits for the next try.
     }
-}
-
-std::string stamp() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    std::array<char, 32> text{};
-    const std::size_t n = std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
-    std::snprintf(text.data() + n, text.size() - n, ".%03d", static_cast<int>(millis));
-    return text.data();
 }
 
 bool isNameChar(char c) {

@@ -22,10 +22,12 @@ using LogSink = std::function<void(const std::string& line)>;
 // The default sink writes to standard error; an empty sink puts it back.
 void setLogSink(LogSink sink);
 
-// Every line the sink gets is also appended to this file (empty: no file). Its folder is made
-// when missing, readable by its owner only, and so is the file. Once the file would pass
-// `maxBytes` it becomes "<path>.1" (replacing an older one) and a new file is begun, so the log
-// keeps at most about twice that. A file that cannot be opened is left out, never retried.
+// Every line the sink gets is also appended to this file (empty: no file). Its folders are made
+// when missing, readable by their owner only; the folder that holds the file and the file are
+// made so whatever they were before. Once the file would pass `maxBytes` it becomes "<path>.1"
+// (replacing an older one) and a new file is begun, so the log keeps at most about twice that.
+// A file that cannot be opened is left out, never retried; when the file or its folder is a
+// symbolic link (never followed), one line on the sink says so.
 void setLogFile(std::string path, std::uintmax_t maxBytes = std::uintmax_t{1} << 20);
 // Where the console keeps its log: "kestrel-deck/console.log" under $XDG_STATE_HOME when that
 // is an absolute path, else under ~/.local/state; empty when neither is known.

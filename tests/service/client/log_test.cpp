@@ -211,6 +211,88 @@ TEST_F(LogFileTest, AFileThatCannotBeOpenedIsLeftOut) {
     EXPECT_NE(terminal.text().find("ui: still told"), std::string::npos);
 }
 
+// A log file and a folder that were there before, wider than their owner's, become his alone:
+// the folder that holds the file (not the one above it), the file, and after a rotation both
+// the new file and the ".1" it became.
+TEST_F(LogFileTest, AFileAndFolderThatWereThereBecomeOwnerOnly) {
+    const fs::path above = m_dir / "state";
+    const fs::path folder = above / "kestrel-deck";
+    const fs::path file = folder / "console.log";
+    const fs::path older = file.string() + ".1";
+    fs::create_directories(folder);
+    std::ofstream(file) << "an earlier run\n";
+    fs::permissions(above, fs::perms(0755));
+    fs::permissions(folder, fs::perms(0755));
+    fs::permissions(file, fs::perms(0644));
+
+    CapturedLog terminal;
+    constexpr std::uintmax_t kBound = 200;
+    setLogFile(file.string(), kBound);
+    ASSERT_TRUE(flushLog(std::chrono::seconds(5)));
+    struct Mode {
+        fs::path path;
+        unsigned mode;
+    };
+    for (const Mode& m : {Mode{above, 0755U}, Mode{folder, 0700U}, Mode{file, 0600U}}) {
+        EXPECT_EQ(modeOf(m.path), m.mode)
+            << "opened: " << m.path << " " << std::oct << modeOf(m.path);
+    }
+
+    // The second line passes the bound: one rotation.
+    for (int i = 0; i < 2; ++i) {
+        logLine("api", "line " + std::to_string(i) + std::string(60, 'x'));
+    }
+    ASSERT_TRUE(flushLog(std::chrono::seconds(5)));
+    ASSERT_TRUE(fileText(older).starts_with("an earlier run")) << fileText(older);
+    for (const Mode& m : {Mode{file, 0600U}, Mode{older, 0600U}}) {
+        EXPECT_EQ(modeOf(m.path), m.mode)
+            << "rotated: " << m.path << " " << std::oct << modeOf(m.path);
+    }
+}
+
+// A link at the log's place, or at its folder's, is never followed: what it points at keeps its
+// text and mode, no file is written, and the terminal says why, once, and still gets every line.
+TEST_F(LogFileTest, ALogPathThroughASymbolicLinkIsRefused) {
+    struct Case {
+        const char* name;
+        fs::path link;     // where the link stands
+        fs::path target;   // a file or folder of the test's
+        fs::path watched;  // what must not change
+    };
+    const fs::path folder = m_dir / "kestrel-deck";
+    const Case cases[] = {
+        {"the file", folder / "console.log", m_dir / "target.txt", m_dir / "target.txt"},
+        {"its folder", folder, m_dir / "elsewhere", m_dir / "elsewhere" / "console.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::remove_all(c.target);
+        fs::create_directories(c.link.parent_path());
+        fs::create_directories(c.watched.parent_path());
+        std::ofstream(c.watched) << "not the log's\n";
+        fs::permissions(c.watched, fs::perms(0644));
+        fs::create_symlink(c.target, c.link);
+
+        CapturedLog terminal;
+        const fs::path file = folder / "console.log";
+        setLogFile(file.string());
+        logLine("ui", "still told");
+        const std::string lines = terminal.text();
+        setLogFile({});
+        ASSERT_TRUE(flushLog(std::chrono::seconds(5)));
+
+        EXPECT_EQ(fileText(c.watched), "not the log's\n");
+        EXPECT_EQ(modeOf(c.watched), 0644U);
+        const std::string refusal =
+            "log: the log file " + file.string() + " is not written: its path is a symbolic link\n";
+        const std::size_t at = lines.find(refusal);
+        EXPECT_NE(at, std::string::npos) << lines;
+        EXPECT_EQ(lines.find(refusal, at + 1), std::string::npos) << lines;
+        EXPECT_NE(lines.find("ui: still told"), std::string::npos) << lines;
+    }
+}
+
 TEST(LogFilePlace, UnderTheStateFolderOfTheUser) {
     struct Case {
         const char* state;  // nullptr: unset
