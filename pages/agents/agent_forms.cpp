@@ -1,5 +1,6 @@
 // The agent list's forms: edit and add, balance, permissions and password.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,11 @@ FormWindow& addForm() {
 
 // --- balance -------------------------------------------------------------------------------
 
+constexpr std::string_view kBalanceMayHaveChangedTopUpText =
+    "代理余额可能已经变动,请到\"代理商列表\"或该代理的\"交易记录\"中查看,勿重复充值.";
+constexpr std::string_view kBalanceMayHaveChangedDeductText =
+    "代理余额可能已经变动,请到\"代理商列表\"或该代理的\"交易记录\"中查看,勿重复扣除.";
+
 FormWindow& balanceForm() {
     static FormWindow form([] {
         FormSpec spec;
@@ -95,11 +101,14 @@ FormWindow& balanceForm() {
              .kind = FieldKind::twoDecimals,
              .notNumber = std::string(kAgentBalanceRangeText)},
             {.element = "remarks", .path = "data.remarks", .kind = FieldKind::multiLine}};
-        spec.modes = {
-            {.name = "balance",
-             .api = "setAppAgentPrice",
-             .unsureNotice = "代理余额可能已经变动,请到\"代理商列表\"或该代理的\"交易记录\"中查看,"
-                             "勿重复充值."}};
+        // A negative amount is a deduction: the notice names what the user did.
+        spec.modes = {{.name = "balance",
+                       .api = "setAppAgentPrice",
+                       .unsureNoticeOf = [](const JsonDocument& request) -> std::string_view {
+                           return fieldNumber(request, "data.price").value_or(0) < 0
+                                      ? kBalanceMayHaveChangedDeductText
+                                      : kBalanceMayHaveChangedTopUpText;
+                       }}};
         spec.onOpened = [](FormWindow& opened) {
             opened.view().setText("name", opened.opening().getText("name"));
             opened.view().setText("balance", opened.opening().getText("balance"));

@@ -446,8 +446,10 @@ bool FormWindow::save() {
         return false;
     }
     SendOptions options;
-    if (!spec->unsureNotice.empty()) {
-        options.unsure = UnsureChange{.notice = spec->unsureNotice, .settle = [this] {
+    const std::string_view unsureNotice =
+        spec->unsureNoticeOf ? spec->unsureNoticeOf(doc) : spec->unsureNotice;
+    if (!unsureNotice.empty()) {
+        options.unsure = UnsureChange{.notice = unsureNotice, .settle = [this] {
                                           ViewReply unread;
                                           if (m_spec.onSaved) {
                                               m_spec.onSaved(*this, unread);

@@ -99,6 +99,9 @@ struct FormMode {
     // lost after the request went out (what may have been done, where to look; UnsureChange).
     // The form then closes and onSaved runs with nothing read. Empty: the usual failure.
     std::string_view unsureNotice;
+    // When the notice depends on what the request does: chosen from the request about to go
+    // (a text that lives for the whole run), in place of unsureNotice.
+    std::function<std::string_view(const JsonDocument& request)> unsureNoticeOf;
 };
 
 struct FormSpec {

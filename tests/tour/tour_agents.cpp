@@ -1,6 +1,7 @@
 // The agent pages: the list with its "更多" menu, every window of an agent, the software grants
 // and prices, statistics, records, and the recharge cards.
 #include "pages/agents/agent_pages.h"
+#include "service/app_settings.h"
 #include "tests/tour/tour.h"
 #include "ui/more_menu.h"
 
@@ -28,6 +29,18 @@ const Area kAgentSteps(
             {.name = "agents-balance",
              .show = [] { openAgentBalanceWindow(kAgent); },
              .close = clickOut("@agentSlistPrice:out")},
+            {.name = "agents-balance-deduct-reply-lost",
+             .show =
+                 [] {
+                     // A deduction whose reply passes a bound made small for the picture: the
+                     // notice names the deduction and says where to look.
+                     openAgentBalanceWindow(kAgent);
+                     type("@agentSlistPrice:price", "-20");
+                     appSettings().maxReplyBytes = 16;  // copied as the request goes
+                     click("@agentSlistPrice:oper");
+                     appSettings().maxReplyBytes = kDefaultMaxReplyBytes;
+                     waitReplies();  // the notice is pictured while it waits
+                 }},
             {.name = "agents-power",
              .show = [] { openAgentPowerWindow(kAgent); },
              .close = clickOut("@agentSlistPower:out")},

@@ -136,6 +136,33 @@ TEST_F(AgentPagesTest, BalanceSendsTheAmountAsTyped) {
     EXPECT_FALSE(isOpen("@agentSlistPrice:price"));
 }
 
+// A change whose reply is lost after it went out may have been made: the notice names what
+// the user did, a top-up (0 or more) or a deduction (less than 0), and the form has closed.
+TEST_F(AgentPagesTest, ALostBalanceReplyNamesTheOperationInItsNotice) {
+    const std::string topUp =
+        "代理余额可能已经变动,请到\"代理商列表\"或该代理的\"交易记录\"中查看,勿重复充值.";
+    const std::string deduct =
+        "代理余额可能已经变动,请到\"代理商列表\"或该代理的\"交易记录\"中查看,勿重复扣除.";
+    const struct {
+        const char* typed;
+        const std::string& notice;
+    } cases[] = {{"12.5", topUp}, {"0", topUp}, {"-12.5", deduct}, {"-0.001", deduct}};
+    service().reply("setAppAgentPrice", standin::Reply::dropped());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        agents().chooseMenuItem(1, "更多", "充值余额");
+        type("@agentSlistPrice:price", c.typed);
+        const std::size_t sent = countOf("setAppAgentPrice");
+        const std::size_t loads = countOf("getAppAgentList");
+        setNextConfirmAnswers({notice(c.notice)});
+        click("@agentSlistPrice:oper");
+        waitForRecord("setAppAgentPrice", sent + 1);
+        EXPECT_EQ(waitForRequest("getAppAgentList", loads + 1)["curr"], 1);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_FALSE(isOpen("@agentSlistPrice:price"));
+    }
+}
+
 // The whole text is the amount: "1,000" never tops up by 1.
 TEST_F(AgentPagesTest, BalanceRefusesATypedAmountThatIsNoNumber) {
     agents().chooseMenuItem(1, "更多", "充值余额");
