@@ -2,15 +2,16 @@
 // test run: a value, an exception, a loop that the watchdog ends, an allocation without end,
 // and the refusals before anything runs.
 
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
-#include <QWidget>
 
 #include <string>
 #include <vector>
 
+#include "kit/registry.h"
 #include "pages/family/form_window.h"
 #include "pages/software/app_func_window.h"
 #include "platform/script_run.h"
@@ -161,8 +162,11 @@ TEST_F(AppFuncTest, AMegabyteLineOfCodeIsKeptWholeBehindACutPlainLine) {
     openAppFuncWindow(R"({"appId":3})");
     ASSERT_TRUE(settled());
     EXPECT_EQ(getEditText(element("code")), code);
-    auto* editor = static_cast<QWidget*>(kit::nativeWidget(element("code")));
-    const QTextBlock shown = editor->findChild<QTextDocument*>()->firstBlock();
+    // The code element's own editor: the one of the window open before waits hidden in the
+    // same main window until the console is idle.
+    auto* editor = qobject_cast<QPlainTextEdit*>(kit::detail::reg().widget(element("code")));
+    ASSERT_NE(editor, nullptr);
+    const QTextBlock shown = editor->document()->firstBlock();
     EXPECT_LT(shown.length(), 40'000);
     EXPECT_TRUE(shown.layout()->formats().isEmpty());
     // The function at the end of the line, past what is shown, runs. Reading a megabyte of code

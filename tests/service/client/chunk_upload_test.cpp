@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 
 namespace kd {
@@ -244,6 +246,38 @@ TEST_F(ChunkUpload, ChunksArePausedBetweenOneAnother) {
         EXPECT_EQ(run(upload).back(), 200) << c.size;
         EXPECT_EQ(pausedAfter, c.pausedAfter) << c.size;
         EXPECT_EQ(asked, std::vector(c.pausedAfter.size(), std::chrono::milliseconds(1))) << c.size;
+    }
+}
+
+// The pause is really taken: each next chunk reaches the service no sooner than the pause after
+// the service answered the chunk before. A sleep never ends early, so this holds however busy
+// the machine is.
+TEST_F(ChunkUpload, EachNextChunkComesThePauseAfterTheReplyBefore) {
+    using Clock = std::chrono::steady_clock;
+    struct Stamps {
+        Clock::time_point arrived;
+        Clock::time_point replied;
+    };
+    auto mutex = std::make_shared<std::mutex>();
+    auto continues = std::make_shared<std::vector<Stamps>>();
+    m_service.replyWith("upload/app", [mutex, continues](const RecordedRequest& r) {
+        const Clock::time_point arrived = Clock::now();
+        const Reply reply = Reply::text("1");
+        if (r.formValue("pack") == "continue") {
+            std::lock_guard lock(*mutex);
+            continues->push_back({arrived, Clock::now()});  // the reply goes out after this
+        }
+        return reply;
+    });
+    EXPECT_EQ(run(job(write(randomBytes(8 * kChunk, 7)))).back(), 200);
+    std::lock_guard lock(*mutex);
+    ASSERT_EQ(continues->size(), 8u);
+    for (std::size_t i = 1; i < continues->size(); ++i) {
+        const auto gap = (*continues)[i].arrived - (*continues)[i - 1].replied;
+        EXPECT_GE(gap, kChunkPause)
+            << "chunk " << i + 1 << " came "
+            << std::chrono::duration_cast<std::chrono::microseconds>(gap).count()
+            << " us after the reply to chunk " << i;
     }
 }
 
