@@ -368,7 +368,6 @@ HttpReply performExchange(const CurlExchange& exchange, std::string& statusLine,
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 0L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 0L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 0L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 0L);
     if (fresh && exchange.share != nullptr) {
         curl_easy_setopt(curl, CURLOPT_SHARE, exchange.share);
     }

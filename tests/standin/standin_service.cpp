@@ -561,7 +561,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_readingRules[api] = ReadingRule{.step = step, .pause = pause};
     }
-    std::vector<std::size_t> bodyCuts(const std::string& api) const {
+    std::vector<std::size_t> cutBodies(const std::string& api) const {
         std::lock_guard lock(m_mutex);
         const auto it = m_bodyCuts.find(api);
         return it == m_bodyCuts.end() ? std::vector<std::size_t>{} : it->second;
@@ -577,7 +577,7 @@ public:
     // then a wait for release (or the cut).
     std::size_t readingAllowance(const std::string& api, std::size_t read, std::size_t want) {
         std::unique_lock lock(m_mutex);
-        auto rule = m_readingRules.find(api);
+        const auto rule = m_readingRules.find(api);
         if (rule == m_readingRules.end()) {
             return want;
         }
@@ -989,7 +989,7 @@ void StandinService::readSlowly(const std::string& apiName, std::size_t bytesPer
 }
 
 std::vector<std::size_t> StandinService::cutBodies(const std::string& apiName) const {
-    return m_impl->bodyCuts(apiName);
+    return m_impl->cutBodies(apiName);
 }
 
 void StandinService::setReceiveBuffer(std::size_t bytes) {
