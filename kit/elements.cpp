@@ -339,7 +339,7 @@ void destroy(Handle h) {
     }
     QWidget* w = r->widget;
     QWidget* p = w->parentWidget();
-    const QPointer<QWidget> opener = r->opener;
+    const detail::FocusAnchor opener = r->opener;
     // Deleted later: the element may be the one whose handler is running now. A window goes at
     // the next turn of the loop; an element inside one (a page left) once the console is idle.
     if (p != nullptr) {
@@ -815,7 +815,7 @@ void setModal(Handle scope, bool modal) {
                 focus = window->focusWidget();
             }
             if (focus != nullptr && focus != r->widget && !r->widget->isAncestorOf(focus)) {
-                r->opener = focus;
+                r->opener = detail::anchorOf(focus);
             }
             detail::takeFocusInto(r->widget);
         }
@@ -1230,6 +1230,10 @@ void listSetRowSpace(Handle list, int space) {
 void listSetColumns(Handle list, const std::vector<std::string>& columns) {
     if (auto* l = listOf(list))
         l->setColumns(columns);
+}
+void listSetKeyColumn(Handle list, int column) {
+    if (auto* l = listOf(list))
+        l->setKeyColumn(column);
 }
 int listColumnCount(Handle list) {
     auto* l = listOf(list);

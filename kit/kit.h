@@ -313,6 +313,10 @@ void listElideButtons(Handle list, const std::vector<int>& templateIds, int wide
 void listSetRowHeight(Handle list, int height);
 void listSetRowSpace(Handle list, int space);
 void listSetColumns(Handle list, const std::vector<std::string>& columns);  // new, empty table
+// The column whose text tells the records apart (-1: the whole row). The focus, and the focus a
+// window opened from a row gives back, follow the record, not the row's widget, which the list
+// binds to other records as it scrolls or reloads.
+void listSetKeyColumn(Handle list, int column);
 int listColumnCount(Handle list);
 int listAddRow(Handle list);  // an empty row at the end; returns its index
 void listSetCell(Handle list, int row, int column, std::string text);  // kept, not copied

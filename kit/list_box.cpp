@@ -505,6 +505,7 @@ std::optional<std::string> KitListBox::cutCellText(const QWidget* element) {
 void KitListBox::bind(RowInstance& inst, int row, bool fresh) {
     inst.row = row;
     inst.placed.clear();
+    inst.record = recordOf(row);
     if (inst.elems.empty()) {
         return;
     }
@@ -581,9 +582,12 @@ void KitListBox::layoutRows() {
     first = std::max(0, first);
 
     // Drop rows that are out of sight (or all of them when the table changed). A row holding
-    // the focus leaves it on the list, not to whatever follows in the window.
+    // the focus leaves it on the list, not to whatever follows in the window; when the table
+    // changed, to its record's row when the record is still there.
     std::vector<std::unique_ptr<RowInstance>> keep;
     bool focusLetGo = false;
+    const std::optional<RecordPlace> focusPlace =
+        m_dirty ? recordPlaceOf(focusOf(window())) : std::nullopt;
     for (auto& inst : m_active) {
         if (m_dirty || inst->row < first || inst->row > last) {
             if (!inst->elems.empty() && releaseFocusFrom(inst->elems.front().widget)) {
@@ -670,13 +674,6 @@ void KitListBox::layoutRows() {
         }
     }
     m_building = false;
-    if (focusLetGo) {
-        if ((focusPolicy() & Qt::TabFocus) != 0) {
-            giveFocus(this);
-        } else {
-            focusAfterLeaving(window(), nullptr, nullptr);
-        }
-    }
     if (m_due) {
         schedule();  // resized while building (a scroll bar came or went)
     }
@@ -703,6 +700,196 @@ void KitListBox::layoutRows() {
             }
         }
     }
+    // Once the rows' handlers have shown or hidden their controls.
+    if (focusLetGo && reg().isLive(self)) {
+        QWidget* control = focusPlace ? controlAt(*focusPlace) : nullptr;
+        if (control != nullptr && takesTab(control)) {
+            giveFocus(control);
+        } else if ((focusPolicy() & Qt::TabFocus) != 0) {
+            giveFocus(this);
+        } else {
+            focusAfterLeaving(window(), nullptr, {});
+        }
+    }
+}
+
+void KitListBox::setKeyColumn(int column) {
+    m_keyColumn = column;
+}
+
+std::string KitListBox::recordOf(int row) const {
+    if (row < 0 || row >= rowCount()) {
+        return {};
+    }
+    const std::vector<std::string>& cells = m_cells[static_cast<size_t>(row)];
+    if (m_keyColumn >= 0 && m_keyColumn < columnCount()) {
+        return cells[static_cast<size_t>(m_keyColumn)];
+    }
+    // No key column: the whole row, each cell with its length so that no two rows run together.
+    std::string whole;
+    for (const std::string& cell : cells) {
+        whole += std::to_string(cell.size());
+        whole += ':';
+        whole += cell;
+    }
+    return whole;
+}
+
+KitListBox* KitListBox::ofRowControl(const QWidget* w) {
+    for (const QWidget* p = w; p != nullptr && !p->isWindow(); p = p->parentWidget()) {
+        QWidget* parent = p->parentWidget();
+        if (parent == nullptr) {
+            return nullptr;
+        }
+        auto* list = dynamic_cast<KitListBox*>(parent->parentWidget());
+        if (list != nullptr && parent == list->viewport()) {
+            return list->instanceOf(w) != nullptr ? list : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+KitListBox::RowInstance* KitListBox::instanceOf(const QWidget* w) const {
+    if (w == nullptr) {
+        return nullptr;
+    }
+    for (const auto& inst : m_active) {
+        const QWidget* row = inst->elems.empty() ? nullptr : inst->elems.front().widget;
+        if (row != nullptr && (row == w || row->isAncestorOf(w))) {
+            return inst.get();
+        }
+    }
+    return nullptr;
+}
+
+KitListBox::RowInstance* KitListBox::activeRow(int row) const {
+    for (const auto& inst : m_active) {
+        if (inst->row == row && !inst->elems.empty()) {
+            return inst.get();
+        }
+    }
+    return nullptr;
+}
+
+std::optional<KitListBox::RecordPlace> KitListBox::recordPlaceOf(const QWidget* w) const {
+    const RowInstance* inst = instanceOf(w);
+    if (inst == nullptr || inst->record.empty()) {
+        return std::nullopt;
+    }
+    for (std::size_t k = 0; k < inst->elems.size(); ++k) {
+        if (inst->elems[k].widget == w) {
+            return RecordPlace{inst->record, k};
+        }
+    }
+    return std::nullopt;
+}
+
+QWidget* KitListBox::controlAt(const RecordPlace& place) {
+    ensureBuilt();
+    int row = -1;
+    for (int r = 0; r < rowCount() && row < 0; ++r) {
+        if (recordOf(r) == place.record) {
+            row = r;
+        }
+    }
+    if (row < 0) {
+        return nullptr;
+    }
+    showRow(row);
+    const RowInstance* inst = activeRow(row);
+    if (inst == nullptr || place.element >= inst->elems.size()) {
+        return nullptr;
+    }
+    QWidget* control = inst->elems[place.element].widget;
+    bringIntoSight(control);
+    return control;
+}
+
+void KitListBox::showRow(int row) {
+    const int pitch = m_rowHeight + m_rowSpace;
+    const int rowTop = row * pitch;
+    QScrollBar* bar = verticalScrollBar();
+    const int top = bar->value();
+    const int height = viewport()->height();
+    if (rowTop < top || m_rowHeight > height) {
+        bar->setValue(rowTop);
+    } else if (rowTop + m_rowHeight > top + height) {
+        bar->setValue(rowTop + m_rowHeight - height);
+    }
+    ensureBuilt();
+}
+
+void KitListBox::bringIntoSight(const QWidget* control) {
+    const RowInstance* inst = instanceOf(control);
+    if (inst == nullptr) {
+        return;
+    }
+    showRow(inst->row);
+    // Sideways: the row spans the columns' whole width, its left edge at the bar's value.
+    inst = instanceOf(control);
+    if (inst == nullptr) {
+        return;
+    }
+    const QWidget* row = inst->elems.front().widget;
+    const int x = control == row ? 0 : control->mapTo(row, QPoint(0, 0)).x();
+    QScrollBar* bar = horizontalScrollBar();
+    const int left = bar->value();
+    const int width = viewport()->width();
+    if (x < left || control->width() > width) {
+        bar->setValue(x);
+    } else if (x + control->width() > left + width) {
+        bar->setValue(x + control->width() - width);
+    }
+}
+
+QWidget* KitListBox::stopFrom(int row, bool forward) {
+    const int step = forward ? 1 : -1;
+    const int down = verticalScrollBar()->value();
+    const int across = horizontalScrollBar()->value();
+    for (int r = row; r >= 0 && r < rowCount(); r += step) {
+        showRow(r);
+        const RowInstance* inst = activeRow(r);
+        if (inst == nullptr) {
+            continue;
+        }
+        const auto n = static_cast<std::ptrdiff_t>(inst->elems.size());
+        for (std::ptrdiff_t k = forward ? 0 : n - 1; k >= 0 && k < n; k += step) {
+            QWidget* w = inst->elems[static_cast<size_t>(k)].widget;
+            if (takesTab(w)) {
+                bringIntoSight(w);
+                return w;
+            }
+        }
+    }
+    // No row has a stop that way: the list stays where it was.
+    verticalScrollBar()->setValue(down);
+    horizontalScrollBar()->setValue(across);
+    return nullptr;
+}
+
+QWidget* KitListBox::nextRowStop(const QWidget* from, bool forward) {
+    const RowInstance* inst = instanceOf(from);
+    if (inst == nullptr) {
+        return nullptr;
+    }
+    const int step = forward ? 1 : -1;
+    const auto n = static_cast<std::ptrdiff_t>(inst->elems.size());
+    std::ptrdiff_t at = 0;
+    while (at < n && inst->elems[static_cast<size_t>(at)].widget != from) {
+        ++at;
+    }
+    for (std::ptrdiff_t k = at + step; k >= 0 && k < n; k += step) {
+        QWidget* w = inst->elems[static_cast<size_t>(k)].widget;
+        if (takesTab(w)) {
+            return w;
+        }
+    }
+    return stopFrom(inst->row + step, forward);
+}
+
+QWidget* KitListBox::edgeRowStop(bool forward) {
+    ensureBuilt();
+    return stopFrom(forward ? 0 : rowCount() - 1, forward);
 }
 
 void KitListBox::setHeader(QWidget* headerRow) {

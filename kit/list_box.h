@@ -64,6 +64,32 @@ public:
     // call on it builds no row again.
     bool deleteARow();
 
+    // The column whose text tells the list's records apart (-1, or none such: the whole row).
+    void setKeyColumn(int column);
+    // A row's control as the record it belongs to and its element in the row. Row widgets are
+    // bound to other records as the list scrolls or reloads: what is kept of a control (the
+    // focus, a window's opener) is kept as its record's.
+    struct RecordPlace {
+        std::string record;
+        std::size_t element = 0;
+    };
+    // The list whose row in sight holds w as one of its controls; nullptr when none does.
+    static KitListBox* ofRowControl(const QWidget* w);
+    // Where w stands; none when w is not a control of a row of this list in sight, or when its
+    // row has no record key.
+    std::optional<RecordPlace> recordPlaceOf(const QWidget* w) const;
+    // The control at `place` in its record's row, built and wholly in sight; nullptr when the
+    // record is no longer in the list.
+    QWidget* controlAt(const RecordPlace& place);
+    // Tab inside the rows: the stop after (before) `from`, a control of a row, in the page's
+    // rows whether they are in sight or not; the row it lies in is built and scrolled into
+    // sight. Nullptr past the last row (before the first).
+    QWidget* nextRowStop(const QWidget* from, bool forward);
+    // The first stop of the rows (forward) or their last, brought into sight.
+    QWidget* edgeRowStop(bool forward);
+    // Scrolls (as little as it can) until the row's control shows whole, sideways too.
+    void bringIntoSight(const QWidget* control);
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -80,7 +106,18 @@ private:
         int placedHeight = 0;
         // Its eliding cells bound since, not cut yet: they are cut at their column's width.
         std::vector<QWidget*> uncut;
+        // The key of the record it was last bound to: what it shows, also once the table
+        // holds other rows and it waits for its next binding.
+        std::string record;
     };
+    // The record key of a row of the table ("" when its key cell is empty: no record).
+    std::string recordOf(int row) const;
+    RowInstance* instanceOf(const QWidget* w) const;
+    RowInstance* activeRow(int row) const;
+    // Scrolls (as little as it can) until the row shows whole, and builds what comes in sight.
+    void showRow(int row);
+    // The first (last) stop of the first row from `row` on (back) that has one, in sight.
+    QWidget* stopFrom(int row, bool forward);
     void schedule();
     void layoutRows();
     void updateScrollRange();
@@ -134,6 +171,7 @@ private:
     std::vector<std::unique_ptr<RowInstance>> m_active;  // sorted by row
     std::vector<std::unique_ptr<RowInstance>> m_pool;
     std::unique_ptr<RowBuild> m_rowBuild;
+    int m_keyColumn = -1;
     int m_rowHeight = 40;
     int m_rowSpace = 0;
     bool m_dirty = true;  // every built row must be bound again

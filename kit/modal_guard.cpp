@@ -18,6 +18,7 @@
 
 #include "kit/event_filter.h"
 #include "kit/kit_button.h"
+#include "kit/list_box.h"
 #include "kit/registry.h"
 
 namespace kd::kit::detail {
@@ -25,12 +26,6 @@ namespace {
 
 bool inside(const QWidget* scope, const QWidget* w) {
     return w == scope || scope->isAncestorOf(w);
-}
-
-// Shown within its window: a page built before its window is first shown has its stops too.
-bool takesTab(const QWidget* w) {
-    return w->isVisibleTo(w->window()) && w->isEnabled() && w->focusProxy() == nullptr &&
-           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
 bool isWritableEdit(const QWidget* w) {
@@ -89,12 +84,52 @@ QWidget* modalScopeOf(QWidget* window) {
     return top != nullptr && top->modal ? top->widget : nullptr;
 }
 
+// The next (previous) control in the window's focus chain from `from` that Tab stops at inside
+// scope, passing over the controls inside `pass` (may be nullptr); nullptr when none.
+QWidget* chainNeighbour(QWidget* from, bool forward, const QWidget* scope, const QWidget* pass) {
+    QWidget* w = from;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w == nullptr || w == from) {
+            return nullptr;
+        }
+        if (w != scope && w->window() == from->window() && inside(scope, w) &&
+            (pass == nullptr || !inside(pass, w)) && takesTab(w)) {
+            return w;
+        }
+    }
+}
+
+// Where Tab from `focus` goes when it moves into, through or out of a list's rows; nullptr when
+// the move touches no rows. Only the rows in sight are built and chained: Tab walks every row of
+// the page all the same, top to bottom, and enters them at the first row (Shift+Tab: the last).
+QWidget* rowTabTarget(QWidget* focus, bool forward, const QWidget* scope) {
+    if (KitListBox* list = KitListBox::ofRowControl(focus)) {
+        if (QWidget* next = list->nextRowStop(focus, forward)) {
+            return next;
+        }
+        return chainNeighbour(focus, forward, scope, list->viewport());
+    }
+    QWidget* next = chainNeighbour(focus, forward, scope, nullptr);
+    if (KitListBox* list = next != nullptr ? KitListBox::ofRowControl(next) : nullptr) {
+        return list->edgeRowStop(forward);
+    }
+    return nullptr;
+}
+
 void focusNextInside(QWidget* scope, bool forward) {
+    QWidget* current = QApplication::focusWidget();
+    const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    if (current != nullptr && inside(scope, current)) {
+        if (QWidget* stop = rowTabTarget(current, forward, scope)) {
+            focusAsTab(stop, reason);
+            return;
+        }
+    }
     const std::vector<QWidget*> order = tabOrder(scope);
     if (order.empty()) {
         return;
     }
-    const QWidget* current = QApplication::focusWidget();
     std::size_t at = order.size();
     for (std::size_t k = 0; k < order.size(); ++k) {
         if (order[k] == current) {
@@ -109,7 +144,7 @@ void focusNextInside(QWidget* scope, bool forward) {
     } else {
         next = (at + order.size() - 1) % order.size();
     }
-    focusAsTab(order[next], forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    focusAsTab(order[next], reason);
 }
 
 // A multi-line edit that keeps Tab for itself (code) takes it as a character.
@@ -125,7 +160,14 @@ bool keepsTab(const QWidget* w) {
 
 bool g_moving = false;  // a focus change of ours is under way
 
-// The window's focus holder, also while the window is not the active one.
+}  // namespace
+
+// Shown within its window: a page built before its window is first shown has its stops too.
+bool takesTab(const QWidget* w) {
+    return w->isVisibleTo(w->window()) && w->isEnabled() && w->focusProxy() == nullptr &&
+           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
 QWidget* focusOf(QWidget* window) {
     QWidget* app = QApplication::focusWidget();
     if (app != nullptr && app->window() == window) {
@@ -133,8 +175,6 @@ QWidget* focusOf(QWidget* window) {
     }
     return window->focusWidget();
 }
-
-}  // namespace
 
 ModalGuard* ModalGuard::instance() {
     static ModalGuard* guard = new ModalGuard();
@@ -208,6 +248,9 @@ void focusAsTab(QWidget* w, Qt::FocusReason reason) {
 }
 
 void scrollIntoSight(QWidget* w) {
+    if (KitListBox* list = KitListBox::ofRowControl(w)) {
+        list->bringIntoSight(w);
+    }
     for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
         auto* area = qobject_cast<QScrollArea*>(p);
         if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(w)) {
@@ -278,17 +321,22 @@ bool releaseFocusFrom(QWidget* leaving) {
     return true;
 }
 
-void focusAfterLeaving(QWidget* window, QWidget* leaving, QWidget* opener) {
-    const auto canTake = [&](QWidget* w) {
+void focusAfterLeaving(QWidget* window, QWidget* leaving, const FocusAnchor& opener) {
+    const auto shownThere = [&](QWidget* w) {
         return w != nullptr && w->window() == window &&
-               (leaving == nullptr || !inside(leaving, w)) && takesTab(w);
+               (leaving == nullptr || !inside(leaving, w)) && w->isVisibleTo(window);
     };
+    const auto canTake = [&](QWidget* w) { return shownThere(w) && takesTab(w); };
     QWidget* scope = modalScopeOf(window);
     QWidget* scopeStop = scope != nullptr ? firstStop(scope) : nullptr;
     // A scope with nothing to focus (the loading layer) holds keys, not the focus.
-    if (canTake(opener) && (scopeStop == nullptr || inside(scope, opener))) {
-        opener->setFocus(Qt::OtherFocusReason);
-        return;
+    QWidget* holder = anchorHolder(opener);
+    if (shownThere(holder) && (scopeStop == nullptr || inside(scope, holder))) {
+        // Only now: a row's control is found again by scrolling its record into sight.
+        if (QWidget* control = anchoredControl(opener); canTake(control)) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     if (canTake(scopeStop)) {
         focusAsTab(scopeStop, Qt::OtherFocusReason);
@@ -328,17 +376,25 @@ bool ModalGuard::eventFilter(QObject* watched, QEvent* event) {
     }
     QWidget* window = w->window();
     QWidget* scope = modalScopeOf(window);
+    const auto* key = type == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+    const bool tab = key != nullptr &&
+                     (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                     (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
+    const bool back =
+        tab && (key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier));
     if (scope == nullptr) {
+        // The window's own chain, but where Tab meets a list's rows.
+        if (tab && w == QApplication::focusWidget() && !keepsTab(w)) {
+            if (QWidget* stop = rowTabTarget(w, !back, window)) {
+                focusAsTab(stop, back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                return true;
+            }
+        }
         return false;
     }
     const bool within = inside(scope, w);
-    if (type == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        const bool plain = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
-        if (tab && plain && !(within && keepsTab(w))) {
-            const bool back =
-                key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+    if (key != nullptr) {
+        if (tab && !(within && keepsTab(w))) {
             focusNextInside(scope, !back);
             return true;
         }

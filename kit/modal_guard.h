@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include "kit/focus_anchor.h"
+
 class QWidget;
 
 namespace kd::kit::detail {
@@ -18,6 +20,11 @@ public:
 private:
     ModalGuard() = default;
 };
+
+// Whether Tab stops at w: shown within its window, enabled, taking the focus by Tab itself.
+bool takesTab(const QWidget* w);
+// The control holding the window's focus, also while the window is not the active one.
+QWidget* focusOf(QWidget* window);
 
 // The first shown, enabled, writable edit under root in tab order gets the focus; false when
 // there is none.
@@ -37,10 +44,10 @@ void takeFocusInto(QWidget* scope);
 // True when it was held there.
 bool releaseFocusFrom(QWidget* leaving);
 // After `leaving` (which held the focus; nullptr: nothing to pass over) has gone: the focus goes
-// back to `opener` (the control that had it when the scope opened; may be nullptr) when it can
-// still take it, else to the first stop of the modal scope on top, else to the first field or
-// list of the focus home.
-void focusAfterLeaving(QWidget* window, QWidget* leaving, QWidget* opener);
+// back to `opener` (the control that had it when the scope opened; may be none; a row's control
+// is its record's, or the list when the record has gone) when it can still take it, else to the
+// first stop of the modal scope on top, else to the first field or list of the focus home.
+void focusAfterLeaving(QWidget* window, QWidget* leaving, const FocusAnchor& opener);
 // The element whose first field or list takes the focus when nothing else claims it (the page's
 // body); the newest shown one of a window counts.
 void addFocusHome(QWidget* home);

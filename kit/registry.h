@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/focus_anchor.h"
 #include "kit/kit.h"
 #include "kit/layout_node.h"
 
@@ -66,7 +67,7 @@ struct ElementRec {
     Handle escapeButton = 0;
     std::function<void()> escapeAction;  // Esc of a scope without an escape button
     bool modal = false;                  // setModal: keeps keys, focus and pointer while shown
-    QPointer<QWidget> opener;  // setModal: the control that had the focus when the scope opened
+    FocusAnchor opener;  // setModal: the control that had the focus when the scope opened
     QMetaObject::Connection destroyedConn;
     std::vector<const QObject*> aliases;
     // The layout node the element was built from, and its parsed file (kept while the element

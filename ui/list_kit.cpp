@@ -415,6 +415,7 @@ void setupList(kit::Handle list, const std::string& templatePath, int rowHeight,
     kit::listSetItemTemplate(list, templatePath);
     kit::listElideButtons(list, rowButtonIds(list), kRowButtonWidest);
     kit::listSetColumns(list, splitWords(kit::property(list, kColumnsProperty)));
+    kit::listSetKeyColumn(list, columnIndex(list, "id"));
     styleScrollBars(list);
 
     const std::string key = std::to_string(list);

@@ -69,14 +69,33 @@ protected:
     }
     void TearDown() override { kit::destroy(m_win); }
 
-    void fill(int rows) {
+    // Rows with ids from `first` on; `firstName` names row 0 instead of its own name; `shifted`
+    // puts another record first, so every row shows the next one's record.
+    void fill(int rows, int first = 0, const std::string& firstName = "", bool shifted = false) {
         kit::listDeleteAllRows(m_list);
         for (int r = 0; r < rows; ++r) {
-            const int i = kit::listAddRow(m_list);
-            kit::listSetCell(m_list, i, 0, std::to_string(r));
-            kit::listSetCell(m_list, i, 1, nameOf(r));
-            kit::listSetCell(m_list, i, 2, r % 2 ? "删除" : "");
+            const int record = first + (shifted ? (r + rows - 1) % rows : r);
+            addRecord(record, record == first && !firstName.empty() ? firstName : nameOf(record));
         }
+    }
+    void fillReversed(int rows) {
+        kit::listDeleteAllRows(m_list);
+        for (int r = rows - 1; r >= 0; --r) {
+            addRecord(r, nameOf(r));
+        }
+    }
+    void addRecord(int record, const std::string& name) {
+        const int i = kit::listAddRow(m_list);
+        kit::listSetCell(m_list, i, 0, std::to_string(record));
+        kit::listSetCell(m_list, i, 1, name);
+        kit::listSetCell(m_list, i, 2, record % 2 ? "删除" : "");
+    }
+    // The element shows whole inside the list's viewport.
+    bool wholeInSight(kit::Handle element) const {
+        QWidget* w = kit::detail::reg().widget(element);
+        QWidget* viewport = area()->viewport();
+        const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
+        return w->isVisible() && viewport->rect().contains(at);
     }
     // Every seventh name is too long for its cell: shown cut, whole in its tooltip.
     static std::string nameOf(int row) {
@@ -478,19 +497,30 @@ TEST_F(KitList, TheHighlightStaysUnderThePointerWhileTheWheelTurns) {
     }
 }
 
-// A row holding the focus that goes (the list filled anew, or scrolled out of sight) leaves the
-// focus on the list, not on whatever follows it in the window.
-TEST_F(KitList, TheFocusOfARowThatGoesStaysOnTheList) {
+// A row holding the focus that goes leaves the focus on its record's control when the list is
+// filled anew and the record is still there, wherever it now stands; otherwise (the record gone,
+// the row scrolled out of sight) on the list, never on whatever follows it in the window nor on
+// the row widget now bound to another record. Without a key column the whole row is the record.
+TEST_F(KitList, TheFocusOfARowThatGoesFollowsItsRecordOrStaysOnTheList) {
     QAbstractScrollArea* list = area();
     list->setFocusPolicy(Qt::StrongFocus);
     const struct {
         const char* what;
+        int keyColumn;
         std::function<void()> act;
+        int recordRow;  // where the focused record's control is afterwards; -1: the list
     } cases[] = {
-        {"filled anew", [this] { fill(30); }},
-        {"scrolled away", [this] { kit::listScrollToRow(m_list, 29); }},
+        {"filled anew, the record now last", 0, [this] { fillReversed(30); }, 29},
+        {"filled anew, the record where it was", 0, [this] { fill(30); }, 0},
+        {"filled anew without the record", 0, [this] { fill(30, 100); }, -1},
+        {"scrolled away", 0, [this] { kit::listScrollToRow(m_list, 29); }, -1},
+        {"no key column, the same rows again", -1, [this] { fill(30); }, 0},
+        {"no key column, the rows turned round", -1, [this] { fillReversed(30); }, 29},
+        {"no key column, the row changed", -1, [this] { fill(30, 0, "renamed"); }, -1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::listSetKeyColumn(m_list, c.keyColumn);
         fill(30);
         kit::listScrollToRow(m_list, 0);
         kit::processEvents();
@@ -498,7 +528,167 @@ TEST_F(KitList, TheFocusOfARowThatGoesStaysOnTheList) {
         ASSERT_NE(list->window()->focusWidget(), list);
         c.act();
         kit::processEvents();
-        EXPECT_EQ(list->window()->focusWidget(), list) << c.what;
+        if (c.recordRow < 0) {
+            EXPECT_EQ(list->window()->focusWidget(), list);
+            continue;
+        }
+        const kit::Handle control = kit::listTemplateObject(m_list, c.recordRow, 102);
+        ASSERT_NE(control, 0) << "the record's row is built";
+        ASSERT_EQ(kit::listCell(m_list, c.recordRow, 0), "0");
+        EXPECT_EQ(list->window()->focusWidget(), kit::detail::reg().widget(control));
+        EXPECT_TRUE(wholeInSight(control));
+    }
+}
+
+// A question or window opened from a row gives the focus back to the row's record when it
+// closes, after the list was filled anew behind it: to the record's control wherever the record
+// now stands (scrolled into sight), or to the list when the record has gone.
+TEST_F(KitList, AScopeOpenedFromARowGivesTheFocusBackToItsRecord) {
+    area()->setFocusPolicy(Qt::StrongFocus);
+    QWidget* window = kit::detail::reg().widget(m_win);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    kit::listSetKeyColumn(m_list, 0);
+    const struct {
+        const char* what;
+        std::function<void()> refill;
+        int recordRow;  // -1: the list
+    } cases[] = {
+        {"moved down a row: the row widget shows another record", [this] { fill(30, 0, "", true); },
+         1},
+        {"turned round: the record out of sight", [this] { fillReversed(30); }, 29},
+        {"the record gone", [this] { fill(30, 100); }, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(30);
+        kit::listScrollToRow(m_list, 0);
+        kit::processEvents();
+        const kit::Handle opener = kit::listTemplateObject(m_list, 0, 102);
+        kit::setFocus(opener);
+        const kit::Handle layer = kit::loadLayoutFromText(
+            "<layout name=\"ktAsk\"><element name=\"box\" width=\"200\" height=\"80\">"
+            "<button name=\"ok\" text=\"OK\"/></element></layout>",
+            m_win);
+        ASSERT_NE(layer, 0);
+        kit::setModal(layer, true);
+        ASSERT_EQ(QApplication::focusWidget(), kit::detail::reg().widget(kit::byName("@ktAsk:ok")));
+        c.refill();
+        kit::processEvents();
+        kit::destroy(layer);
+        kit::processEvents();
+        if (c.recordRow < 0) {
+            EXPECT_EQ(QApplication::focusWidget(), area());
+            continue;
+        }
+        const kit::Handle control = kit::listTemplateObject(m_list, c.recordRow, 102);
+        ASSERT_NE(control, 0);
+        ASSERT_EQ(kit::listCell(m_list, c.recordRow, 0), "0");
+        EXPECT_EQ(QApplication::focusWidget(), kit::detail::reg().widget(control));
+        EXPECT_TRUE(wholeInSight(control));
+    }
+}
+
+// Only the rows in sight are built, yet Tab walks every row of the list, top to bottom, from
+// the control before the list to the one after it, and Shift+Tab the same way back: each row's
+// control that Tab reaches is scrolled wholly into sight, down, up and sideways.
+TEST_F(KitList, TabWalksEveryRowInOrderAndEachStopShowsWhole) {
+    // The names' column kept whole (each name shows all of its first 64 characters): wider than
+    // a narrow list.
+    std::string wholeNames = kTemplate;
+    wholeNames.replace(wholeNames.find("bind=\"name\""), 11, "bind=\"name\" column=\"whole\"");
+    const std::string wide = (m_dir.path() + "/ktWideTemp.xml").toStdString();
+    QFile f(QString::fromStdString(wide));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(wholeNames.c_str());
+    f.close();
+    const struct {
+        const char* what;
+        int width;
+        std::string templatePath;
+    } sizes[] = {{"rows below the list's edge", 600, m_template},
+                 {"columns beyond its right edge too", 300, wide}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.what);
+        const kit::Handle win = kit::loadLayoutFromText(
+            "<layout name=\"ktTabWin\"><window width=\"" + std::to_string(size.width) +
+                "\" height=\"300\"><vbox><button name=\"before\" text=\"before\"/>"
+                "<list name=\"list\" height=\"200\"/><button name=\"after\" "
+                "text=\"after\"/></vbox></window></layout>",
+            0);
+        ASSERT_NE(win, 0);
+        kit::showWindow(win);
+        QWidget* window = kit::detail::reg().widget(win);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const kit::Handle list = kit::byName("@ktTabWin:list");
+        auto* view = qobject_cast<QAbstractScrollArea*>(kit::detail::reg().widget(list));
+        kit::listSetItemTemplate(list, size.templatePath);
+        kit::listSetRowHeight(list, 40);
+        kit::listSetColumns(list, {"id", "name", "dele"});
+        kit::listDeleteAllRows(list);
+        for (int r = 0; r < 20; ++r) {
+            const int i = kit::listAddRow(list);
+            kit::listSetCell(list, i, 0, std::to_string(r));
+            kit::listSetCell(list, i, 1, nameOf(r));
+            kit::listSetCell(list, i, 2, r % 2 ? "删除" : "");
+        }
+        kit::processEvents();
+        ASSERT_LT(kit::listBuiltRows(list).size(), 10u) << "some rows are out of sight";
+        if (size.templatePath == wide) {
+            ASSERT_GT(view->horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
+        }
+        // Every row's stops: its tick box and its two links.
+        const auto stopsOf = [](int row) {
+            std::vector<std::string> stops;
+            for (const int id : {1, 101, 102}) {
+                stops.push_back(std::to_string(row) + "/" + std::to_string(id));
+            }
+            return stops;
+        };
+        std::vector<std::string> rows;
+        for (int r = 0; r < 20; ++r) {
+            const std::vector<std::string> stops = stopsOf(r);
+            rows.insert(rows.end(), stops.begin(), stops.end());
+        }
+        // The stops Tab (Shift+Tab) reaches from `from` to `to`; a row's control is named
+        // "row/id" and must show whole in the list's viewport.
+        const auto walk = [&](const char* from, const char* to, bool back) {
+            kit::setFocus(kit::byName(std::string("@ktTabWin:") + from));
+            std::vector<std::string> stops;
+            for (int i = 0; i < 200; ++i) {
+                QWidget* focus = QApplication::focusWidget();
+                const kit::Handle h = kit::detail::reg().handleOf(focus);
+                const int row = kit::listRowOf(list, h);
+                if (row >= 0) {
+                    const auto* rec = kit::detail::reg().find(h);
+                    stops.push_back(std::to_string(row) + "/" + std::to_string(rec->id));
+                    const QRect at(focus->mapTo(view->viewport(), QPoint(0, 0)), focus->size());
+                    EXPECT_TRUE(view->viewport()->rect().contains(at)) << stops.back();
+                } else {
+                    stops.push_back(kit::name(h).empty() ? "list" : kit::name(h));
+                }
+                if (kit::name(h) == to) {
+                    break;
+                }
+                QTest::keyClick(focus, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            }
+            return stops;
+        };
+        std::vector<std::string> forward = {"before", "list"};
+        forward.insert(forward.end(), rows.begin(), rows.end());
+        forward.push_back("after");
+        std::vector<std::string> backward(forward.rbegin(), forward.rend());
+        backward.pop_back();  // Shift+Tab ends on the list's first stop before "before"
+        backward.push_back("before");
+        view->setFocusPolicy(Qt::StrongFocus);
+        EXPECT_EQ(walk("before", "after", false), forward) << "from the top";
+        EXPECT_EQ(walk("after", "before", true), backward) << "back from the bottom";
+        kit::listScrollToRow(list, 9);
+        kit::processEvents();
+        EXPECT_EQ(walk("before", "after", false), forward) << "scrolled to the middle";
+        kit::destroy(win);
+        kit::processEvents();
     }
 }
 

@@ -2,16 +2,20 @@
 // list, its rows top to bottom (each row's tick box, then its links) and then the pager; the
 // same after every reload, which rebuilds the rows or takes them from the list's spares, and
 // after scrolling, which reuses the rows that went out of sight.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "kit/registry.h"
+#include "pages/page_registry.h"
 #include "tests/pages/agents/agent_fixture.h"
 #include "tests/pages/users/users_fixture.h"
 
@@ -50,29 +54,27 @@ std::string stopOf(ListView& page, QWidget* w) {
     return name.empty() ? std::string(w->metaObject()->className()) : name;
 }
 
-// The stops Tab reaches from `from` to `to`, both included, each key sent to the focused
-// control.
-std::vector<std::string> tabWalk(ListView& page, kit::Handle from, kit::Handle to) {
+// The stops Tab (Shift+Tab) reaches from `from` to `to`, both included, each key sent to the
+// focused control. A row's control must show whole inside the list's viewport.
+std::vector<std::string> tabWalk(ListView& page, kit::Handle from, kit::Handle to,
+                                 bool back = false) {
     kit::setFocus(from);
     std::vector<std::string> stops;
-    for (int i = 0; i < 80 && QApplication::focusWidget() != nullptr; ++i) {
+    const auto* view = dynamic_cast<QAbstractScrollArea*>(widgetOf(page.list()));
+    for (int i = 0; i < 400 && QApplication::focusWidget() != nullptr; ++i) {
         QWidget* focus = QApplication::focusWidget();
         stops.push_back(stopOf(page, focus));
+        if (view != nullptr && view->viewport()->isAncestorOf(focus)) {
+            const QRect at(focus->mapTo(view->viewport(), QPoint(0, 0)), focus->size());
+            EXPECT_TRUE(view->viewport()->rect().contains(at))
+                << stops.back() << " shows only in part: " << at.x() << "," << at.y() << " "
+                << at.width() << "x" << at.height() << " in " << view->viewport()->width() << "x"
+                << view->viewport()->height();
+        }
         if (focus == widgetOf(to)) {
             break;
         }
-        QTest::keyClick(focus, Qt::Key_Tab);
-    }
-    return stops;
-}
-
-// The stops of the built rows, top to bottom.
-std::vector<std::string> rowStops(kit::Handle list, const std::vector<std::string>& controls) {
-    std::vector<std::string> stops;
-    for (const int row : kit::listBuiltRows(list)) {
-        for (const std::string& control : controls) {
-            stops.push_back("row " + std::to_string(row) + " " + control);
-        }
+        QTest::keyClick(focus, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
     }
     return stops;
 }
@@ -121,8 +123,9 @@ TEST_F(UserListTabOrderTest, TabWalksToolbarSelectAllRowsThenPagerAfterEveryRelo
     EXPECT_EQ(walk(), expected) << "after a refresh";
 }
 
-// More rows than the list shows: rows scrolled out of sight are reused for those coming in,
-// and Tab still goes through the rows in sight top to bottom.
+// More rows than the list shows: rows scrolled out of sight are reused for those coming in.
+// Wherever the list was scrolled to, Tab from the list walks every row from the first to the
+// last, then the pager; Shift+Tab from the pager the same way back.
 TEST_F(UserListTabOrderTest, RowsReusedByScrollingKeepTheirOrder) {
     json rows = json::array();
     for (int i = 0; i < 40; ++i) {
@@ -135,25 +138,22 @@ TEST_F(UserListTabOrderTest, RowsReusedByScrollingKeepTheirOrder) {
     users.show("user/userSlist");
     const kit::Handle list = users.list();
     ASSERT_EQ(kit::listRowCount(list), 40);
-    const struct {
-        const char* what;
-        int row;
-    } scrolls[] = {{"on the first screen", 0},
-                   {"scrolled down", 20},
-                   {"scrolled back up a little", 15},
-                   {"scrolled to the end", 39}};
-    for (const auto& scroll : scrolls) {
-        kit::listScrollToRow(list, scroll.row);
-        const std::vector<int> built = kit::listBuiltRows(list);
-        ASSERT_LT(built.size(), 40u) << "the list shows only some of its rows";
-        ASSERT_NE(std::find(built.begin(), built.end(), scroll.row), built.end()) << scroll.what;
-        const std::vector<std::string> expected = joined({
-            {"list"},
-            rowStops(list, {"tick", "编辑", "更多"}),
-            {"pager 1"},
-        });
-        EXPECT_EQ(tabWalk(userListPage(), list, userListPage().pager().pageButtons()[0]), expected)
-            << scroll.what;
+    std::vector<std::string> allRows;
+    for (int r = 0; r < 40; ++r) {
+        for (const char* control : {"tick", "编辑", "更多"}) {
+            allRows.push_back("row " + std::to_string(r) + " " + control);
+        }
+    }
+    const std::vector<std::string> forward = joined({{"list"}, allRows, {"pager 1"}});
+    const std::vector<std::string> backward(forward.rbegin(), forward.rend());
+    const kit::Handle firstPage = userListPage().pager().pageButtons()[0];
+    for (const int scrolledTo : {0, 20, 15, 39}) {
+        SCOPED_TRACE("scrolled to row " + std::to_string(scrolledTo));
+        kit::listScrollToRow(list, scrolledTo);
+        ASSERT_LT(kit::listBuiltRows(list).size(), 40u) << "the list shows only some of its rows";
+        EXPECT_EQ(tabWalk(userListPage(), list, firstPage), forward);
+        kit::listScrollToRow(list, scrolledTo);
+        EXPECT_EQ(tabWalk(userListPage(), firstPage, list, true), backward);
     }
 }
 
@@ -185,6 +185,125 @@ TEST_F(AgentListTabOrderTest, TabWalksToolbarRowsThenPagerAfterEveryReload) {
     agents().sent([] { click("@agentSlist:new"); });
     EXPECT_EQ(walk(), expected) << "after a refresh";
 }
+
+// A list page at a window size where its rows, or its columns, do not all fit: 20 rows from
+// the sample list's first row, each a record of its own.
+struct CrampedList {
+    const char* route;
+    int width;
+    int height;
+};
+
+void PrintTo(const CrampedList& c, std::ostream* os) {
+    *os << c.route << " at " << c.width << "x" << c.height;
+}
+
+class CrampedListTabTest : public ConsoleTest, public ::testing::WithParamInterface<CrampedList> {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        for (const RegisteredList& l : registeredLists()) {
+            if (!l.window && l.name == GetParam().route) {
+                m_page = l.view;
+            }
+        }
+        ASSERT_NE(m_page, nullptr);
+        addPage("back", "", GetParam().route, *m_page);
+        const json sample = json::parse(
+            fileText(sourceDir() + "/tests/standin/fixtures/" + m_page->spec().api + ".json"));
+        json reply = sample;
+        reply["data"] = json::array();
+        for (int i = 0; i < kRows; ++i) {
+            json row = sample["data"][0];
+            row["id"] = row["id"].is_string() ? json(std::to_string(2000 + i)) : json(2000 + i);
+            reply["data"].push_back(row);
+        }
+        reply["count"] = kRows;
+        service().reply(m_page->spec().api, jsonReply(reply));
+        kit::setSize(mainWindow(), GetParam().width, GetParam().height);
+        kit::adjustLayout(mainWindow());
+        activateMainWindow();
+    }
+    void TearDown() override {
+        m_page->leave();
+        ConsoleTest::TearDown();
+    }
+
+    // Tab from the control the page opened on to the pager's first button.
+    std::vector<std::string> walkFromTheTop() {
+        return tabWalk(*m_page, kit::detail::reg().handleOf(QApplication::focusWidget()),
+                       m_page->pager().pageButtons()[0]);
+    }
+
+    static constexpr int kRows = 20;
+    ListView* m_page = nullptr;
+};
+
+// Tab walks the page's every row, top to bottom, before it reaches the pager, each control it
+// stops at shown whole (the list scrolls down and sideways to it); Shift+Tab from the pager the
+// same way back. The same after a reload and after the list was scrolled.
+TEST_P(CrampedListTabTest, TabWalksEveryRowOfThePageBeforeThePagerAndShowsEachStop) {
+    ASSERT_TRUE(navigateTo("back", GetParam().route, true));
+    ASSERT_TRUE(waitIdle());
+    kit::processEvents();
+    const kit::Handle list = m_page->list();
+    ASSERT_EQ(kit::listRowCount(list), kRows);
+    ASSERT_LT(kit::listBuiltRows(list).size(), static_cast<std::size_t>(kRows))
+        << "the rows do not all fit";
+    const kit::Handle start = kit::detail::reg().handleOf(QApplication::focusWidget());
+    ASSERT_NE(start, 0);
+
+    const std::vector<std::string> first = walkFromTheTop();
+    const auto listAt = std::find(first.begin(), first.end(), "list");
+    ASSERT_NE(listAt, first.end()) << "Tab reaches the list";
+    ASSERT_EQ(first.back(), "pager 1");
+    // Row 0's stops, as the walk met them: every row has the same.
+    std::vector<std::string> controls;
+    for (auto it = listAt + 1; it != first.end() && it->rfind("row 0 ", 0) == 0; ++it) {
+        controls.push_back(it->substr(6));
+    }
+    ASSERT_FALSE(controls.empty()) << "the rows have controls";
+    std::vector<std::string> expected(first.begin(), listAt + 1);
+    for (int r = 0; r < kRows; ++r) {
+        for (const std::string& control : controls) {
+            expected.push_back("row " + std::to_string(r) + " " + control);
+        }
+    }
+    expected.push_back("pager 1");
+    EXPECT_EQ(first, expected) << "from the top";
+
+    const std::vector<std::string> back(expected.rbegin(),
+                                        expected.rend() - (listAt - first.begin()));
+    EXPECT_EQ(tabWalk(*m_page, m_page->pager().pageButtons()[0], list, true), back)
+        << "Shift+Tab from the pager";
+
+    ListDriver driver(*this, *m_page);
+    driver.sent([this] { m_page->load(0); });
+    kit::setFocus(start);
+    EXPECT_EQ(walkFromTheTop(), expected) << "after a reload";
+
+    kit::listScrollToRow(list, kRows / 2);
+    kit::setFocus(start);
+    EXPECT_EQ(walkFromTheTop(), expected) << "after scrolling";
+}
+
+std::string crampedName(const ::testing::TestParamInfo<CrampedList>& info) {
+    std::string name;
+    for (const char c : std::string(info.param.route)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name + "_" + std::to_string(info.param.width);
+}
+
+// Where the issue was seen: rows below the edge (代理商列表, 20 a page), row buttons right of the
+// list's visible width (卡密列表, 卡类列表, 订单列表 at 1024x768; 卡密使用记录 also at 1280x800).
+INSTANTIATE_TEST_SUITE_P(RowsOrColumnsOutOfSight, CrampedListTabTest,
+                         ::testing::Values(CrampedList{"agentList", 1024, 768},
+                                           CrampedList{"card/card", 1024, 768},
+                                           CrampedList{"card/cards", 1024, 768},
+                                           CrampedList{"card/cardLog", 1280, 800},
+                                           CrampedList{"store/order", 1024, 768}),
+                         crampedName);
 
 }  // namespace
 }  // namespace kd::testing
