@@ -3,16 +3,21 @@
 // or menu opened from a row and closed after a reload gives the focus to the same record's
 // control wherever the record now stands, or to the list when the record has gone; never to the
 // widget that now shows another record.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "kit/event_filter.h"
+#include "kit/modal_guard.h"
 #include "kit/registry.h"
+#include "pages/page_registry.h"
 #include "tests/pages/agents/agent_fixture.h"
 
 namespace kd::testing {
@@ -60,12 +65,16 @@ kit::Handle menuItem(const std::string& caption) {
     return 0;
 }
 
-// Twenty agents, ids 1024 to 1043: more than a 1024x768 window shows.
-nlohmann::json twentyAgents(bool reversed) {
+// Twenty agents, ids 1024 to 1043: more than a 1024x768 window shows. `without`: that agent is
+// left out.
+nlohmann::json twentyAgents(bool reversed, int without = 0) {
     const nlohmann::json sample = nlohmann::json::parse(
         fileText(sourceDir() + "/tests/standin/fixtures/getAppAgentList.json"));
     nlohmann::json rows = nlohmann::json::array();
     for (int i = 0; i < 20; ++i) {
+        if (1024 + i == without) {
+            continue;
+        }
         nlohmann::json row = sample["data"][static_cast<std::size_t>(i % 4)];
         row["id"] = std::to_string(1024 + i);
         row["userName"] = "agent" + std::to_string(1024 + i);
@@ -76,7 +85,7 @@ nlohmann::json twentyAgents(bool reversed) {
     }
     nlohmann::json reply = sample;
     reply["data"] = rows;
-    reply["count"] = 20;
+    reply["count"] = rows.size();
     return reply;
 }
 
@@ -150,6 +159,333 @@ TEST_F(RowFocusTest, ALostBalanceReplyLeavesTheFocusOnTheSameAgent) {
         service().clearRequests();
     }
 }
+
+// Each road out of a window or question opened from agent 1025's row (row 1), with the list
+// filled again behind it, the agent now in row 18, out of sight: saved, cancelled, refused by the
+// service and then closed by Esc, a lost reply's notice closed by Enter, all by keys. The focus
+// is on the agent's own control, scrolled into sight; after the agent was deleted, on the list.
+TEST_F(RowFocusTest, EveryRoadOutOfARowsWindowAfterAReloadEndsOnTheSameAgent) {
+    const std::function<void()> fillTurnedRound = [this] {
+        service().reply("getAppAgentList", jsonReply(twentyAgents(true)));
+        const std::size_t loads = countOf("getAppAgentList");
+        agentListPage().reloadWhenIdle();
+        waitForRecord("getAppAgentList", loads + 1);
+        EXPECT_TRUE(waitIdle());
+    };
+    const auto enterOn = [](const char* control) {
+        return [control] {
+            EXPECT_TRUE(tabTo(el(control))) << control;
+            press(Qt::Key_Return);
+        };
+    };
+    const std::function<void()> nothing = [] {};
+    const struct {
+        const char* what;
+        const char* button;
+        const char* item;                 // of the menu the button opens; nullptr: none
+        std::function<void()> before;     // the service's replies
+        std::function<void()> whileOpen;  // the list filled again, when the road does not
+        std::function<void()> road;
+        const char* expected;  // the focused stop afterwards
+    } cases[] = {
+        {"编辑, saved", "编辑", nullptr,
+         [this] { service().reply("getAppAgentList", jsonReply(twentyAgents(true))); }, nothing,
+         enterOn("@agentSlistForm:oper"), "1025 编辑"},
+        {"编辑, cancelled", "编辑", nullptr, nothing, fillTurnedRound,
+         enterOn("@agentSlistForm:cancel"), "1025 编辑"},
+        {"编辑, refused by the service, then Esc", "编辑", nullptr,
+         [this] {
+             service().reply("setAppAgentList", jsonReply({{"status", 201}, {"msg", "修改失败"}}));
+         },
+         fillTurnedRound,
+         [this, enterOn] {
+             enterOn("@agentSlistForm:oper")();
+             EXPECT_TRUE(waitIdle());
+             EXPECT_TRUE(isOpen("@agentSlistForm:box")) << "a refusal keeps the window";
+             press(Qt::Key_Escape);
+         },
+         "1025 编辑"},
+        {"充值余额, the reply lost, the notice closed by Enter", "更多", "充值余额",
+         [this] {
+             service().reply("setAppAgentPrice", standin::Reply::dropped());
+             service().reply("getAppAgentList", jsonReply(twentyAgents(true)));
+         },
+         nothing,
+         [this] {
+             QTest::keyClicks(focused(), "12.5");
+             press(Qt::Key_Return);
+         },
+         "1025 更多"},
+        {"删除代理, both questions confirmed: the agent is gone", "更多", "删除代理",
+         [this] { service().reply("getAppAgentList", jsonReply(twentyAgents(true, 1025))); },
+         nothing, nothing, "the list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        service().reply("getAppAgentList", jsonReply(twentyAgents(false)));
+        service().reply("setAppAgentList", jsonReply({{"status", 200}, {"msg", "修改成功"}}));
+        agents().show("agentList");
+        ASSERT_EQ(agents().cell(1, "id"), "1025");
+        c.before();
+        // A question waits for the list behind it to be filled again, then Enter on 确定 answers
+        // it; a notice is closed by Enter where it opens.
+        setConfirmWaitHook([this] {
+            EXPECT_TRUE(waitIdle());
+            settle();
+            if (kit::isShown(el("@layerSure:cancel"))) {
+                EXPECT_TRUE(tabTo(el("@layerSure:oper")));
+            }
+            press(Qt::Key_Return);
+        });
+        ASSERT_TRUE(tabTo(agents().rowButton(1, c.button)));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitIdle());
+        if (c.item != nullptr) {
+            ASSERT_TRUE(tabTo(menuItem(c.item)));
+            press(Qt::Key_Return);
+            ASSERT_TRUE(waitIdle());
+        }
+        c.whileOpen();
+        c.road();
+        ASSERT_TRUE(waitIdle());
+        settle();
+        setConfirmWaitHook(nullptr);
+        EXPECT_EQ(kit::findByName("@agentSlistForm:box"), 0);
+        EXPECT_EQ(kit::findByName("@agentSlistPrice:box"), 0);
+        const kit::Handle h = kit::detail::reg().handleOf(focused());
+        const int row = kit::listRowOf(agents().list(), h);
+        const std::string stop = h == agents().list() ? "the list"
+                                 : row < 0            ? "elsewhere: " + kit::name(h)
+                                           : agents().cell(row, "id") + " " + kit::text(h);
+        EXPECT_EQ(stop, c.expected);
+        if (row >= 0) {
+            const auto* view = dynamic_cast<QAbstractScrollArea*>(widgetOf(agents().list()));
+            const QRect at(focused()->mapTo(view->viewport(), QPoint(0, 0)), focused()->size());
+            EXPECT_TRUE(view->viewport()->rect().contains(at)) << "the control shows whole";
+        }
+    }
+}
+
+// Every list page: six records from its sample list's first row, each with an id of its own.
+class RowOpenedScopesTest : public ConsoleTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        for (const RegisteredList& l : registeredLists()) {
+            if (!l.window && l.name == GetParam()) {
+                m_page = l.view;
+            }
+        }
+        ASSERT_NE(m_page, nullptr);
+        addPage("back", "", GetParam(), *m_page);
+        const nlohmann::json sample = nlohmann::json::parse(
+            fileText(sourceDir() + "/tests/standin/fixtures/" + m_page->spec().api + ".json"));
+        for (const bool moved : {false, true}) {
+            nlohmann::json reply = sample;
+            reply["data"] = nlohmann::json::array();
+            for (int i = 0; i < kRows; ++i) {
+                nlohmann::json row = sample["data"][0];
+                const int id = 2000 + (moved ? (i + kMovedBy) % kRows : i);
+                row["id"] =
+                    row["id"].is_string() ? nlohmann::json(std::to_string(id)) : nlohmann::json(id);
+                reply["data"].push_back(row);
+            }
+            reply["count"] = kRows;
+            (moved ? m_moved : m_inOrder) = reply;
+        }
+        service().reply(m_page->spec().api, jsonReply(m_inOrder));
+        kit::setSize(mainWindow(), 1280, 800);
+        kit::adjustLayout(mainWindow());
+        activateMainWindow();
+    }
+    void TearDown() override {
+        setConfirmWaitHook(nullptr);
+        closeMoreMenu();
+        m_page->leave();
+        ConsoleTest::TearDown();
+    }
+
+    // The list filled from `reply`, the reply handled.
+    void reload(const nlohmann::json& reply) {
+        service().reply(m_page->spec().api, jsonReply(reply));
+        const std::size_t before = countOf(m_page->spec().api);
+        m_page->reloadWhenIdle();
+        waitForRecord(m_page->spec().api, before + 1);
+        ASSERT_TRUE(waitIdle());
+        settle(std::chrono::milliseconds(30));
+    }
+    // The row's shown button with that caption (0 when none).
+    kit::Handle rowButton(int row, const std::string& caption) const {
+        ListDriver driver(const_cast<RowOpenedScopesTest&>(*this), *m_page);
+        return driver.rowButton(row, caption);
+    }
+    // The captions of the row's buttons that Tab stops at, in the row's order.
+    std::vector<std::string> rowButtonCaptions(int row) const {
+        std::vector<std::string> captions;
+        for (const int id : {101, 102, 103, 104}) {
+            const kit::Handle b = kit::listTemplateObject(m_page->list(), row, id);
+            if (b != 0 && kit::isShown(b) && kit::detail::takesTab(widgetOf(b))) {
+                const std::string text = kit::text(b);
+                captions.push_back(text.empty() ? kit::toolTip(b) : text);
+            }
+        }
+        return captions;
+    }
+    // The record and caption of the row control holding the focus, "the list" for the list,
+    // else what else holds it.
+    std::string focusedStop() const {
+        QWidget* focus = focused();
+        const kit::Handle h = kit::detail::reg().handleOf(focus);
+        if (h == m_page->list()) {
+            return "the list";
+        }
+        const int row = kit::listRowOf(m_page->list(), h);
+        if (row >= 0) {
+            const int id = columnIndex(m_page->list(), "id");
+            const std::string text = kit::text(h);
+            return "record " + kit::listCell(m_page->list(), row, id) + " " +
+                   (text.empty() ? kit::toolTip(h) : text);
+        }
+        const std::string name = kit::name(h);
+        return "elsewhere: " +
+               (name.empty()
+                    ? std::string(focus != nullptr ? focus->metaObject()->className() : "nothing")
+                    : name);
+    }
+    // Whether a window, question or menu is open over the page (the focus is in none of it).
+    bool scopeOpen() const {
+        const kit::detail::ElementRec* top = kit::detail::topKeyScope(widgetOf(mainWindow()));
+        return top != nullptr && top->modal;
+    }
+
+    // Refilled, row 1's record stands in row 3. The rows the list gives back to its spares are
+    // taken again last first: row 1's widget shows row 4's record.
+    static constexpr int kRows = 6;
+    static constexpr int kMovedBy = 4;
+    ListView* m_page = nullptr;
+    nlohmann::json m_inOrder;
+    nlohmann::json m_moved;
+};
+
+// What opens from a row of the page by keys: its buttons, and each item of a button's menu (and
+// the menu itself). Each is closed by Esc and by Enter on its ✕ after the list was filled again
+// with the records in another order: the focus is on the same record's control (row 1's record
+// now stands in row 3), or, for a menu item, on the button that opened the menu.
+TEST_P(RowOpenedScopesTest, EachClosedByEachRoadAfterAReloadGivesTheFocusToTheSameRecord) {
+    ASSERT_TRUE(navigateTo("back", GetParam(), true));
+    ASSERT_TRUE(waitIdle());
+    kit::processEvents();
+    struct Opener {
+        std::string button;
+        std::string item;  // a menu's item; "" for the button alone
+    };
+    std::vector<Opener> openers;
+    setConfirmWaitHook([] { press(Qt::Key_Escape); });  // a question: declined
+    for (const std::string& caption : rowButtonCaptions(1)) {
+        ASSERT_TRUE(tabTo(rowButton(1, caption))) << caption;
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitIdle());
+        const bool menu = moreMenuLayer() != 0;
+        openers.push_back({caption, ""});
+        for (const std::string& item :
+             menu ? ListDriver::menuItems() : std::vector<std::string>{}) {
+            openers.push_back({caption, item});
+        }
+        while (scopeOpen()) {
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(waitIdle());
+        }
+        if (kit::findByName(m_page->spec().layout.empty() ? "" : "@back:body") == 0 ||
+            !m_page->isShown()) {
+            ASSERT_TRUE(navigateTo("back", GetParam(), true));  // the button left the page
+            ASSERT_TRUE(waitIdle());
+        }
+    }
+    setConfirmWaitHook(nullptr);
+    ASSERT_FALSE(openers.empty()) << "row 1 shows no button";
+    int closed = 0;
+    for (const Opener& o : openers) {
+        for (const bool byCross : {false, true}) {
+            SCOPED_TRACE(o.button + (o.item.empty() ? "" : " → " + o.item) +
+                         (byCross ? ", Enter on ✕" : ", Esc"));
+            if (!m_page->isShown()) {
+                ASSERT_TRUE(navigateTo("back", GetParam(), true));
+                ASSERT_TRUE(waitIdle());
+            }
+            reload(m_inOrder);
+            kit::setFocus(m_page->list());
+            const std::string record = kit::listCell(m_page->list(), 1, 0);
+            // The list filled again behind what opened, then that closed by the road. A
+            // question does both inside its own wait.
+            bool done = false;
+            const auto reloadAndClose = [&] {
+                if (done || !scopeOpen()) {
+                    return;
+                }
+                done = true;
+                reload(m_moved);
+                EXPECT_EQ(kit::listCell(m_page->list(), 3, 0), record);
+                const kit::detail::ElementRec* top =
+                    kit::detail::topKeyScope(widgetOf(mainWindow()));
+                // A menu has no ✕, and a window whose code editor keeps Tab has its ✕ out of
+                // Tab's reach: Esc either way.
+                if (byCross && top != nullptr && top->escapeButton != 0 &&
+                    tabTo(top->escapeButton)) {
+                    press(Qt::Key_Return);
+                } else {
+                    press(Qt::Key_Escape);
+                }
+            };
+            setConfirmWaitHook(reloadAndClose);
+            ASSERT_TRUE(tabTo(rowButton(1, o.button)));
+            press(Qt::Key_Return);
+            ASSERT_TRUE(waitIdle());
+            if (!o.item.empty()) {
+                ASSERT_TRUE(tabTo(menuItem(o.item)));
+                press(Qt::Key_Return);
+                ASSERT_TRUE(waitIdle());
+            }
+            reloadAndClose();
+            setConfirmWaitHook(nullptr);
+            if (!done) {
+                continue;  // it opened nothing over the page (a page of its own, a browser)
+            }
+            ASSERT_TRUE(waitIdle());
+            settle(std::chrono::milliseconds(30));
+            EXPECT_FALSE(scopeOpen());
+            EXPECT_EQ(focusedStop(), "record " + record + " " + o.button);
+            ++closed;
+            while (scopeOpen()) {
+                press(Qt::Key_Escape);
+                ASSERT_TRUE(waitIdle());
+            }
+        }
+    }
+    if (closed == 0) {
+        GTEST_SKIP() << "nothing opens over the page from its rows";
+    }
+}
+
+std::vector<std::string> listPages() {
+    std::vector<std::string> routes;
+    for (const RegisteredList& l : registeredLists()) {
+        if (!l.window && !l.view->spec().eventColumns.empty()) {
+            routes.emplace_back(l.name);
+        }
+    }
+    return routes;
+}
+
+std::string routeName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name;
+    for (const char c : info.param) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryListPage, RowOpenedScopesTest, ::testing::ValuesIn(listPages()),
+                         routeName);
 
 }  // namespace
 }  // namespace kd::testing
