@@ -189,13 +189,13 @@ TEST_F(AgentListTabOrderTest, TabWalksToolbarRowsThenPagerAfterEveryReload) {
 // A list page at a window size where its rows, or its columns, do not all fit: 20 rows from
 // the sample list's first row, each a record of its own.
 struct CrampedList {
-    const char* route;
+    const char* name;  // a page's route, or a list window's layout
     int width;
     int height;
 };
 
 void PrintTo(const CrampedList& c, std::ostream* os) {
-    *os << c.route << " at " << c.width << "x" << c.height;
+    *os << c.name << " at " << c.width << "x" << c.height;
 }
 
 class CrampedListTabTest : public ConsoleTest, public ::testing::WithParamInterface<CrampedList> {
@@ -203,12 +203,15 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         for (const RegisteredList& l : registeredLists()) {
-            if (!l.window && l.name == GetParam().route) {
-                m_page = l.view;
+            if (l.name == GetParam().name) {
+                m_list = l;
             }
         }
+        m_page = m_list.view;
         ASSERT_NE(m_page, nullptr);
-        addPage("back", "", GetParam().route, *m_page);
+        if (!m_list.window) {
+            addPage("back", "", GetParam().name, *m_page);
+        }
         const json sample = json::parse(
             fileText(sourceDir() + "/tests/standin/fixtures/" + m_page->spec().api + ".json"));
         json reply = sample;
@@ -235,7 +238,19 @@ protected:
                        m_page->pager().pageButtons()[0]);
     }
 
+    // The page shown, or the window opened, its first load handled.
+    void show() {
+        if (m_list.window) {
+            m_page->open(m_list.context);
+        } else {
+            ASSERT_TRUE(navigateTo("back", GetParam().name, true));
+        }
+        ASSERT_TRUE(waitIdle());
+        kit::processEvents();
+    }
+
     static constexpr int kRows = 20;
+    RegisteredList m_list;
     ListView* m_page = nullptr;
 };
 
@@ -243,9 +258,7 @@ protected:
 // stops at shown whole (the list scrolls down and sideways to it); Shift+Tab from the pager the
 // same way back. The same after a reload and after the list was scrolled.
 TEST_P(CrampedListTabTest, TabWalksEveryRowOfThePageBeforeThePagerAndShowsEachStop) {
-    ASSERT_TRUE(navigateTo("back", GetParam().route, true));
-    ASSERT_TRUE(waitIdle());
-    kit::processEvents();
+    show();
     const kit::Handle list = m_page->list();
     ASSERT_EQ(kit::listRowCount(list), kRows);
     ASSERT_LT(kit::listBuiltRows(list).size(), static_cast<std::size_t>(kRows))
@@ -289,20 +302,23 @@ TEST_P(CrampedListTabTest, TabWalksEveryRowOfThePageBeforeThePagerAndShowsEachSt
 
 std::string crampedName(const ::testing::TestParamInfo<CrampedList>& info) {
     std::string name;
-    for (const char c : std::string(info.param.route)) {
+    for (const char c : std::string(info.param.name)) {
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     }
     return name + "_" + std::to_string(info.param.width);
 }
 
-// Where the issue was seen: rows below the edge (代理商列表, 20 a page), row buttons right of the
-// list's visible width (卡密列表, 卡类列表, 订单列表 at 1024x768; 卡密使用记录 also at 1280x800).
+// Rows below the edge (代理商列表, 20 a page; a list window, where Tab stays inside the window),
+// row buttons right of the list's visible width (卡密列表, 卡类列表, 订单列表 at 1024x768;
+// 卡密使用记录 also at 1280x800).
 INSTANTIATE_TEST_SUITE_P(RowsOrColumnsOutOfSight, CrampedListTabTest,
                          ::testing::Values(CrampedList{"agentList", 1024, 768},
                                            CrampedList{"card/card", 1024, 768},
                                            CrampedList{"card/cards", 1024, 768},
                                            CrampedList{"card/cardLog", 1280, 800},
-                                           CrampedList{"store/order", 1024, 768}),
+                                           CrampedList{"store/order", 1024, 768},
+                                           CrampedList{"softAppVersion", 1024, 768},
+                                           CrampedList{"classSlistGoods", 1024, 768}),
                          crampedName);
 
 }  // namespace

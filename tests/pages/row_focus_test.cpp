@@ -266,18 +266,22 @@ TEST_F(RowFocusTest, EveryRoadOutOfARowsWindowAfterAReloadEndsOnTheSameAgent) {
     }
 }
 
-// Every list page: six records from its sample list's first row, each with an id of its own.
+// Every list page and list window: six records from its sample list's first row, each with an id
+// of its own.
 class RowOpenedScopesTest : public ConsoleTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         for (const RegisteredList& l : registeredLists()) {
-            if (!l.window && l.name == GetParam()) {
-                m_page = l.view;
+            if (l.name == GetParam()) {
+                m_list = l;
             }
         }
+        m_page = m_list.view;
         ASSERT_NE(m_page, nullptr);
-        addPage("back", "", GetParam(), *m_page);
+        if (!m_list.window) {
+            addPage("back", "", GetParam(), *m_page);
+        }
         const nlohmann::json sample = nlohmann::json::parse(
             fileText(sourceDir() + "/tests/standin/fixtures/" + m_page->spec().api + ".json"));
         for (const bool moved : {false, true}) {
@@ -352,29 +356,39 @@ protected:
                     ? std::string(focus != nullptr ? focus->metaObject()->className() : "nothing")
                     : name);
     }
-    // Whether a window, question or menu is open over the page (the focus is in none of it).
+    // Whether a window, question or menu is open over the list's page or window.
     bool scopeOpen() const {
         const kit::detail::ElementRec* top = kit::detail::topKeyScope(widgetOf(mainWindow()));
-        return top != nullptr && top->modal;
+        return top != nullptr && top->modal &&
+               !(m_list.window && top->handle == m_page->view().root());
+    }
+    // The page shown, or the list window opened, its first load handled.
+    void showList() {
+        if (m_list.window) {
+            m_page->open(m_list.context);
+        } else {
+            ASSERT_TRUE(navigateTo("back", GetParam(), true));
+        }
+        ASSERT_TRUE(waitIdle());
+        kit::processEvents();
     }
 
     // Refilled, row 1's record stands in row 3. The rows the list gives back to its spares are
     // taken again last first: row 1's widget shows row 4's record.
     static constexpr int kRows = 6;
     static constexpr int kMovedBy = 4;
+    RegisteredList m_list;
     ListView* m_page = nullptr;
     nlohmann::json m_inOrder;
     nlohmann::json m_moved;
 };
 
-// What opens from a row of the page by keys: its buttons, and each item of a button's menu (and
+// What opens from a row of the list by keys: its buttons, and each item of a button's menu (and
 // the menu itself). Each is closed by Esc and by Enter on its ✕ after the list was filled again
 // with the records in another order: the focus is on the same record's control (row 1's record
 // now stands in row 3), or, for a menu item, on the button that opened the menu.
 TEST_P(RowOpenedScopesTest, EachClosedByEachRoadAfterAReloadGivesTheFocusToTheSameRecord) {
-    ASSERT_TRUE(navigateTo("back", GetParam(), true));
-    ASSERT_TRUE(waitIdle());
-    kit::processEvents();
+    showList();
     struct Opener {
         std::string button;
         std::string item;  // a menu's item; "" for the button alone
@@ -395,10 +409,8 @@ TEST_P(RowOpenedScopesTest, EachClosedByEachRoadAfterAReloadGivesTheFocusToTheSa
             press(Qt::Key_Escape);
             ASSERT_TRUE(waitIdle());
         }
-        if (kit::findByName(m_page->spec().layout.empty() ? "" : "@back:body") == 0 ||
-            !m_page->isShown()) {
-            ASSERT_TRUE(navigateTo("back", GetParam(), true));  // the button left the page
-            ASSERT_TRUE(waitIdle());
+        if (!m_page->isShown()) {
+            showList();  // the button left the page
         }
     }
     setConfirmWaitHook(nullptr);
@@ -409,8 +421,7 @@ TEST_P(RowOpenedScopesTest, EachClosedByEachRoadAfterAReloadGivesTheFocusToTheSa
             SCOPED_TRACE(o.button + (o.item.empty() ? "" : " → " + o.item) +
                          (byCross ? ", Enter on ✕" : ", Esc"));
             if (!m_page->isShown()) {
-                ASSERT_TRUE(navigateTo("back", GetParam(), true));
-                ASSERT_TRUE(waitIdle());
+                showList();
             }
             reload(m_inOrder);
             kit::setFocus(m_page->list());
@@ -466,14 +477,15 @@ TEST_P(RowOpenedScopesTest, EachClosedByEachRoadAfterAReloadGivesTheFocusToTheSa
     }
 }
 
-std::vector<std::string> listPages() {
-    std::vector<std::string> routes;
+// The list pages and windows whose rows have buttons.
+std::vector<std::string> listsWithRowButtons() {
+    std::vector<std::string> names;
     for (const RegisteredList& l : registeredLists()) {
-        if (!l.window && !l.view->spec().eventColumns.empty()) {
-            routes.emplace_back(l.name);
+        if (!l.view->spec().eventColumns.empty()) {
+            names.emplace_back(l.name);
         }
     }
-    return routes;
+    return names;
 }
 
 std::string routeName(const ::testing::TestParamInfo<std::string>& info) {
@@ -484,7 +496,7 @@ std::string routeName(const ::testing::TestParamInfo<std::string>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryListPage, RowOpenedScopesTest, ::testing::ValuesIn(listPages()),
+INSTANTIATE_TEST_SUITE_P(EveryList, RowOpenedScopesTest, ::testing::ValuesIn(listsWithRowButtons()),
                          routeName);
 
 }  // namespace
