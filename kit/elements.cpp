@@ -36,6 +36,7 @@
 #include "kit/registry.h"
 #include "kit/silent.h"
 #include "kit/spares.h"
+#include "kit/tab_chain.h"
 
 namespace kd::kit {
 
@@ -86,6 +87,7 @@ Handle buildFrom(const std::shared_ptr<const detail::LayoutDoc>& doc, Handle par
     }
     if (parent != 0) {
         if (const Handle h = detail::adoptSpare(doc, parent)) {
+            detail::chainWhereItStands(h);
             detail::noteLoad(doc, parent);
             return h;
         }
@@ -105,6 +107,7 @@ Handle buildFrom(const std::shared_ptr<const detail::LayoutDoc>& doc, Handle par
         }
     }
     if (h != 0) {
+        detail::chainWhereItStands(h);
         detail::noteLoad(doc, parent);
     }
     return h;

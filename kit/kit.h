@@ -120,7 +120,10 @@ bool timerRunning(TimerId timer);
 std::intptr_t callOnUiThread(const std::function<std::intptr_t()>& fn);
 
 // --- layouts and names -----------------------------------------------------------------
-// parent 0: the layout's root becomes a top-level window. Returns 0 on failure.
+// parent 0: the layout's root becomes a top-level window. Returns 0 on failure. Loaded into an
+// element, the layout's controls take their place in the window's Tab order where the layout
+// stands among the elements (after the controls before it, before those after it), however
+// long after the rest it is loaded.
 Handle loadLayout(const std::string& filePath, Handle parent);
 Handle loadLayoutFromText(std::string_view utf8Xml, Handle parent);
 Handle byName(std::string_view path);  // "@layout:name"; 0 when none

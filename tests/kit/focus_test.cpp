@@ -1,19 +1,26 @@
 // Where the focus goes: a window or layer opens on its first field, the focus comes back to the
 // control that opened it when it closes (or to the page's first field or list when that control
-// has gone), a layer without controls keeps every key from what lies beneath, and every focus
-// stop shows that it has the focus.
+// has gone), a layer without controls keeps every key from what lies beneath, every focus stop
+// shows that it has the focus, and a layout loaded into a page is walked by Tab where it stands.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "kit/kit.h"
 #include "kit/registry.h"
+#include "kit/spares.h"
+#include "tests/support/prepared_copies.h"
 
 namespace kit = kd::kit;
 
@@ -242,5 +249,168 @@ TEST(KitFocus, TheLayoutSaysHowAControlTakesTheFocus) {
     for (const auto& c : cases) {
         EXPECT_EQ(widgetOf(std::string("@ktStops:") + c.name)->focusPolicy(), c.policy) << c.name;
     }
+    kit::destroy(win);
+}
+
+namespace {
+
+// What a Tab stop is to the user: a button's caption, else the element's name.
+std::string stopName(QWidget* w) {
+    const auto* button = qobject_cast<QAbstractButton*>(w);
+    return button != nullptr && !button->text().isEmpty()
+               ? button->text().toStdString()
+               : kit::name(kd::kit::detail::reg().handleOf(w));
+}
+
+// The stops of a whole round of Tab from `from` back to it, each key sent to the focused control.
+std::vector<std::string> tabRound(kit::Handle from) {
+    kit::setFocus(from);
+    QWidget* start = QApplication::focusWidget();
+    std::vector<std::string> stops;
+    for (QWidget* focus = start; focus != nullptr && stops.size() < 40;) {
+        stops.push_back(stopName(focus));
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        if (focus == start) {
+            break;
+        }
+    }
+    return stops;
+}
+
+// A shown, active window from a layout.
+kit::Handle openWindow(const char* layout) {
+    const kit::Handle win = kit::loadLayoutFromText(layout, 0);
+    kit::showWindow(win);
+    widgetOf(win)->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(widgetOf(win)));
+    return win;
+}
+
+// One feed item: a link and an edit, in that order; the link shows `caption`.
+kit::Handle loadItem(kit::Handle into, const std::string& caption) {
+    const kit::Handle item = kit::loadLayoutFromText(
+        R"(<layout name="ktItem"><hbox><button name="link"/><edit name="note"/></hbox></layout>)",
+        into);
+    kit::setText(kit::byNameUnder(item, "@ktItem:link"), caption);
+    return item;
+}
+
+}  // namespace
+
+// A layout loaded into an element of a tree that was there before (a column of a page filled
+// from a reply) is walked by Tab where it stands among the elements, not after all that was
+// built before it; the controls of a list before it come first, its rows too, whenever the
+// list made them.
+TEST(KitFocus, ALoadedLayoutTakesItsPlaceInTheTabOrderWhereItStands) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string rowTemplate = (dir.path() + "/ktChainRow.xml").toStdString();
+    QFile file(QString::fromStdString(rowTemplate));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<layout name="ktChainRow"><hbox height="30">
+                    <button id="1" class="link" bind="name"/></hbox></layout>)");
+    file.close();
+    const auto fillRows = [&rowTemplate](kit::Handle list) {
+        kit::listSetItemTemplate(list, rowTemplate);
+        kit::listSetColumns(list, {"name"});
+        for (const char* caption : {"row 0", "row 1"}) {
+            kit::listSetCell(list, kit::listAddRow(list), 0, caption);
+        }
+        kit::listRefresh(list);
+    };
+    constexpr const char* kPage = R"(<layout name="ktChain"><window width="640" height="480">
+        <vbox name="page"><button name="first" text="first"/>
+          <hbox><vbox name="left"/><vbox name="right"/></hbox>
+          <button name="mid" text="mid"/><list name="list" height="90"/><vbox name="under"/>
+          <button name="last" text="last"/></vbox></window></layout>)";
+    constexpr const char* kNest = R"(<layout name="ktNest"><vbox><button text="N1"/>
+        <vbox name="slot"/><button text="N2"/></vbox></layout>)";
+    const struct {
+        const char* what;
+        std::function<void()> load;
+        std::vector<std::string> expected;  // a round of Tab from "first"
+    } cases[] = {
+        {"into a column in the middle",
+         [] { loadItem(kit::byName("@ktChain:left"), "A"); },
+         {"first", "A", "note", "mid", "list", "last"}},
+        {"into the right column, then twice into the left one",
+         [] {
+             loadItem(kit::byName("@ktChain:right"), "A");
+             loadItem(kit::byName("@ktChain:left"), "B");
+             loadItem(kit::byName("@ktChain:left"), "C");
+         },
+         {"first", "B", "note", "C", "note", "A", "note", "mid", "list", "last"}},
+        {"into an element of a loaded tree",
+         [] {
+             const kit::Handle nest = kit::loadLayoutFromText(kNest, kit::byName("@ktChain:right"));
+             loadItem(kit::byNameUnder(nest, "@ktNest:slot"), "A");
+         },
+         {"first", "N1", "A", "note", "N2", "mid", "list", "last"}},
+        {"after a list whose rows were made before",
+         [&fillRows] {
+             fillRows(kit::byName("@ktChain:list"));
+             loadItem(kit::byName("@ktChain:under"), "A");
+         },
+         {"first", "mid", "list", "row 0", "row 1", "A", "note", "last"}},
+        {"after a list whose rows are made after",
+         [&fillRows] {
+             loadItem(kit::byName("@ktChain:under"), "A");
+             fillRows(kit::byName("@ktChain:list"));
+         },
+         {"first", "mid", "list", "row 0", "row 1", "A", "note", "last"}},
+    };
+    for (const auto& c : cases) {
+        const kit::Handle win = openWindow(kPage);
+        c.load();
+        EXPECT_EQ(tabRound(kit::byName("@ktChain:first")), c.expected) << c.what;
+        kit::destroy(win);
+    }
+}
+
+// A page opened again from the copy prepared while the console was idle, and the loads into it
+// (one of each from copies prepared inside it, the next built anew), stand in the Tab order as
+// the page's first opening did: between the controls around the body that holds it.
+TEST(KitFocus, APreparedCopyAndItsLoadsTakeTheirPlacesInTheTabOrder) {
+    const kit::Handle win = openWindow(R"(<layout name="ktHolder"><window width="640" height="480">
+        <vbox><button name="menu" text="menu"/><vbox name="body" height="fill" spares="true"/>
+          <button name="foot" text="foot"/></vbox></window></layout>)");
+    constexpr const char* kPage = R"(<layout name="ktFeedPage"><vbox>
+        <button name="head" text="head"/><hbox><vbox name="left"/><vbox name="right"/></hbox>
+        <button name="tail" text="tail"/></vbox></layout>)";
+    const auto openPage = [&kPage] {
+        const kit::Handle page = kit::loadLayoutFromText(kPage, kit::byName("@ktHolder:body"));
+        loadItem(kit::byNameUnder(page, "@ktFeedPage:left"), "A");
+        loadItem(kit::byNameUnder(page, "@ktFeedPage:right"), "B");
+        loadItem(kit::byNameUnder(page, "@ktFeedPage:left"), "C");
+        return page;
+    };
+    const std::vector<std::string> expected = {"menu", "head", "A",    "note", "C",
+                                               "note", "B",    "note", "tail", "foot"};
+    const kit::Handle first = openPage();
+    EXPECT_EQ(tabRound(kit::byName("@ktHolder:menu")), expected) << "the first opening";
+    kit::destroy(first);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kit::disposeDestroyed();
+    kit::prepareSpares();
+    const std::vector<QWidget*> copies =
+        kd::testing::preparedCopiesIn(kit::byName("@ktHolder:body"));
+    const kit::Handle again = openPage();
+    ASSERT_TRUE(kd::testing::adoptedFrom(copies, again)) << "the prepared copy is adopted";
+    EXPECT_EQ(tabRound(kit::byName("@ktHolder:menu")), expected) << "opened again";
+    kit::destroy(win);
+}
+
+// Loaded before every control the window had, a layout's edit is where a page opening puts the
+// cursor: the first field in Tab order.
+TEST(KitFocus, ALayoutLoadedBeforeEveryControlComesFirst) {
+    const kit::Handle win = openWindow(R"(<layout name="ktTop"><window width="640" height="480">
+        <vbox name="page"><vbox name="top"/><edit name="search"/><button name="go" text="go"/>
+        </vbox></window></layout>)");
+    loadItem(kit::byName("@ktTop:top"), "A");
+    ASSERT_TRUE(kit::focusFirstField(kit::byName("@ktTop:page")));
+    EXPECT_EQ(focusName(), "note");
+    EXPECT_EQ(tabRound(kit::byName("@ktTop:go")),
+              (std::vector<std::string>{"go", "A", "note", "search"}));
     kit::destroy(win);
 }

@@ -13,6 +13,7 @@
 #include "kit/registry.h"
 #include "kit/spares.h"
 #include "tests/pages/cards/card_pages_fixture.h"
+#include "tests/support/prepared_copies.h"
 #include "ui/element_basics.h"
 
 namespace kd::testing {
@@ -38,17 +39,7 @@ protected:
         navigateTo("back", "card/cards", true);
         settleReplies();
         kit::prepareSpares();
-        std::vector<QWidget*> copies;
-        for (QObject* o : widgetOf(el("@back:body"))->children()) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (w != nullptr && w->isHidden() && kit::detail::reg().handleOf(w) == 0) {
-                copies.push_back(w);
-            }
-        }
-        return copies;
-    }
-    static bool oneOf(const std::vector<QWidget*>& copies, kit::Handle root) {
-        return std::find(copies.begin(), copies.end(), widgetOf(root)) != copies.end();
+        return preparedCopiesIn(el("@back:body"));
     }
 };
 
@@ -88,7 +79,7 @@ TEST_F(PageReopenTest, AListPageLeftFilteredTickedAndScrolledOpensAsItsFirstOpen
     EXPECT_EQ(keys.show("card/card"), first);
     ASSERT_TRUE(waitIdle());
     settleReplies();
-    EXPECT_TRUE(oneOf(copies, page.view().root()));
+    EXPECT_TRUE(adoptedFrom(copies, page.view().root()));
     EXPECT_EQ(shown(), firstShown);
     ASSERT_EQ(keys.rowCount(), 40);
     for (int row = 0; row < keys.rowCount(); ++row) {
@@ -133,7 +124,7 @@ TEST_F(PageReopenTest, APageOfItsOwnLeftTypedChosenAndScrolledOpensAsItsFirstOpe
     const std::vector<QWidget*> copies = leaveAndPrepare();
     navigateTo("back", "card/cardSlistBatch", true);
     settleReplies();
-    EXPECT_TRUE(oneOf(copies, cardBatchView().root()));
+    EXPECT_TRUE(adoptedFrom(copies, cardBatchView().root()));
     EXPECT_EQ(shown(), firstShown);
     // Its search asks for a software, as on its first opening.
     click("@cardSlistBatch:search");

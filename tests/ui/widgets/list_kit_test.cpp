@@ -167,6 +167,9 @@ TEST_F(ListKitTest, TheHeaderDrawsAsTheHeaderWithABoxAroundEachCaptionDid) {
     kit::listSetItemTemplate(list, fixtureViews() + "widgetListTemp.xml");
     kit::listSetColumns(list, {"id", "user", "remarks", "pay", "dele"});
     kit::showWindow(window);
+    // Shown, the window gives its first stop the focus: the header's select-all box, which would
+    // show its focus mark. The list takes it instead.
+    kit::setFocus(list);
     const auto look = [](kit::Handle h) { return kit::detail::reg().widget(h)->grab().toImage(); };
     for (const int width : {1024, 700}) {
         SCOPED_TRACE("window width " + std::to_string(width));

@@ -1,0 +1,132 @@
+#include "kit/tab_chain.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "kit/modal_guard.h"
+#include "kit/registry.h"
+#include "kit/spares.h"
+
+namespace kd::kit::detail {
+namespace {
+
+using Controls = std::unordered_set<const QWidget*>;
+
+// A place of its own in the focus chain, which Qt's setTabOrder moves: a control that takes the
+// focus and does not hand it to another (an editable combo's edit hands it to the combo).
+bool holdsAPlace(const QWidget* w) {
+    return w->focusPolicy() != Qt::NoFocus && w->focusProxy() == nullptr;
+}
+
+// The first control of the element's tree in element order, the element itself first; a list's
+// rows are its own, and a window of its own has a chain of its own.
+QWidget* firstIn(Handle h) {
+    const ElementRec* r = reg().find(h);
+    if (r == nullptr || r->widget->isWindow()) {
+        return nullptr;
+    }
+    if (holdsAPlace(r->widget)) {
+        return r->widget;
+    }
+    if (r->kind == Kind::List) {
+        return nullptr;
+    }
+    for (const Handle child : r->children) {
+        if (QWidget* w = firstIn(child)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// The first control that stands after the element's tree: in the trees of the elements after
+// it, then after its parent's, and so on up. Nullptr when none does.
+QWidget* firstAfter(Handle h) {
+    for (const ElementRec* r = reg().find(h); r != nullptr && r->parent != 0;) {
+        const ElementRec* p = reg().find(r->parent);
+        if (p == nullptr) {
+            break;
+        }
+        auto at = std::find(p->children.begin(), p->children.end(), r->handle);
+        if (at != p->children.end()) {
+            for (++at; at != p->children.end(); ++at) {
+                if (QWidget* w = firstIn(*at)) {
+                    return w;
+                }
+            }
+        }
+        r = p;
+    }
+    return nullptr;
+}
+
+// The control the chain holds just before `next` (nullptr: at the end of the window's chain),
+// passing over the tree's own. Nullptr when none comes before.
+QWidget* placeBefore(QWidget* next, QWidget* window, const Controls& tree) {
+    QWidget* from = next != nullptr ? next : window;
+    for (QWidget* w = from->previousInFocusChain(); w != from && w != window;
+         w = w->previousInFocusChain()) {
+        if (holdsAPlace(w) && !tree.contains(w)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void chainWhereItStands(Handle rootHandle) {
+    const ElementRec* r = reg().find(rootHandle);
+    if (r == nullptr || r->parent == 0 || r->widget->isWindow()) {
+        return;
+    }
+    QWidget* root = r->widget;
+    QWidget* window = root->window();
+    Controls tree;
+    if (holdsAPlace(root)) {
+        tree.insert(root);
+    }
+    // Not the copies waiting in it: each takes its place when a load adopts it.
+    forEachWidgetBelow(root, [&tree](QWidget* w) {
+        if (holdsAPlace(w)) {
+            tree.insert(w);
+        }
+    });
+    if (tree.empty()) {
+        return;
+    }
+    // Among themselves the tree's controls keep their order: made in element order, a list's
+    // rows chained by the list.
+    std::vector<QWidget*> order;
+    QWidget* w = root;
+    do {
+        if (tree.contains(w)) {
+            order.push_back(w);
+        }
+        w = w->nextInFocusChain();
+    } while (w != root && order.size() < tree.size());
+    if (QWidget* at = placeBefore(firstAfter(rootHandle), window, tree)) {
+        for (QWidget* control : order) {
+            at = chainAfter(at, control);
+        }
+        return;
+    }
+    // Nothing before it takes the focus: it goes right after the window, the head of the chain
+    // (where a walk through the tab order starts). Qt chains a control only after one that takes
+    // the focus, and the chain is a ring: after the last control is before the first one.
+    if (window->focusProxy() != nullptr) {
+        return;
+    }
+    const Qt::FocusPolicy policy = window->focusPolicy();
+    window->setFocusPolicy(Qt::TabFocus);
+    QWidget* at = window;
+    for (QWidget* control : order) {
+        at = chainAfter(at, control);
+    }
+    window->setFocusPolicy(policy);
+}
+
+}  // namespace kd::kit::detail
