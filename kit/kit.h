@@ -126,6 +126,10 @@ std::intptr_t callOnUiThread(const std::function<std::intptr_t()>& fn);
 // long after the rest it is loaded.
 Handle loadLayout(const std::string& filePath, Handle parent);
 Handle loadLayoutFromText(std::string_view utf8Xml, Handle parent);
+// The controls of `element` come right after those of `previous` in the window's Tab order:
+// for parts read in another order than the tree holds them (items dealt out to columns, read
+// row by row).
+void tabAfter(Handle element, Handle previous);
 Handle byName(std::string_view path);  // "@layout:name"; 0 when none
 // The newest element of that path inside `root` (root itself included); 0 when none. Two
 // open copies of one layout never mix: each is reached through its own root.

@@ -76,6 +76,35 @@ QWidget* placeBefore(QWidget* next, QWidget* window, const Controls& tree) {
     return nullptr;
 }
 
+// The controls of the tree under root (root too), and the same in the chain's order. Not the
+// copies waiting in it: each takes its place when a load adopts it.
+struct TreeControls {
+    Controls all;
+    std::vector<QWidget*> order;
+};
+TreeControls controlsOf(QWidget* root) {
+    TreeControls tree;
+    if (holdsAPlace(root)) {
+        tree.all.insert(root);
+    }
+    forEachWidgetBelow(root, [&tree](QWidget* w) {
+        if (holdsAPlace(w)) {
+            tree.all.insert(w);
+        }
+    });
+    if (tree.all.empty()) {
+        return tree;
+    }
+    QWidget* w = root;
+    do {
+        if (tree.all.contains(w)) {
+            tree.order.push_back(w);
+        }
+        w = w->nextInFocusChain();
+    } while (w != root && tree.order.size() < tree.all.size());
+    return tree;
+}
+
 }  // namespace
 
 void chainWhereItStands(Handle rootHandle) {
@@ -85,29 +114,14 @@ void chainWhereItStands(Handle rootHandle) {
     }
     QWidget* root = r->widget;
     QWidget* window = root->window();
-    Controls tree;
-    if (holdsAPlace(root)) {
-        tree.insert(root);
-    }
-    // Not the copies waiting in it: each takes its place when a load adopts it.
-    forEachWidgetBelow(root, [&tree](QWidget* w) {
-        if (holdsAPlace(w)) {
-            tree.insert(w);
-        }
-    });
+    // Among themselves the tree's controls keep their order: made in element order, a list's
+    // rows chained by the list.
+    const TreeControls controls = controlsOf(root);
+    const Controls& tree = controls.all;
+    const std::vector<QWidget*>& order = controls.order;
     if (tree.empty()) {
         return;
     }
-    // Among themselves the tree's controls keep their order: made in element order, a list's
-    // rows chained by the list.
-    std::vector<QWidget*> order;
-    QWidget* w = root;
-    do {
-        if (tree.contains(w)) {
-            order.push_back(w);
-        }
-        w = w->nextInFocusChain();
-    } while (w != root && order.size() < tree.size());
     if (QWidget* at = placeBefore(firstAfter(rootHandle), window, tree)) {
         for (QWidget* control : order) {
             at = chainAfter(at, control);
@@ -130,3 +144,23 @@ void chainWhereItStands(Handle rootHandle) {
 }
 
 }  // namespace kd::kit::detail
+
+namespace kd::kit {
+
+void tabAfter(Handle element, Handle previous) {
+    QWidget* w = detail::reg().widget(element);
+    QWidget* before = detail::reg().widget(previous);
+    if (w == nullptr || before == nullptr || w->window() != before->window()) {
+        return;
+    }
+    const std::vector<QWidget*> last = detail::controlsOf(before).order;
+    if (last.empty()) {
+        return;
+    }
+    QWidget* at = last.back();
+    for (QWidget* control : detail::controlsOf(w).order) {
+        at = detail::chainAfter(at, control);
+    }
+}
+
+}  // namespace kd::kit

@@ -69,19 +69,21 @@ kit::Handle loadMatterItem(kit::Handle container) {
     return kit::loadLayout(appSettings().viewsDir + "homeMatter.xml", container);
 }
 
-void addMatterItem(std::string_view caption, std::string_view link, int position) {
+// The item added (0 when none).
+kit::Handle addMatterItem(std::string_view caption, std::string_view link, int position) {
     const kit::Handle container = homeView().element(position % 2 == 1 ? "matter1" : "matter2");
     if (container == 0) {
-        return;
+        return 0;
     }
     const kit::Handle item = loadMatterItem(container);
     if (item == 0) {
-        return;
+        return 0;
     }
     const kit::Handle first = kit::childAt(item, 0);
     if (first != 0) {
         setLinkItem(first, caption, link, onHomeItemLinkClick);
     }
+    return item;
 }
 
 void fillSideItem(kit::Handle item, std::string_view caption, std::string_view link) {
@@ -172,9 +174,16 @@ void loadHomeList() {
             };
             walk("webApi", "name", "link",
                  [](const std::string& c, const std::string& l, int) { addWebApiButton(c, l); });
+            kit::Handle previous = 0;
             walk("matter", "name", "remarks",
-                 [](const std::string& c, const std::string& l, int position) {
-                     addMatterItem(c, l, position);
+                 [&previous](const std::string& c, const std::string& l, int position) {
+                     const kit::Handle item = addMatterItem(c, l, position);
+                     // Dealt out to two columns, the items are read row by row: in the feed's
+                     // order.
+                     if (item != 0 && previous != 0) {
+                         kit::tabAfter(item, previous);
+                     }
+                     previous = item != 0 ? item : previous;
                  });
             // System messages carry their text in "remarks" and their link in "name".
             walk("sysmsg", "remarks", "name",

@@ -108,12 +108,13 @@ TEST_F(LoadedTabOrderTest, TheApiDocumentPageIsWalkedLeftColumnFirst) {
 }
 
 // The home page opened again (another page, then 主页) is walked as at its first opening, as
-// after the login: each feed item in its column, the left card's before the right card's.
+// after the login: the notices dealt out to two columns row by row, in the feed's order, then
+// the right card's.
 TEST_F(LoadedTabOrderTest, TheHomePageOpenedAgainIsWalkedAsAtItsFirstOpening) {
     expectWalkAtEveryOpening(
         "home/dev", "system/inlet/api", "@homeDev:body", "@homeDev:body",
         {"body", "充值", "充值记录", "专业版", "购买套餐", "官方一群", "官方二群", "调用接口API",
-         "主线路", "备用线路", "新版控制台已发布", "接口签名说明更新", "春节期间服务安排",
+         "主线路", "备用线路", "新版控制台已发布", "春节期间服务安排", "接口签名说明更新",
          "系统将于本周日凌晨维护", "推荐好友得返利"});
 }
 
