@@ -12,10 +12,12 @@
 namespace kd::kit::detail {
 namespace {
 
-// The menu's looks: an entry has a 1 px line (seen only with the focus) rounded by 6 px, and
-// 11 px of padding left and right; a caption is a smaller, bolder text with padding 12 px
-// around it but 2 px below.
+// The menu's looks: an entry has a 1 px line (unseen) rounded by 6 px, and 11 px of padding
+// left and right; with the focus the line is 2 px and white, as plain on the accent of the
+// chosen entry as on the dark side, and the padding 1 px less, so the text stays where it was.
+// A caption is a smaller, bolder text with padding 12 px around it but 2 px below.
 constexpr int kEntryLine = 1;
+constexpr int kEntryFocusLine = 2;
 constexpr int kEntryRadius = 6;
 constexpr int kEntryPadding = 11;
 constexpr QMargins kCaptionPadding(12, 12, 12, 2);
@@ -24,7 +26,7 @@ const QColor kEntryText(0xC9, 0xD1, 0xDE);
 const QColor kEntryLitText(0xFF, 0xFF, 0xFF);
 const QColor kEntryHover(0x2B, 0x39, 0x50);
 const QColor kEntryChecked(0x2F, 0x6F, 0xED);
-const QColor kEntryFocusLine(0x9D, 0xB8, 0xF3);
+const QColor kEntryFocusColour(0xFF, 0xFF, 0xFF);
 const QColor kCaptionText(0x7D, 0x87, 0x97);
 constexpr int kTextFlags =
     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
@@ -164,7 +166,7 @@ void KitRadio::drawLabel(QPainter& p, const QFont& font) {
 // meet, the later one lies on top), each a band between its corners and a quarter of each
 // corner's arc, drawn with a square-capped pen of the line's width.
 void KitRadio::paintFocusLine(QPainter& p) {
-    constexpr qreal pw = kEntryLine;
+    constexpr qreal pw = kEntryFocusLine;
     constexpr qreal d = 2 * kEntryRadius - pw;  // the arcs' circle, through the line's middle
     const qreal w = width();
     const qreal h = height();
@@ -192,13 +194,13 @@ void KitRadio::paintFocusLine(QPainter& p) {
         {{kEntryRadius, 0, w - 2 * kEntryRadius, pw},
          {{nearX, nearY, 135 * 16, -45 * 16}, {farX, nearY, 45 * 16, 45 * 16}}},
     };
-    QPen pen(kEntryFocusLine, pw);
+    QPen pen(kEntryFocusColour, pw);
     pen.setCapStyle(Qt::SquareCap);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     for (const Edge& edge : edges) {
         p.setPen(Qt::NoPen);
-        p.setBrush(kEntryFocusLine);
+        p.setBrush(kEntryFocusColour);
         p.drawRect(edge.band);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
@@ -209,25 +211,26 @@ void KitRadio::paintFocusLine(QPainter& p) {
     p.restore();
 }
 
-// As the style sheet draws an entry: its background filled inside the middle of its line, the
-// line drawn over it; chosen outweighs hovered.
+// As the style sheet draws an entry: its background filled inside the middle of its line (the
+// focus line's when it has the focus), the line drawn over it; chosen outweighs hovered.
 void KitRadio::paintEntry(QPainter& p) {
     const bool checked = isChecked();
     const bool lit = checked || underMouse();
+    const bool focus = hasFocus();
     const QRectF r(rect());
     if (lit) {
-        constexpr qreal half = kEntryLine / 2.0;
-        constexpr qreal inner = kEntryRadius - half;
+        const qreal line = focus ? kEntryFocusLine : kEntryLine;
+        const qreal half = line / 2;
+        const qreal inner = kEntryRadius - half;
         QPainterPath path;
         path.moveTo(r.x() + kEntryRadius, r.y() + half);
         path.lineTo(r.right() - kEntryRadius, r.y() + half);
         const qreal right = r.right() - half;
-        path.arcTo(right - 2 * kEntryRadius + kEntryLine, r.y() + half, 2 * inner, 2 * inner, 90,
-                   -90);
+        path.arcTo(right - 2 * kEntryRadius + line, r.y() + half, 2 * inner, 2 * inner, 90, -90);
         path.lineTo(right, r.bottom() - kEntryRadius);
         const qreal bottom = r.bottom() - half;
-        path.arcTo(right - 2 * kEntryRadius + kEntryLine, bottom - 2 * kEntryRadius + kEntryLine,
-                   2 * inner, 2 * inner, 0, -90);
+        path.arcTo(right - 2 * kEntryRadius + line, bottom - 2 * kEntryRadius + line, 2 * inner,
+                   2 * inner, 0, -90);
         path.lineTo(r.x() + kEntryRadius, bottom);
         const qreal left = r.left() + half;
         path.arcTo(left, r.bottom() - 2 * kEntryRadius + half, 2 * inner, 2 * inner, 270, -90);
@@ -238,7 +241,7 @@ void KitRadio::paintEntry(QPainter& p) {
         p.fillPath(path, checked ? kEntryChecked : kEntryHover);
         p.setRenderHint(QPainter::Antialiasing, false);
     }
-    if (hasFocus()) {
+    if (focus) {
         paintFocusLine(p);
     }
     p.setPen(lit ? kEntryLitText : kEntryText);

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kd::platform {
@@ -104,6 +105,19 @@ std::map<std::uint64_t, QWidget*>& owners() {
     return *table;
 }
 
+bool g_dropsEndWithTheApplication = false;
+
+// The hooks go with the application they filter, while it is still whole: a target still started
+// then (a static form's, stopped at exit) finds its token unknown and does nothing.
+void dropHooks() {
+    for (const auto& [window, hook] : hooks()) {
+        delete hook.data();
+    }
+    hooks().clear();
+    owners().clear();
+    g_dropsEndWithTheApplication = false;
+}
+
 }  // namespace
 
 std::uint64_t startFileDrop(void* window, DropCallback callback) {
@@ -119,6 +133,9 @@ std::uint64_t startFileDrop(void* window, DropCallback callback) {
     if (hook == nullptr || !hook->hasWindow()) {
         hook = new DropHook(widget);
         entry = hook;
+        if (!std::exchange(g_dropsEndWithTheApplication, true)) {
+            qAddPostRoutine(dropHooks);
+        }
     }
     hook->add(token, std::move(callback));
     owners()[token] = widget;

@@ -108,7 +108,7 @@ private:
                 made /= part;
                 if (!std::filesystem::exists(made, error) && ::mkdir(made.c_str(), S_IRWXU) != 0 &&
                     errno != EEXIST) {
-                    return false;
+                    return refuse(made, errno);
                 }
             }
             // The folder that holds the log is its owner's alone too, whatever it was before;
@@ -116,27 +116,28 @@ private:
             folder =
                 ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (folder < 0) {
-                refuseWhenLink(file.parent_path());
-                return false;
+                return refuse(file.parent_path(), errno);
             }
             if (::fchmod(folder, S_IRWXU) != 0) {
+                const int reason = errno;
                 ::close(folder);
-                return false;
+                return refuse({}, reason);
             }
         }
         m_fd = ::openat(folder, file.filename().c_str(),
                         O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+        const int openError = errno;
         if (folder != AT_FDCWD) {
             ::close(folder);
         }
         if (m_fd < 0) {
-            refuseWhenLink(file);
-            return false;
+            return refuse(file, openError);
         }
         // A file that was there before keeps no wider mode (nor does it carry one into ".1").
         if (::fchmod(m_fd, S_IRUSR | S_IWUSR) != 0) {
+            const int reason = errno;
             close();
-            return false;
+            return refuse({}, reason);
         }
         struct stat info {};
         m_size = ::fstat(m_fd, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
@@ -150,14 +151,17 @@ private:
         }
     }
 
-    // Links are never followed (someone else could point the log at any file of the user's);
-    // the refusal is told once, on the terminal only.
-    void refuseWhenLink(const std::filesystem::path& path) {
+    // Why the file is left out, told once, on the terminal only. Links are never followed
+    // (someone else could point the log at any file of the user's): a path that failed (empty:
+    // none to look at) and is a link is refused as one. Always false.
+    bool refuse(const std::filesystem::path& failed, int reason) {
         struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-            m_refusal = stamp() + " log: the log file " + m_path +
-                        " is not written: its path is a symbolic link";
-        }
+        const bool link =
+            !failed.empty() && ::lstat(failed.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+        m_refusal = stamp() + " log: the log file " + m_path + " is not written: " +
+                    (link ? std::string("its path is a symbolic link")
+                          : std::generic_category().message(reason));
+        return false;
     }
 
     std::string m_path;

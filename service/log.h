@@ -26,8 +26,9 @@ void setLogSink(LogSink sink);
 // when missing, readable by their owner only; the folder that holds the file and the file are
 // made so whatever they were before. Once the file would pass `maxBytes` it becomes "<path>.1"
 // (replacing an older one) and a new file is begun, so the log keeps at most about twice that.
-// A file that cannot be opened is left out, never retried; when the file or its folder is a
-// symbolic link (never followed), one line on the sink says so.
+// A file that cannot be opened is left out, never retried, and one line on the sink says why:
+// the file or its folder is a symbolic link (never followed), or the system's reason (a folder
+// or file of another user, a folder it may not write, a file where a folder should be).
 void setLogFile(std::string path, std::uintmax_t maxBytes = std::uintmax_t{1} << 20);
 // Where the console keeps its log: "kestrel-deck/console.log" under $XDG_STATE_HOME when that
 // is an absolute path, else under ~/.local/state; empty when neither is known.

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
@@ -266,6 +268,49 @@ TEST_F(BackFrameTest, TheArrowsGoThroughTheMenuAndTheFocusStaysInIt) {
     QTest::mouseClick(widget(menuItem("软件列表")), Qt::LeftButton);
     EXPECT_TRUE(kit::isLive(roots["soft/appList"]));
     EXPECT_EQ(QApplication::focusWidget(), search("soft/appList"));
+}
+
+// The contrast of two colours, by their relative luminance in sRGB.
+double contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb c) {
+        const auto linear = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Where the focus rests after a login, on the chosen entry's accent, it shows plainly: the
+// pixels that change by a contrast of 3:1 at least are more than one and a half lines once
+// around the entry. The faint pale line it had changed one ring of them: its edge, where the
+// accent fades into the dark side (on the accent itself it stood out by about 2:1).
+TEST_F(BackFrameTest, TheFocusOnTheChosenEntryShowsPlainly) {
+    QWidget* window = kit::detail::reg().widget(mainWindow());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(navigateTo("main", "back", true));
+    const kit::Handle home = menuItem("主页");
+    QWidget* entry = kit::detail::reg().widget(home);
+    ASSERT_TRUE(kit::isChecked(home));
+    ASSERT_NE(QApplication::focusWidget(), entry);
+    const QImage unfocused = testing::shownPixels(entry).convertToFormat(QImage::Format_RGB32);
+    focusShownMenuEntry();
+    ASSERT_EQ(QApplication::focusWidget(), entry);
+    const QImage focused = testing::shownPixels(entry).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(focused.size(), unfocused.size());
+    int plain = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            plain += contrast(focused.pixel(x, y), unfocused.pixel(x, y)) >= 3.0 ? 1 : 0;
+        }
+    }
+    const int around = 2 * (entry->width() + entry->height());
+    EXPECT_GT(plain, around * 3 / 2)
+        << "pixels changed by 3:1 on an entry of " << entry->width() << "x" << entry->height();
 }
 
 }  // namespace

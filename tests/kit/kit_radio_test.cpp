@@ -22,10 +22,12 @@ namespace {
 
 using kd::kit::detail::KitRadio;
 
-// The looks the menu's layouts gave an entry (a radio) and a caption (a disabled button).
+// The looks the menu's layouts gave an entry (a radio) and a caption (a disabled button); an
+// entry's focus line, once a faint 1 px one, is 2 px and white, its padding 1 px less.
 const char* const kEntrySheet =
     "QRadioButton{color:#C9D1DE;background:transparent;padding:0 11px;border:1px solid "
-    "transparent;border-radius:6px;} QRadioButton:focus{border-color:#9DB8F3;} "
+    "transparent;border-radius:6px;} QRadioButton:focus{border:2px solid #FFFFFF;padding:0 "
+    "10px;} "
     "QRadioButton{spacing:0;} QRadioButton::indicator, QRadioButton::indicator:checked, "
     "QRadioButton::indicator:hover{width:0;height:0;border:none;background:transparent;image:"
     "none;margin:0;} QRadioButton:hover{background:#2B3950;color:#FFFFFF;} "

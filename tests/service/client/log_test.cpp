@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -158,6 +160,21 @@ protected:
         EXPECT_TRUE(flushLog(std::chrono::seconds(5)));
         fs::remove_all(m_dir);
     }
+    // A log file that cannot be used: the terminal says why, once, and still gets every line.
+    static void expectToldWhy(const fs::path& file, const std::string& why) {
+        CapturedLog terminal;
+        setLogFile(file.string());
+        logLine("ui", "still told");
+        const std::string lines = terminal.text();
+        setLogFile({});
+        ASSERT_TRUE(flushLog(std::chrono::seconds(5)));
+        const std::string told =
+            "log: the log file " + file.string() + " is not written: " + why + "\n";
+        const std::size_t at = lines.find(told);
+        EXPECT_NE(at, std::string::npos) << lines;
+        EXPECT_EQ(lines.find(told, at + 1), std::string::npos) << lines;
+        EXPECT_NE(lines.find("ui: still told"), std::string::npos) << lines;
+    }
     fs::path m_dir;
 };
 
@@ -202,13 +219,65 @@ TEST_F(LogFileTest, TheFileKeepsTheRedactedLinesOwnerOnlyAndBounded) {
     EXPECT_NE(now.find("\"pwd\":\"***\""), std::string::npos) << now;
 }
 
-// A folder that cannot be made leaves the file out; the terminal still gets every line.
-TEST_F(LogFileTest, AFileThatCannotBeOpenedIsLeftOut) {
-    std::ofstream(m_dir / "plain") << "a file, not a folder";
-    CapturedLog terminal;
-    setLogFile((m_dir / "plain" / "console.log").string());
-    logLine("ui", "still told");
-    EXPECT_NE(terminal.text().find("ui: still told"), std::string::npos);
+// A log the console cannot use for another reason than a link is left out too, and the terminal
+// says why. What stands in its way fails for root as well.
+TEST_F(LogFileTest, AFileOrFolderInTheWayIsTold) {
+    struct Case {
+        const char* name;
+        fs::path inTheWay;
+        bool folder;  // else a file
+        fs::path file;
+        int reason;
+    };
+    const Case cases[] = {
+        {"a file at the state folder's place", m_dir / "state", false,
+         m_dir / "state" / "kestrel-deck" / "console.log", ENOTDIR},
+        {"a file at the log folder's place", m_dir / "kestrel-deck", false,
+         m_dir / "kestrel-deck" / "console.log", ENOTDIR},
+        {"a folder at the log file's place", m_dir / "kestrel-deck" / "console.log", true,
+         m_dir / "kestrel-deck" / "console.log", EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir / "state");
+        fs::remove_all(m_dir / "kestrel-deck");
+        if (c.folder) {
+            fs::create_directories(c.inTheWay);
+        } else {
+            std::ofstream(c.inTheWay) << "not a folder";
+        }
+        expectToldWhy(c.file, std::strerror(c.reason));
+        EXPECT_EQ(fs::is_directory(c.inTheWay), c.folder);
+    }
+}
+
+// A folder the console may not write or change: root may do both, so only another user sees
+// these.
+TEST_F(LogFileTest, AFolderItMayNotWriteOrChangeIsTold) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write and change any folder";
+    }
+    const fs::path locked = m_dir / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms(0500));
+    {
+        SCOPED_TRACE("a folder it may not write");
+        expectToldWhy(locked / "kestrel-deck" / "console.log", std::strerror(EACCES));
+        EXPECT_FALSE(fs::exists(locked / "kestrel-deck"));
+    }
+    fs::permissions(locked, fs::perms(0700));
+
+    // The shared temporary folder (another user's, open to all): the log may not make it its own.
+    const fs::path shared = m_dir.parent_path();
+    struct stat info {};
+    ASSERT_EQ(::stat(shared.c_str(), &info), 0);
+    if (info.st_uid != ::geteuid()) {
+        SCOPED_TRACE("a folder of another user");
+        const fs::path file = shared / (m_dir.filename().string() + ".log");
+        expectToldWhy(file, std::strerror(EPERM));
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(modeOf(shared), info.st_mode & 07777U);
+    }
 }
 
 // A log file and a folder that were there before, wider than their owner's, become his alone:
@@ -274,22 +343,9 @@ TEST_F(LogFileTest, ALogPathThroughASymbolicLinkIsRefused) {
         fs::permissions(c.watched, fs::perms(0644));
         fs::create_symlink(c.target, c.link);
 
-        CapturedLog terminal;
-        const fs::path file = folder / "console.log";
-        setLogFile(file.string());
-        logLine("ui", "still told");
-        const std::string lines = terminal.text();
-        setLogFile({});
-        ASSERT_TRUE(flushLog(std::chrono::seconds(5)));
-
+        expectToldWhy(folder / "console.log", "its path is a symbolic link");
         EXPECT_EQ(fileText(c.watched), "not the log's\n");
         EXPECT_EQ(modeOf(c.watched), 0644U);
-        const std::string refusal =
-            "log: the log file " + file.string() + " is not written: its path is a symbolic link\n";
-        const std::size_t at = lines.find(refusal);
-        EXPECT_NE(at, std::string::npos) << lines;
-        EXPECT_EQ(lines.find(refusal, at + 1), std::string::npos) << lines;
-        EXPECT_NE(lines.find("ui: still told"), std::string::npos) << lines;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "service/codecs.h"
 #include "service/curl_exchange.h"
 #include "service/http_request.h"
+#include "service/log.h"
 #include "service/win_http_request.h"
 #include "tests/service/client/fake_ui_thread.h"
 #include "tests/standin/standin_service.h"
@@ -10,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace kd {
@@ -384,6 +387,52 @@ TEST_F(SlowLine, AServiceSilentAfterTheWholeRequestIsWaitedFor) {
     EXPECT_TRUE(reply.requestSent);
 }
 
+// The log names a stall as one, and says whether part of the request never left: the service
+// cannot have acted on a request cut short, and may have on one that went out whole. The second
+// transport has no reply deadline, so its stall limit also counts once the request is out.
+TEST_F(SlowLine, AStallIsLoggedAsOneAndSaysWhetherTheRequestWentOutWhole) {
+    m_service.holdReading("echo/unread", 64 * 1024);
+    m_service.reply("echo/silent", Reply::text("late").after(std::chrono::seconds(60)));
+    struct Case {
+        const char* name;
+        const char* path;
+        std::size_t bytes;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"part of it never left", "echo/unread", 1024 * 1024,
+         "nothing moved for 1000 ms; the request did not go out whole"},
+        {"all of it left", "echo/silent", 7, "nothing moved for 1000 ms"},
+    };
+    std::mutex mutex;
+    std::string logged;
+    setLogSink([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        logged += line + "\n";
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinHttpRequestOptions options;
+        options.url = m_service.baseUrl() + c.path;
+        options.method = 1;
+        options.bodyText = std::string(c.bytes, 'k');
+        options.timeoutSeconds = 1;
+        const HttpReply reply = winHttpRequest(options);
+        EXPECT_EQ(reply.status, 0);
+        ASSERT_TRUE(flushLog(std::chrono::seconds(5)));
+        std::lock_guard lock(mutex);
+        // "<stamp> http: POST <url>: curl <code>: <failure>"
+        const std::string where = "http: POST " + options.url + ": curl ";
+        const std::size_t at = logged.find(where);
+        ASSERT_NE(at, std::string::npos) << logged;
+        const std::size_t from = logged.find(": ", at + where.size());
+        ASSERT_NE(from, std::string::npos) << logged;
+        EXPECT_EQ(logged.substr(from + 2, logged.find('\n', from) - from - 2), c.failure);
+    }
+    setLogSink(nullptr);
+    m_service.release("echo/unread");
+}
+
 TEST_F(Transport, RedirectsAreFollowedUnlessSwitchedOff) {
     m_service.reply("echo/moved",
                     Reply::text("").status(302).header("Location", url("echo/target")));
@@ -525,6 +574,19 @@ TEST_F(Transport, SecondTransportTimesOut) {
     const HttpReply reply = winHttpRequest(options);
     EXPECT_EQ(reply.body, "");
     EXPECT_EQ(reply.status, 0);
+}
+
+// The second transport has no reply deadline: reply bytes that keep coming are movement, and a
+// reply that takes twice its stall limit to trickle in arrives whole.
+TEST_F(Transport, SecondTransportTakesAReplyThatKeepsComingPastItsStallLimit) {
+    const std::string body(40, 'r');  // a byte each 50 ms
+    m_service.reply("echo/trickled", Reply::text(body).trickling());
+    WinHttpRequestOptions options;
+    options.url = url("echo/trickled");
+    options.timeoutSeconds = 1;
+    const HttpReply reply = winHttpRequest(options);
+    EXPECT_EQ(reply.status, 200) << reply.failure;
+    EXPECT_EQ(reply.body, body) << reply.failure;
 }
 
 TEST_F(Transport, SecondTransportProxyCredentialsGoToTheProxy) {
