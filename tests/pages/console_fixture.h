@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,15 @@
 namespace kd::testing {
 
 using standin::jsonReply;
+
+// A test-parameter name made of a route or layout name ('/' and the like become '_').
+inline std::string paramName(std::string_view text) {
+    std::string name;
+    for (const char c : text) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
 
 // The message of the toast on screen ("" when none).
 inline std::string currentToast() {

@@ -25,6 +25,7 @@
 #include "pages/page_registry.h"
 #include "platform/shell.h"
 #include "tests/pages/agents/agent_fixture.h"
+#include "tests/pages/keys.h"
 #include "tests/pages/software/project_pages_fixture.h"
 #include "tests/pages/software/software_fixture.h"
 #include "tests/pages/users/users_fixture.h"
@@ -32,56 +33,6 @@
 
 namespace kd::testing {
 namespace {
-
-QWidget* widgetOf(kit::Handle h) {
-    return kit::detail::reg().widget(h);
-}
-QWidget* widgetOf(const std::string& path) {
-    return widgetOf(kit::byName(path));
-}
-
-// The control with the keyboard focus in the main window (also while the window is inactive).
-QWidget* focused() {
-    QWidget* window = widgetOf(mainWindow());
-    return window != nullptr ? window->focusWidget() : nullptr;
-}
-
-// A key as the user gives it: to the control that has the focus.
-void press(Qt::Key key) {
-    QWidget* target = focused() != nullptr ? focused() : widgetOf(mainWindow());
-    QTest::keyClick(target, key);
-}
-
-// Tab until the control has the focus; false when a whole round never reaches it.
-bool tabTo(kit::Handle control) {
-    QWidget* target = widgetOf(control);
-    for (int i = 0; i < 80 && target != nullptr; ++i) {
-        if (focused() == target) {
-            return true;
-        }
-        press(Qt::Key_Tab);
-    }
-    return false;
-}
-
-// The main window active, so that its focus is the application's.
-void activateMainWindow() {
-    QWidget* window = widgetOf(mainWindow());
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
-// The item of the open more menu that shows `caption` (0 when none).
-kit::Handle menuItem(const std::string& caption) {
-    const kit::Handle div = kit::findByName("@layerMore:div");
-    for (int i = 0; div != 0 && i < kit::childCount(div); ++i) {
-        const kit::Handle item = kit::childAt(div, i);
-        if (kit::isShown(item) && kit::text(item) == caption) {
-            return item;
-        }
-    }
-    return 0;
-}
 
 // What the user does on each question as it comes, by keys: Enter on the control he Tabs to
 // ("out" is where a question opens). Records the questions asked.

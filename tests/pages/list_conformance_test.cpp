@@ -340,11 +340,7 @@ TEST_P(ListConformanceTest, ALongRowButtonCaptionLeavesTheDataColumnsTheirRoom) 
 }
 
 std::string listName(const ::testing::TestParamInfo<RegisteredList>& info) {
-    std::string name;
-    for (const char c : info.param.name) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
+    return paramName(info.param.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryList, ListConformanceTest, ::testing::ValuesIn(registeredLists()),

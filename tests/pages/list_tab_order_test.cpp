@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cctype>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -17,20 +16,11 @@
 #include "kit/registry.h"
 #include "pages/page_registry.h"
 #include "tests/pages/agents/agent_fixture.h"
+#include "tests/pages/keys.h"
 #include "tests/pages/users/users_fixture.h"
 
 namespace kd::testing {
 namespace {
-
-QWidget* widgetOf(kit::Handle h) {
-    return kit::detail::reg().widget(h);
-}
-
-void activateMainWindow() {
-    QWidget* window = widgetOf(mainWindow());
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-}
 
 // What a focused control is to the user: a page element by its name, a row's control by its
 // row and caption, a pager control by what it shows.
@@ -301,11 +291,7 @@ TEST_P(CrampedListTabTest, TabWalksEveryRowOfThePageBeforeThePagerAndShowsEachSt
 }
 
 std::string crampedName(const ::testing::TestParamInfo<CrampedList>& info) {
-    std::string name;
-    for (const char c : std::string(info.param.name)) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name + "_" + std::to_string(info.param.width);
+    return paramName(info.param.name) + "_" + std::to_string(info.param.width);
 }
 
 // Rows below the edge (代理商列表, 20 a page; a list window, where Tab stays inside the window),

@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,51 +18,10 @@
 #include "kit/registry.h"
 #include "pages/page_registry.h"
 #include "tests/pages/agents/agent_fixture.h"
+#include "tests/pages/keys.h"
 
 namespace kd::testing {
 namespace {
-
-QWidget* widgetOf(kit::Handle h) {
-    return kit::detail::reg().widget(h);
-}
-
-QWidget* focused() {
-    QWidget* window = widgetOf(mainWindow());
-    return window != nullptr ? window->focusWidget() : nullptr;
-}
-
-void press(Qt::Key key) {
-    QWidget* target = focused() != nullptr ? focused() : widgetOf(mainWindow());
-    QTest::keyClick(target, key);
-}
-
-bool tabTo(kit::Handle control) {
-    QWidget* target = widgetOf(control);
-    for (int i = 0; i < 200 && target != nullptr; ++i) {
-        if (focused() == target) {
-            return true;
-        }
-        press(Qt::Key_Tab);
-    }
-    return false;
-}
-
-void activateMainWindow() {
-    QWidget* window = widgetOf(mainWindow());
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
-kit::Handle menuItem(const std::string& caption) {
-    const kit::Handle div = kit::findByName("@layerMore:div");
-    for (int i = 0; div != 0 && i < kit::childCount(div); ++i) {
-        const kit::Handle item = kit::childAt(div, i);
-        if (kit::isShown(item) && kit::text(item) == caption) {
-            return item;
-        }
-    }
-    return 0;
-}
 
 // Twenty agents, ids 1024 to 1043: more than a 1024x768 window shows. `without`: that agent is
 // left out.
@@ -489,11 +447,7 @@ std::vector<std::string> listsWithRowButtons() {
 }
 
 std::string routeName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name;
-    for (const char c : info.param) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
+    return paramName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryList, RowOpenedScopesTest, ::testing::ValuesIn(listsWithRowButtons()),

@@ -23,15 +23,6 @@ namespace kd::testing {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-// A test-parameter name made of a route or layout name ('/' and the like become '_').
-inline std::string paramName(std::string_view text) {
-    std::string name;
-    for (const char c : text) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-}
-
 // The request against the table; each departure fails the test.
 void expectConforms(const std::string& api, const nlohmann::ordered_json& request);
 
