@@ -46,6 +46,11 @@ void click(std::string_view elementName);
 void type(std::string_view elementName, std::string_view text);
 // A user's click on the button with template id `id` in row `row` of the named list.
 void clickRowButton(std::string_view listName, int row, int id);
+// A key pressed and let go on the control that has the focus (Qt's key code, e.g. Qt::Key_Tab).
+void pressKey(int key);
+// From the named list, Tab until the button with template id `id` in row `row` has the focus
+// (a missing one stops the tour).
+void tabToRowButton(std::string_view listName, int row, int id);
 // A step's close that clicks the named element (a window's "out").
 std::function<void()> clickOut(std::string_view elementName);
 kit::Handle element(std::string_view elementName);  // must exist, as click()

@@ -1,5 +1,7 @@
 // The agent pages: the list with its "更多" menu, every window of an agent, the software grants
 // and prices, statistics, records, and the recharge cards.
+#include <Qt>
+
 #include "pages/agents/agent_pages.h"
 #include "service/app_settings.h"
 #include "tests/tour/tour.h"
@@ -41,6 +43,29 @@ const Area kAgentSteps(
                      appSettings().maxReplyBytes = kDefaultMaxReplyBytes;
                      waitReplies();  // the notice is pictured while it waits
                  }},
+            // By keys from row 1's 更多 of the list still shown: the reply of a top-up lost, the
+            // notice pictured and closed; the focus is back on the same agent's 更多 once the
+            // list is in again.
+            {.name = "agents-balance-reply-lost-by-keys",
+             .show =
+                 [] {
+                     tabToRowButton("@agentSlist:list", 1, 102);
+                     pressKey(Qt::Key_Return);
+                     const kit::Handle menu = element("@layerMore:div");
+                     for (int i = 0; i < kit::childCount(menu); ++i) {
+                         const kit::Handle item = kit::childAt(menu, i);
+                         if (kit::text(item) == "充值余额") {
+                             kit::click(item);
+                             break;
+                         }
+                     }
+                     type("@agentSlistPrice:price", "12.5");
+                     appSettings().maxReplyBytes = 16;
+                     click("@agentSlistPrice:oper");
+                     appSettings().maxReplyBytes = kDefaultMaxReplyBytes;
+                     waitReplies();
+                 }},
+            {.name = "agents-balance-reply-lost-focus-back", .show = [] { waitReplies(); }},
             {.name = "agents-power",
              .show = [] { openAgentPowerWindow(kAgent); },
              .close = clickOut("@agentSlistPower:out")},

@@ -95,6 +95,10 @@ const Area kCardSteps(
              .show = [] { clickRowButton("@cardsSlist:list", 0, 102); },
              .close = closeLayers},
             {.name = "cards-keys", .show = [] { go("card/card"); }},
+            // Tab reaches the last row's lock button, right of the list's width at 1024x768:
+            // the list scrolls it into sight.
+            {.name = "cards-keys-tab-to-last-lock",
+             .show = [] { tabToRowButton("@cardSlist:list", 9, 101); }},
             {.name = "cards-keys-delete-question",
              .show = [] { clickRowButton("@cardSlist:list", 0, 102); },
              .close = closeLayers},

@@ -3,6 +3,10 @@
 // tour's steps. After each step it prints "SHOT <name>" and waits until the screenshot script
 // has written <out>/<name>.png and touched <out>/.ack. scripts/screenshot-tour.sh runs it.
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +191,33 @@ void clickRowButton(std::string_view listName, int row, int id) {
     const kit::Handle list = element(listName);
     kit::listScrollToRow(list, row);
     kit::click(kit::listTemplateObject(list, row, id));
+}
+
+void pressKey(int key) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) {
+        return;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    kit::processEvents();
+}
+
+void tabToRowButton(std::string_view listName, int row, int id) {
+    const kit::Handle list = element(listName);
+    kit::setFocus(list);
+    for (int i = 0; i < 400; ++i) {
+        const kit::Handle target = kit::listTemplateObject(list, row, id);
+        if (target != 0 && kit::hasFocus(target)) {
+            return;
+        }
+        pressKey(Qt::Key_Tab);
+    }
+    std::cerr << "kd-tour: Tab never reached row " << row << "'s button " << id << " of "
+              << listName << '\n';
+    std::exit(1);
 }
 
 std::function<void()> clickOut(std::string_view elementName) {

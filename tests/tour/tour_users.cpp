@@ -18,6 +18,9 @@ constexpr const char* kCode =
 
 const Area kUserSteps(50, {
                               {.name = "users-list", .show = [] { go("user/userSlist"); }},
+                              // Tab reaches the last row, below the list's edge at 1024x768.
+                              {.name = "users-list-tab-to-last-row",
+                               .show = [] { tabToRowButton("@userSlist:list", 9, 102); }},
                               {.name = "users-more-menu",
                                .show = [] { clickRowButton("@userSlist:list", 1, 102); },
                                .close = [] { closeMoreMenu(); }},
