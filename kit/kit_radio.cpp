@@ -14,7 +14,7 @@ namespace {
 
 // The menu's looks: an entry has a 1 px line (unseen) rounded by 6 px, and 11 px of padding
 // left and right; with the focus the line is 2 px and white, as plain on the accent of the
-// chosen entry as on the dark side, and the padding 1 px less, so the text stays where it was.
+// chosen entry as on the dark side, and grows inward, so the text stays where it was.
 // A caption is a smaller, bolder text with padding 12 px around it but 2 px below.
 constexpr int kEntryLine = 1;
 constexpr int kEntryFocusLine = 2;

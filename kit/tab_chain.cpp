@@ -105,6 +105,13 @@ TreeControls controlsOf(QWidget* root) {
     return tree;
 }
 
+// Chains the controls one after another, the first right after `at`.
+void chainInOrder(QWidget* at, const std::vector<QWidget*>& controls) {
+    for (QWidget* control : controls) {
+        at = chainAfter(at, control);
+    }
+}
+
 }  // namespace
 
 void chainWhereItStands(Handle rootHandle) {
@@ -123,9 +130,7 @@ void chainWhereItStands(Handle rootHandle) {
         return;
     }
     if (QWidget* at = placeBefore(firstAfter(rootHandle), window, tree)) {
-        for (QWidget* control : order) {
-            at = chainAfter(at, control);
-        }
+        chainInOrder(at, order);
         return;
     }
     // Nothing before it takes the focus: it goes right after the window, the head of the chain
@@ -136,10 +141,7 @@ void chainWhereItStands(Handle rootHandle) {
     }
     const Qt::FocusPolicy policy = window->focusPolicy();
     window->setFocusPolicy(Qt::TabFocus);
-    QWidget* at = window;
-    for (QWidget* control : order) {
-        at = chainAfter(at, control);
-    }
+    chainInOrder(window, order);
     window->setFocusPolicy(policy);
 }
 
@@ -157,10 +159,7 @@ void tabAfter(Handle element, Handle previous) {
     if (last.empty()) {
         return;
     }
-    QWidget* at = last.back();
-    for (QWidget* control : detail::controlsOf(w).order) {
-        at = detail::chainAfter(at, control);
-    }
+    detail::chainInOrder(last.back(), detail::controlsOf(w).order);
 }
 
 }  // namespace kd::kit
